@@ -1,0 +1,73 @@
+// Instances: the live objects of a room, and the global object.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "runner/object.h"
+#include "runner/value.h"
+
+namespace runner {
+class Runtime;
+}
+
+// Special targets of `with`, object reads and instance functions.
+inline constexpr int self_ = -1;
+inline constexpr int other_ = -2;
+inline constexpr int all = -3;
+inline constexpr int noone = -4;
+// Instance ids start here, so that an id never collides with an object index.
+inline constexpr int kFirstInstanceId = 100000;
+
+class CInstance {
+public:
+    CInstance(int instanceId, int objectIndex, std::size_t slotCount)
+        : id(instanceId), object_index(objectIndex), vars_(slotCount) {}
+
+    // ---- the runner's built-in variables ----
+    const int id;
+    const int object_index;  // kNoObject for the global object and temporary instances
+    double x = 0, y = 0;
+    double xstart = 0, ystart = 0;
+    double xprevious = 0, yprevious = 0;
+    int sprite_index = runner::kNoSprite;
+    int mask_index = runner::kNoSprite;
+    double image_index = 0;
+    double image_speed = 1;
+    double image_xscale = 1, image_yscale = 1;
+    double image_angle = 0;
+    double image_alpha = 1;
+    double image_blend = 16777215;  // white: no tint
+    bool visible = true;
+    bool persistent = false;
+
+    // The drawing depth: the layer's while the instance sits on one; setting a depth of its
+    // own takes the instance off its layer.
+    double depth() const { return depth_; }
+    void setDepth(double d) {
+        depth_ = d;
+        layer_ = -1;
+    }
+    int layer() const { return layer_; }
+
+    // ---- the game's own variables, by slot ----
+    // Reading a slot that was never set ends the game with a fatal error naming the variable.
+    const RValue& get(int slot) const;
+    // The slot itself, for writing (and for reads that may find it unset).
+    RValue& var(int slot) { return vars_[static_cast<std::size_t>(slot)]; }
+    const RValue& raw(int slot) const { return vars_[static_cast<std::size_t>(slot)]; }
+    std::size_t slotCount() const { return vars_.size(); }
+
+    // Gone for the game: destroyed, waiting to be removed at the end of the pass.
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class runner::Runtime;
+
+    std::vector<RValue> vars_;
+    double depth_ = 0;
+    int layer_ = -1;
+    bool destroyed_ = false;
+    std::uint64_t bornInPass_ = 0;  // instances born during a pass first run in the next one
+};

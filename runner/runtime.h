@@ -1,0 +1,205 @@
+// The runtime: objects, rooms and instances, event dispatch and the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/input.h"
+#include "runner/instance.h"
+#include "runner/object.h"
+#include "runner/random.h"
+#include "runner/room.h"
+
+namespace runner {
+
+// Everything the game is made of, as the data file and the game's code tables give it.
+struct GameDef {
+    std::vector<ObjectDef> objects;  // in object-index order
+    int wallObject = kNoObject;      // the object that flagged objects stand in for
+    std::vector<CodeEntry> code;     // by code index
+    std::vector<RoomDef> rooms;      // by room index
+    std::vector<int> roomOrder;      // the first is the room the game starts in
+    std::vector<SpriteInfo> sprites;
+    std::vector<std::string> slotNames;  // the game's own variables, by slot
+    std::vector<int> globalScripts;      // code indices run once before the first room
+};
+
+// A layer of the current room.
+struct Layer {
+    int id = -1;
+    std::string name;
+    double depth = 0;
+    bool visible = true;
+    double x = 0, y = 0, hspeed = 0, vspeed = 0;
+    LayerKind kind = LayerKind::Instances;
+    TilemapDef tilemap;
+    BackgroundDef background;
+};
+
+// Drawing, as the frame loop needs it. The graphics backend implements it; tests record.
+class DrawSink {
+public:
+    virtual ~DrawSink() = default;
+    virtual void beginFrame() {}
+    // The default drawing of an instance whose object chain has no Draw event.
+    virtual void drawInstance(const CInstance& inst) = 0;
+    // A tile or background layer, in its place among the instances.
+    virtual void drawLayer(const Layer& layer) = 0;
+    virtual void endFrame() {}
+};
+
+class Runtime {
+public:
+    // Checks the definition; a broken one (bad parents, a room naming an unknown object or
+    // code) throws std::runtime_error with a clear message.
+    explicit Runtime(GameDef def);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime the game's code runs against (the last one started).
+    static Runtime& current();
+    static bool hasCurrent();
+
+    // Runs the global scripts and enters the first room.
+    void start();
+    // Runs one frame: input edges, animation, Step, removal, Draw, then any room change,
+    // restart or end that was asked for.
+    void frame();
+    bool ended() const { return ended_; }
+    int exitCode() const { return exitCode_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // ---- definitions ----
+    const ObjectTable& objects() const { return objects_; }
+    const GameDef& def() const { return def_; }
+    const SpriteInfo* sprite(int index) const;
+    int slotOf(std::string_view name) const;  // -1 when the game has no such variable
+    const std::string& slotName(int slot) const;
+
+    // ---- instances ----
+    // Creates an instance and runs its PreCreate and Create events inside the call.
+    CInstance* createInstance(double x, double y, int object, double depth, int layerId = -1);
+    // Destroy and CleanUp run at once; the instance is gone for the game from here on and is
+    // removed at the end of the current pass.
+    void destroyInstance(CInstance* inst);
+    // An instance by id, or the first live instance of an object (children included);
+    // also self_/other_ relative to the given pair. Null when there is none.
+    CInstance* resolve(int target, CInstance* self = nullptr, CInstance* other = nullptr) const;
+    bool exists(int target) const { return resolve(target) != nullptr; }
+    int count(int object) const;
+    CInstance* nth(int object, int n) const;
+    // The live instances a `with` over the target visits, in creation order.
+    std::vector<CInstance*> targets(int target, CInstance* self, CInstance* other) const;
+    // Every live instance, in creation order.
+    template <typename F>
+    void forEachLive(F&& fn) const {
+        for (const auto& p : instances_)
+            if (!p->destroyed_) fn(*p);
+    }
+    CInstance& global() { return *global_; }
+
+    // `obj.var` read: the variable of the first live instance of the target (an object,
+    // children included, an instance id, self_ or other_), or real 0 when there is none.
+    // Reading a variable that instance never set is fatal.
+    const RValue& readVar(int target, int slot, CInstance* self, CInstance* other) const;
+    // `obj.var = v`: writes every live instance of the target; nothing when there is none.
+    void writeVar(int target, int slot, const RValue& value, CInstance* self, CInstance* other);
+    // `with (target)`: runs the body once per live instance of the target, as self, with the
+    // caller as other. Instances created or destroyed inside are not visited.
+    template <typename F>
+    void with(int target, CInstance* self, CInstance* other, F&& body) {
+        for (CInstance* inst : targets(target, self, other)) {
+            if (!inst->destroyed_) body(inst, self);
+        }
+    }
+
+    // ---- events ----
+    void runEvent(CInstance* inst, EventKind kind, CInstance* other);
+    // Runs the parent's handler of the event that is running now.
+    void eventInherited(CInstance* self, CInstance* other);
+    RValue callScript(int code, CInstance* self, CInstance* other, std::vector<RValue> args);
+
+    // ---- rooms ----
+    int room() const { return room_; }
+    bool roomExists(double room) const;
+    // Records a change of room, made at the end of the frame (or at once after a room's
+    // creation code). The rest of the frame's Step and Draw is skipped.
+    void gotoRoom(double room);
+    bool roomChangePending() const { return pendingRoom_ >= 0; }
+    void endGame() { endRequested_ = true; }
+    void restartGame() { restartRequested_ = true; }
+    const RoomDef& roomDef() const { return def_.rooms[static_cast<std::size_t>(room_)]; }
+    ViewDef& view(int index) { return views_[static_cast<std::size_t>(index)]; }
+    int roomWidth() const { return roomDef().width; }
+    int roomHeight() const { return roomDef().height; }
+
+    // ---- layers ----
+    Layer* layer(int id);
+    Layer* layerByName(std::string_view name);
+    const std::vector<Layer>& layers() const { return layers_; }
+    int createLayer(double depth, std::string name);
+    void setLayerDepth(int id, double depth);
+    void destroyLayer(int id);
+
+    // ---- services ----
+    InputState& input() { return input_; }
+    Random& random() { return gameRandom(); }
+    void setDrawSink(DrawSink* sink) { draw_ = sink; }
+    // Headless runs draw nothing unless asked; the Draw events still run.
+    DrawSink* drawSink() const { return draw_; }
+
+private:
+    struct RunningCode {
+        EventKind kind = EventKind::Create;
+        int definer = kNoObject;
+    };
+
+    // True when the room was left at once (its creation code asked for another room).
+    bool enterRoom(int room, bool firstRoom);
+    void changeRoom();
+    void restart();
+    void advanceAnimation();
+    void stepPass();
+    void drawPass();
+    void removeDestroyed();
+    void beginPass() { pass_ = ++passCounter_; }
+    void endPass() { pass_ = 0; }
+    bool gone(const CInstance* inst) const { return inst->destroyed_; }
+    CInstance* firstOf(int object) const;
+    CInstance* newInstance(double x, double y, int object);
+    void runCode(int code, CInstance* self, CInstance* other, std::string_view what,
+                 std::string_view object);
+
+    GameDef def_;
+    ObjectTable objects_;
+    std::vector<std::unique_ptr<CInstance>> instances_;  // creation order
+    std::vector<std::vector<CInstance*>> byObject_;      // creation order, per object
+    std::unordered_map<int, CInstance*> byId_;
+    std::unique_ptr<CInstance> global_;
+    int nextId_ = kFirstInstanceId;
+    bool anyDestroyed_ = false;
+
+    int room_ = -1;
+    int pendingRoom_ = -1;
+    bool restartRequested_ = false;
+    bool endRequested_ = false;
+    bool ended_ = false;
+    int exitCode_ = 0;
+    std::array<ViewDef, kViewCount> views_{};
+    std::vector<Layer> layers_;
+    int nextLayerId_ = 1;
+
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t passCounter_ = 0;
+    std::uint64_t pass_ = 0;  // the pass running now, 0 between passes
+    RunningCode running_;
+
+    InputState input_;
+    DrawSink* draw_ = nullptr;
+};
+
+}  // namespace runner

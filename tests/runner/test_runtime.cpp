@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/fatal.h"
+#include "runner/runtime.h"
+#include "tests/support/game_builder.h"
+
+namespace {
+
+using runner::EventKind;
+using runner::Runtime;
+using testkit::GameBuilder;
+using testkit::nameOf;
+
+std::vector<std::string> g_log;
+void log(const CInstance* self, const char* what) { g_log.push_back(nameOf(self) + " " + what); }
+Runtime& rt() { return Runtime::current(); }
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+};
+
+// ---------------------------------------------------------------- room entry
+
+TEST_F(RuntimeTest, RoomEntryRunsEventsInOrder) {
+    GameBuilder b;
+    const int a = b.object("A");
+    const int c = b.object("B");
+    for (int o : {a, c}) {
+        b.on(o, EventKind::PreCreate, [](CInstance* s, CInstance*) { log(s, "PreCreate"); });
+        b.on(o, EventKind::GameStart, [](CInstance* s, CInstance*) { log(s, "GameStart"); });
+        b.on(o, EventKind::RoomStart, [](CInstance* s, CInstance*) { log(s, "RoomStart"); });
+    }
+    b.on(a, EventKind::Create, [](CInstance* s, CInstance*) { log(s, "Create"); });
+    // B draws in front: its Room Start comes first (ascending depth).
+    b.on(c, EventKind::Create, [](CInstance* s, CInstance*) {
+        log(s, "Create");
+        s->setDepth(-5);
+    });
+    const int cc = b.code("cc", [](CInstance* s, CInstance*) { log(s, "creation code"); });
+    const int roomCode = b.code("room", [](CInstance* s, CInstance*) {
+        EXPECT_EQ(s->x, 0);
+        log(s, "room creation code");
+    });
+    const int r0 = b.room("r0", roomCode);
+    const int r1 = b.room("r1", roomCode);
+    b.place(r0, a, 16, 32, cc);
+    b.place(r0, c, 0, 0);
+    b.place(r1, a, 0, 0);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    const std::vector<std::string> expected = {
+        "A PreCreate",        "A Create",     "A creation code", "B PreCreate",
+        "B Create",           "A GameStart",  "B GameStart",     "room room creation code",
+        "B RoomStart",        "A RoomStart",
+    };
+    EXPECT_EQ(g_log, expected);
+
+    // Another room: no Game Start.
+    g_log.clear();
+    runtime.gotoRoom(r1);
+    runtime.frame();
+    EXPECT_EQ(runtime.room(), r1);
+    const std::vector<std::string> second = {"A PreCreate", "A Create", "room room creation code",
+                                             "A RoomStart"};
+    EXPECT_EQ(g_log, second);
+}
+
+TEST_F(RuntimeTest, CreationCodeRoomChangeHappensAtOnce) {
+    GameBuilder b;
+    const int ctl = b.object("Ctl");
+    b.obj(ctl).persistent = true;
+    const int lvl = b.object("Lvl");
+    for (int o : {ctl, lvl}) {
+        b.on(o, EventKind::Create, [](CInstance* s, CInstance*) { log(s, "Create"); });
+        b.on(o, EventKind::RoomStart, [](CInstance* s, CInstance*) {
+            log(s, ("RoomStart in " + std::to_string(rt().room())).c_str());
+        });
+        b.on(o, EventKind::CleanUp, [](CInstance* s, CInstance*) { log(s, "CleanUp"); });
+        b.on(o, EventKind::Step, [](CInstance* s, CInstance*) { log(s, "Step"); });
+    }
+    static int lvlObject = lvl;
+    lvlObject = lvl;
+    const int boot = b.code("boot", [](CInstance* s, CInstance*) {
+        rt().gotoRoom(1);
+        // While the change is pending only persistent instances run their events.
+        rt().createInstance(0, 0, lvlObject, 0);
+        log(s, "boot done");
+    });
+    const int r0 = b.room("boot", boot);
+    const int r1 = b.room("level");
+    b.place(r0, ctl, 0, 0);
+    b.place(r0, lvl, 0, 0);
+    b.place(r1, lvl, 0, 0);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    EXPECT_EQ(runtime.room(), r1);
+    const std::vector<std::string> expected = {
+        "Ctl Create", "Lvl Create", "room boot done",  // no Room Start in the boot room
+        "Lvl CleanUp", "Lvl CleanUp",                   // the boot room's own instances go
+        "Lvl Create",  "Ctl RoomStart in 1", "Lvl RoomStart in 1",
+    };
+    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(runtime.count(ctl), 1);  // the persistent controller came along
+    EXPECT_EQ(runtime.count(lvl), 1);
+}
+
+TEST_F(RuntimeTest, RoomChangeSkipsTheRestOfTheFrame) {
+    GameBuilder b;
+    const int first = b.object("First");
+    const int second = b.object("Second");
+    b.obj(second).persistent = true;
+    b.on(first, EventKind::Step, [](CInstance* s, CInstance*) {
+        log(s, "Step");
+        if (rt().room() == 0) rt().gotoRoom(1);
+    });
+    for (int o : {first, second}) {
+        b.on(o, EventKind::Draw, [](CInstance* s, CInstance*) { log(s, "Draw"); });
+    }
+    b.on(second, EventKind::Step, [](CInstance* s, CInstance*) { log(s, "Step"); });
+    const int r0 = b.room("r0");
+    b.room("r1");
+    b.place(r0, first, 0, 0);
+    b.place(r0, second, 0, 0);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    runtime.frame();
+    EXPECT_EQ(g_log, std::vector<std::string>{"First Step"});  // Second's Step and all Draws skipped
+    EXPECT_EQ(runtime.room(), 1);
+    g_log.clear();
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Second Step", "Second Draw"}));
+}
+
+// ---------------------------------------------------------------- the frame
+
+TEST_F(RuntimeTest, StepOrderAndDestroyAndBirthWithinAPass) {
+    GameBuilder b;
+    const int low = b.object("Low");
+    const int high = b.object("High");
+    static int highObject;
+    highObject = high;
+    b.on(low, EventKind::Step, [](CInstance* s, CInstance*) {
+        log(s, "Step");
+        if (rt().frameCount() > 0) return;
+        // Destroying the High instances: gone for the game at once, CleanUp runs now.
+        rt().with(highObject, s, s, [](CInstance* h, CInstance*) { rt().destroyInstance(h); });
+        EXPECT_FALSE(rt().exists(highObject));
+        EXPECT_EQ(rt().count(highObject), 0);
+        // Born in this pass: steps from the next frame on.
+        rt().createInstance(0, 0, highObject, 0);
+    });
+    b.on(high, EventKind::Step, [](CInstance* s, CInstance*) { log(s, "Step"); });
+    b.on(high, EventKind::CleanUp, [](CInstance* s, CInstance*) { log(s, "CleanUp"); });
+    const int r = b.room("r");
+    b.place(r, high, 0, 0);  // created first, but steps after Low: object index decides
+    b.place(r, low, 0, 0);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Low Step", "High CleanUp"}));
+    g_log.clear();
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Low Step", "High Step"}));
+}
+
+TEST_F(RuntimeTest, AnimationWrapsAndFiresAnimationEndBeforeStep) {
+    GameBuilder b;
+    const int spr = b.sprite("sAnim", 16, 16, 3, 0.5);
+    const int fx = b.object("Fx");
+    b.obj(fx).sprite = spr;
+    b.on(fx, EventKind::AnimationEnd, [](CInstance* s, CInstance*) {
+        log(s, ("AnimationEnd at " + runner::numberText(s->image_index * 10)).c_str());
+    });
+    b.on(fx, EventKind::Step, [](CInstance* s, CInstance*) { log(s, "Step"); });
+    const int r = b.room("r");
+    b.place(r, fx, 0, 0).imageSpeed = 2;  // one frame of the sprite per game frame
+
+    Runtime runtime(b.build());
+    runtime.start();
+    for (int i = 0; i < 3; ++i) runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Fx Step", "Fx Step", "Fx AnimationEnd at 0",
+                                               "Fx Step"}));
+}
+
+TEST_F(RuntimeTest, DrawRunsByDepthWithDefaultDrawing) {
+    struct Recorder : runner::DrawSink {
+        void drawInstance(const CInstance& inst) override { log(&inst, "default"); }
+        void drawLayer(const runner::Layer& l) override { g_log.push_back("layer " + l.name); }
+    };
+    GameBuilder b;
+    const int back = b.object("Back");
+    const int front = b.object("Front");
+    const int hidden = b.object("Hidden");
+    b.obj(hidden).visible = false;
+    b.on(front, EventKind::Draw, [](CInstance* s, CInstance*) { log(s, "Draw"); });
+    b.on(hidden, EventKind::Draw, [](CInstance* s, CInstance*) { log(s, "Draw"); });
+    b.on(back, EventKind::Create, [](CInstance* s, CInstance*) { s->setDepth(10); });
+    b.on(front, EventKind::Create, [](CInstance* s, CInstance*) { s->setDepth(-10); });
+    const int r = b.room("r");
+    runner::LayerDef tiles;
+    tiles.name = "Tiles_1";
+    tiles.kind = runner::LayerKind::Tiles;
+    tiles.depth = 100;
+    b.roomDef(r).layers.push_back(tiles);
+    b.place(r, front, 0, 0);
+    b.place(r, hidden, 0, 0);
+    b.place(r, back, 0, 0);
+
+    Runtime runtime(b.build());
+    Recorder recorder;
+    runtime.setDrawSink(&recorder);
+    runtime.start();
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"layer Tiles_1", "Back default", "Front Draw"}));
+}
+
+// ---------------------------------------------------------------- variables and queries
+
+TEST_F(RuntimeTest, ObjectReadsTakeTheFirstAndWritesReachAll) {
+    GameBuilder b({"level", "hp"});
+    const int base = b.object("Base");
+    const int child = b.object("Child", base);
+    const int other = b.object("Other");
+    const int r = b.room("r");
+    b.place(r, child, 0, 0);
+    b.place(r, base, 16, 0);
+    Runtime runtime(b.build());
+    runtime.start();
+
+    CInstance* first = runtime.resolve(base);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->object_index, child);  // children count, creation order decides
+    EXPECT_EQ(runtime.count(base), 2);
+    EXPECT_EQ(runtime.count(child), 1);
+
+    runtime.writeVar(base, 0, 7, nullptr, nullptr);
+    runtime.forEachLive([](CInstance& i) { EXPECT_EQ(i.get(0).num(), 7); });
+    EXPECT_EQ(runtime.readVar(other, 0, nullptr, nullptr).num(), 0);  // none: real 0
+    runtime.writeVar(other, 0, 3, nullptr, nullptr);                   // none: nothing happens
+    EXPECT_THROW(runtime.readVar(base, 1, nullptr, nullptr), runner::FatalError);  // never set
+
+    EXPECT_EQ(runtime.nth(base, 1)->x, 16);
+    EXPECT_EQ(runtime.nth(base, 2), nullptr);
+    EXPECT_EQ(runtime.resolve(first->id), first);
+    runtime.destroyInstance(first);
+    EXPECT_EQ(runtime.resolve(first->id), nullptr);
+    EXPECT_EQ(runtime.resolve(base)->x, 16);
+}
+
+TEST_F(RuntimeTest, EventInheritanceAndEventInherited) {
+    GameBuilder b;
+    const int grand = b.object("Grand");
+    const int parent = b.object("Parent", grand);
+    const int child = b.object("Child", parent);
+    const int plain = b.object("Plain", parent);
+    b.on(grand, EventKind::Create, [](CInstance* s, CInstance*) { log(s, "grand Create"); });
+    b.on(parent, EventKind::Create, [](CInstance* s, CInstance* o) {
+        log(s, "parent Create");
+        rt().eventInherited(s, o);
+    });
+    b.on(child, EventKind::Create, [](CInstance* s, CInstance* o) {
+        log(s, "child Create");
+        rt().eventInherited(s, o);
+    });
+    const int r = b.room("r");
+    b.place(r, child, 0, 0);
+    b.place(r, plain, 0, 0);  // no handler of its own: runs the parent's
+    Runtime runtime(b.build());
+    runtime.start();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Child child Create", "Child parent Create",
+                                               "Child grand Create", "Plain parent Create",
+                                               "Plain grand Create"}));
+}
+
+TEST_F(RuntimeTest, BrokenDefinitionsAreRejectedClearly) {
+    {
+        GameBuilder b;
+        const int a = b.object("A");
+        b.obj(a).parent = a;
+        EXPECT_THROW(Runtime{b.build()}, std::runtime_error);
+    }
+    {
+        GameBuilder b;
+        b.object("A");
+        const int r = b.room("r");
+        b.place(r, 5, 0, 0);
+        EXPECT_THROW(Runtime{b.build()}, std::runtime_error);
+    }
+    {
+        GameBuilder b;
+        b.object("A");
+        EXPECT_THROW(Runtime{b.build()}, std::runtime_error);  // no rooms
+    }
+}
+
+TEST_F(RuntimeTest, FatalInsideAnEventNamesIt) {
+    GameBuilder b({"dir_target"});
+    const int plr = b.object("oPlr");
+    b.on(plr, EventKind::Step, [](CInstance* s, CInstance*) { (void)s->get(0); });
+    const int r = b.room("r");
+    b.place(r, plr, 0, 0);
+    Runtime runtime(b.build());
+    runtime.start();
+    try {
+        runtime.frame();
+        FAIL() << "expected a fatal error";
+    } catch (const runner::FatalError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "FATAL ERROR in\nStep event of object oPlr\n"
+                  "variable dir_target read before it was set\n");
+    }
+}
+
+}  // namespace
