@@ -37,48 +37,42 @@ struct Level {
     const Box& box(std::size_t i) const { return boxes[i % boxes.size()]; }
 };
 
-void BM_BoxQueryNextCell(benchmark::State& state) {
+// Runs `query(level, box)` once per iteration, over the level's boxes in turn.
+template <typename Query>
+void runQueries(benchmark::State& state, Query query) {
     Level level;
     std::size_t i = 0;
     for (auto _ : state) {
-        const Box& b = level.box(i++);
-        level.index.queryBox({b.left + 1, b.top, b.right + 1, b.bottom}, level.out);
+        query(level, level.box(i++));
         benchmark::DoNotOptimize(level.out.data());
     }
+}
+
+void BM_BoxQueryNextCell(benchmark::State& state) {
+    runQueries(state, [](Level& level, const Box& b) {
+        level.index.queryBox({b.left + 1, b.top, b.right + 1, b.bottom}, level.out);
+    });
 }
 BENCHMARK(BM_BoxQueryNextCell);
 
 void BM_PointQueryCellCentre(benchmark::State& state) {
-    Level level;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Box& b = level.box(i++);
+    runQueries(state, [](Level& level, const Box& b) {
         level.index.queryPoint(b.left + 24, b.top + 8, level.out);
-        benchmark::DoNotOptimize(level.out.data());
-    }
+    });
 }
 BENCHMARK(BM_PointQueryCellCentre);
 
 void BM_SegmentQuery300px(benchmark::State& state) {
-    Level level;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Box& b = level.box(i++);
-        const double y = b.top + 8;
-        level.index.querySegment(8, y, 308, y, level.out);
-        benchmark::DoNotOptimize(level.out.data());
-    }
+    runQueries(state, [](Level& level, const Box& b) {
+        level.index.querySegment(8, b.top + 8, 308, b.top + 8, level.out);
+    });
 }
 BENCHMARK(BM_SegmentQuery300px);
 
 void BM_SegmentQueryDiagonal(benchmark::State& state) {
-    Level level;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Box& b = level.box(i++);
+    runQueries(state, [](Level& level, const Box& b) {
         level.index.querySegment(b.left + 8, b.top + 8, 320 - b.left, 180 - b.top, level.out);
-        benchmark::DoNotOptimize(level.out.data());
-    }
+    });
 }
 BENCHMARK(BM_SegmentQueryDiagonal);
 
@@ -99,17 +93,13 @@ BENCHMARK(BM_UpdateTwoPixels);
 
 // What the box probe would cost as a scan of every box, for comparison.
 void BM_BoxQueryScanAll(benchmark::State& state) {
-    Level level;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Box& b = level.box(i++);
+    runQueries(state, [](Level& level, const Box& b) {
         const Box probe{b.left + 1, b.top, b.right + 1, b.bottom};
         level.out.clear();
         for (std::size_t k = 0; k < level.boxes.size(); ++k)
             if (runner::boxesMeet(probe, level.boxes[k]))
                 level.out.push_back(static_cast<SpatialIndex::Id>(100000 + k));
-        benchmark::DoNotOptimize(level.out.data());
-    }
+    });
 }
 BENCHMARK(BM_BoxQueryScanAll);
 
