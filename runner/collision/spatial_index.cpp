@@ -142,9 +142,8 @@ bool SpatialIndex::update(Id id, const Box& box) {
     Entry& e = entries_[*slot];
     const CellRange range = cellsOf(box);
     const Filing filing = filingOf(box, range);
-    const bool sameCells = filing == Filing::Cells && !e.large && e.cells.count() > 0 &&
-                           range.x0 == e.cells.x0 && range.x1 == e.cells.x1 &&
-                           range.y0 == e.cells.y0 && range.y1 == e.cells.y1;
+    // A box that is not filed in cells has an empty range, which no new range equals.
+    const bool sameCells = filing == Filing::Cells && range == e.cells;
     if (sameCells || (filing == Filing::Large && e.large)) {
         e.box = box;  // a move within the same cells: nothing to refile
         return true;

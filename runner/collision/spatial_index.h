@@ -55,6 +55,7 @@ class SpatialIndex {
     struct CellRange {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; x1 < x0 when filed in no cell
         int count() const { return x1 < x0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
+        bool operator==(const CellRange&) const = default;
     };
     struct Entry {
         Id id = 0;
