@@ -1,0 +1,100 @@
+// A uniform grid over the room that finds the boxes a box, a point or a segment meets, without
+// testing every instance.
+//
+// The grid covers the room and a margin around it (the invisible side walls of charged blocks
+// sit just outside the view). Cells are clamped: whatever lies beyond the grid is filed in its
+// edge cells, so a box far outside the room is still found, only among more neighbours. A box
+// spanning many cells (a wall across the room, a huge scale) is kept on a short list that every
+// query checks instead of being copied into each cell. Memory so stays proportional to the
+// instances and the grid, whatever the coordinates.
+//
+// Results are the ids of the stored boxes that meet the query under the half-open edge rule of
+// geometry.h, in ascending id order, each once. Ids grow with creation order, so the first id
+// that passes the caller's object filter is the first instance in creation order.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "runner/collision/geometry.h"
+
+namespace runner {
+
+class SpatialIndex {
+  public:
+    using Id = std::uint32_t;
+
+    // A grid for a room of this size in pixels; `cellSize` is the grid step (the game's cells
+    // are 16 px). A room too large for the grid's cell limit gets coarser cells.
+    explicit SpatialIndex(double roomWidth = 320, double roomHeight = 180, double cellSize = 16);
+
+    // Empties the index and fits the grid to a new room.
+    void reset(double roomWidth, double roomHeight);
+    void clear();
+
+    // Adds a box under a new id; false (and nothing changes) when the id is already stored.
+    bool insert(Id id, const Box& box);
+    // Moves or resizes the box of a stored id; false (and nothing changes) when it is unknown.
+    bool update(Id id, const Box& box);
+    // Forgets an id; false when it is unknown.
+    bool remove(Id id);
+
+    // The stored box of an id, or null.
+    const Box* find(Id id) const;
+    std::size_t size() const { return byId_.size(); }
+
+    // Each query replaces the contents of `out` with the ids it finds. Reusing one vector keeps
+    // queries free of allocation once it has grown to the largest answer.
+    void queryBox(const Box& box, std::vector<Id>& out);
+    void queryPoint(double x, double y, std::vector<Id>& out);
+    void querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out);
+
+  private:
+    using Slot = std::uint32_t;
+    struct CellRange {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; x1 < x0 when filed in no cell
+        int count() const { return x1 < x0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
+        bool operator==(const CellRange&) const = default;
+    };
+    struct Entry {
+        Id id = 0;
+        Box box;
+        CellRange cells;
+        bool large = false;
+        std::uint32_t seen = 0;  // the query that last looked at it
+    };
+    enum class Filing { None, Cells, Large };
+
+    int column(double x) const;
+    int row(double y) const;
+    CellRange cellsOf(const Box& box) const;
+    Filing filingOf(const Box& box, const CellRange& cells) const;
+    void file(Slot slot);
+    void unfile(Slot slot);
+    std::vector<Slot>& cell(int cx, int cy) { return cells_[cy * columns_ + cx]; }
+    using IdList = std::vector<std::pair<Id, Slot>>;  // sorted by id
+    IdList::const_iterator lowerBound(Id id) const;
+    const Slot* slotOf(Id id) const;
+
+    template <typename Meets>
+    void collect(const CellRange& range, Meets meets, std::vector<Id>& out);
+    template <typename Meets>
+    void scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out);
+    template <typename Meets>
+    void finish(Meets meets, std::vector<Id>& out);
+    void beginQuery();
+
+    double cellSize_;
+    double requestedCellSize_;
+    double originX_ = 0, originY_ = 0;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::vector<Slot>> cells_;
+    std::vector<Slot> large_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> freeSlots_;
+    IdList byId_;
+    std::uint32_t queryStamp_ = 0;
+};
+
+}  // namespace runner
