@@ -11,7 +11,7 @@ namespace runner {
 
 // An immutable text shared by every value that holds it.
 class RefString {
-public:
+  public:
     explicit RefString(std::string_view text) : text_(text) {}
     const std::string& text() const { return text_; }
 
@@ -22,7 +22,7 @@ public:
     }
     std::uint32_t refs() const { return refs_; }
 
-private:
+  private:
     std::uint32_t refs_ = 1;
     std::string text_;
 };
@@ -32,7 +32,7 @@ private:
 // never written costs nothing. A 100 x 100 "2-D" array thus takes 100 short rows, not 3.2
 // million cells.
 class RefArray {
-public:
+  public:
     static constexpr std::int64_t kRowSize = 32000;
     // Bounds any single array to a size the game never comes near, so that a wild index
     // is a clear error instead of an allocation failure.
@@ -54,10 +54,21 @@ public:
     }
     std::uint32_t refs() const { return refs_; }
 
+    // Visits every stored cell (index, value) in index order; cells never stored read 0.
+    template <typename F>
+    void forEachStored(F&& fn) const {
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+                fn(static_cast<std::int64_t>(r) * kRowSize + static_cast<std::int64_t>(c),
+                   rows_[r][c]);
+            }
+        }
+    }
+
     // Cells actually stored, for tests of the memory the sparse layout costs.
     std::size_t storedCells() const;
 
-private:
+  private:
     std::uint32_t refs_ = 1;
     std::vector<std::vector<RValue>> rows_;
     std::int64_t length_ = 0;

@@ -14,9 +14,13 @@ EventScope::EventScope(std::string_view what, std::string_view object) : saved_(
     g_running = RunningEvent{what, object};
 }
 
-EventScope::~EventScope() { g_running = saved_; }
+EventScope::~EventScope() {
+    g_running = saved_;
+}
 
-const RunningEvent& runningEvent() { return g_running; }
+const RunningEvent& runningEvent() {
+    return g_running;
+}
 
 std::string fatalReport(std::string_view message) {
     std::string report = "FATAL ERROR in\n";
@@ -37,6 +41,8 @@ std::string fatalReport(std::string_view message) {
     return report;
 }
 
-void fatal(std::string_view message) { throw FatalError(fatalReport(message)); }
+void fatal(std::string_view message) {
+    throw FatalError(fatalReport(message));
+}
 
 }  // namespace runner

@@ -10,7 +10,7 @@ namespace runner {
 // Carries the whole report text. The runner's main loop prints it and exits with code 1;
 // tests catch it and read the text.
 class FatalError : public std::runtime_error {
-public:
+  public:
     explicit FatalError(const std::string& report) : std::runtime_error(report) {}
 };
 
@@ -24,13 +24,13 @@ struct RunningEvent {
 
 // Sets the running event for its lifetime and restores the previous one after it.
 class EventScope {
-public:
+  public:
     EventScope(std::string_view what, std::string_view object);
     ~EventScope();
     EventScope(const EventScope&) = delete;
     EventScope& operator=(const EventScope&) = delete;
 
-private:
+  private:
     RunningEvent saved_;
 };
 

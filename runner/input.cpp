@@ -90,10 +90,13 @@ bool InputState::padEdge(int device, int button, bool pressed) const {
     const int slot = buttonSlot(button);
     if (device != 0 || slot < 0 || slot >= kGamepadButtonCount) return false;
     const auto s = static_cast<std::size_t>(slot);
-    return pressed ? (padNow_.test(s) && !padPrev_.test(s)) : (!padNow_.test(s) && padPrev_.test(s));
+    return pressed ? (padNow_.test(s) && !padPrev_.test(s))
+                   : (!padNow_.test(s) && padPrev_.test(s));
 }
 
-bool InputState::gamepadPressed(int device, int button) const { return padEdge(device, button, true); }
+bool InputState::gamepadPressed(int device, int button) const {
+    return padEdge(device, button, true);
+}
 bool InputState::gamepadReleased(int device, int button) const {
     return padEdge(device, button, false);
 }

@@ -52,7 +52,7 @@ inline constexpr int kGamepadButtonCount = gp_padr - gp_face1 + 1;  // 16
 inline constexpr int kGamepadAxisCount = 4;
 
 class InputState {
-public:
+  public:
     // ---- raw state, set by a backend or an input script ----
     void setKey(int key, bool down);
     void setMouseButton(int button, bool down);
@@ -89,7 +89,7 @@ public:
         if (device == 0) deadzone_ = zone;
     }
 
-private:
+  private:
     using Keys = std::bitset<256>;
     static bool validKey(int key) { return key >= 2 && key < 256; }
     static bool query(const Keys& keys, int key);

@@ -1,5 +1,7 @@
 #include "runner/instance.h"
 
+#include <cmath>
+
 #include "runner/fatal.h"
 #include "runner/runtime.h"
 
@@ -13,3 +15,21 @@ const RValue& CInstance::get(int slot) const {
     }
     return v;
 }
+
+void CInstance::moved() {
+    if (moved_ || !runtime_) return;
+    moved_ = true;
+    runtime_->noteMoved(this);
+}
+
+namespace runner {
+
+GeomField& GeomField::operator=(double value) {
+    if (value != value_ || std::isnan(value)) {
+        value_ = value;
+        owner_->moved();
+    }
+    return *this;
+}
+
+}  // namespace runner

@@ -8,9 +8,33 @@
 #include "runner/object.h"
 #include "runner/value.h"
 
+class CInstance;
+
 namespace runner {
 class Runtime;
-}
+
+// A built-in variable that decides where an instance collides (position, scale, sprite, mask).
+// It reads and writes like a double; a write that changes it tells the runtime to refile the
+// instance in the collision index before the next query.
+class GeomField {
+  public:
+    GeomField(CInstance* owner, double value) : value_(value), owner_(owner) {}
+    GeomField(const GeomField&) = delete;
+    GeomField& operator=(const GeomField& other) { return *this = other.value_; }
+    GeomField& operator=(double value);
+    operator double() const { return value_; }  // NOLINT: reads as a plain number
+    double get() const { return value_; }
+    GeomField& operator+=(double d) { return *this = value_ + d; }
+    GeomField& operator-=(double d) { return *this = value_ - d; }
+    GeomField& operator*=(double d) { return *this = value_ * d; }
+    GeomField& operator/=(double d) { return *this = value_ / d; }
+
+  private:
+    double value_;
+    CInstance* owner_;
+};
+
+}  // namespace runner
 
 // Special targets of `with`, object reads and instance functions.
 inline constexpr int self_ = -1;
@@ -21,21 +45,24 @@ inline constexpr int noone = -4;
 inline constexpr int kFirstInstanceId = 100000;
 
 class CInstance {
-public:
-    CInstance(int instanceId, int objectIndex, std::size_t slotCount)
-        : id(instanceId), object_index(objectIndex), vars_(slotCount) {}
+  public:
+    CInstance(int instanceId, int objectIndex, std::size_t slotCount,
+              runner::Runtime* runtime = nullptr)
+        : id(instanceId), object_index(objectIndex), vars_(slotCount), runtime_(runtime) {}
+    CInstance(const CInstance&) = delete;
+    CInstance& operator=(const CInstance&) = delete;
 
     // ---- the runner's built-in variables ----
     const int id;
     const int object_index;  // kNoObject for the global object and temporary instances
-    double x = 0, y = 0;
+    runner::GeomField x{this, 0}, y{this, 0};
     double xstart = 0, ystart = 0;
     double xprevious = 0, yprevious = 0;
-    int sprite_index = runner::kNoSprite;
-    int mask_index = runner::kNoSprite;
+    runner::GeomField sprite_index{this, runner::kNoSprite};
+    runner::GeomField mask_index{this, runner::kNoSprite};  // kNoSprite: the sprite's mask
     double image_index = 0;
     double image_speed = 1;
-    double image_xscale = 1, image_yscale = 1;
+    runner::GeomField image_xscale{this, 1}, image_yscale{this, 1};
     double image_angle = 0;
     double image_alpha = 1;
     double image_blend = 16777215;  // white: no tint
@@ -62,10 +89,14 @@ public:
     // Gone for the game: destroyed, waiting to be removed at the end of the pass.
     bool destroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class runner::Runtime;
+    friend class runner::GeomField;
+    void moved();
 
     std::vector<RValue> vars_;
+    runner::Runtime* runtime_;
+    bool moved_ = false;  // waiting to be refiled in the collision index
     double depth_ = 0;
     int layer_ = -1;
     bool destroyed_ = false;

@@ -26,8 +26,12 @@ constexpr EventNames kEventNames[kEventKindCount] = {
 
 }  // namespace
 
-const char* eventName(EventKind kind) { return kEventNames[static_cast<int>(kind)].name; }
-const char* eventSuffix(EventKind kind) { return kEventNames[static_cast<int>(kind)].suffix; }
+const char* eventName(EventKind kind) {
+    return kEventNames[static_cast<int>(kind)].name;
+}
+const char* eventSuffix(EventKind kind) {
+    return kEventNames[static_cast<int>(kind)].suffix;
+}
 
 bool eventFromSuffix(std::string_view suffix, EventKind& out) {
     for (const EventNames& e : kEventNames) {
@@ -42,8 +46,10 @@ bool eventFromSuffix(std::string_view suffix, EventKind& out) {
 bool runsWhileLeavingRoom(EventKind kind) {
     switch (kind) {
         case EventKind::Step:
-        case EventKind::Draw: return false;
-        default: return true;
+        case EventKind::Draw:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -66,18 +72,21 @@ std::string ObjectTable::build(std::vector<ObjectDef> objects, int wallObject) {
     for (int i = 0; i < n; ++i) {
         int steps = 0;
         for (int a = i; a != kNoObject; a = objects_[idx(a)].parent) {
-            if (++steps > n) return "the parents of object " + objects_[idx(i)].name + " form a cycle";
+            if (++steps > n)
+                return "the parents of object " + objects_[idx(i)].name + " form a cycle";
             isA_[idx(i)][idx(a)] = true;
         }
     }
     families_.assign(idx(n), {});
     collisionFamilies_.assign(idx(n), {});
+    collides_.assign(idx(n), std::vector<bool>(idx(n), false));
     for (int a = 0; a < n; ++a) {
         for (int o = 0; o < n; ++o) {
             const bool member = isA_[idx(o)][idx(a)];
             if (member) families_[idx(a)].push_back(o);
             if (member || (a == wall_ && objects_[idx(o)].countsAsWall)) {
                 collisionFamilies_[idx(a)].push_back(o);
+                collides_[idx(a)][idx(o)] = true;
             }
         }
     }

@@ -69,7 +69,7 @@ struct ObjectDef {
 // The object table with everything derived from the parents: which objects each object stands
 // for in queries ("children included"), and where each event's handler is found.
 class ObjectTable {
-public:
+  public:
     // Takes the objects in index order; parents must name objects of the table. Fails with a
     // clear message (returned) when a parent is unknown or the parents form a cycle.
     std::string build(std::vector<ObjectDef> objects, int wallObject);
@@ -87,6 +87,10 @@ public:
     const std::vector<int>& collisionFamily(int object) const {
         return collisionFamilies_[idx(object)];
     }
+    // Whether an instance of `object` answers a collision query naming `target`.
+    bool collides(int object, int target) const {
+        return valid(object) && valid(target) && collides_[idx(target)][idx(object)];
+    }
 
     // The handler an instance of `object` runs for an event: its own or its nearest
     // ancestor's. Sets `definer` to the object whose handler it is.
@@ -94,13 +98,14 @@ public:
 
     int wallObject() const { return wall_; }
 
-private:
+  private:
     static std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
     std::vector<ObjectDef> objects_;
     std::vector<std::vector<int>> families_;
     std::vector<std::vector<int>> collisionFamilies_;
-    std::vector<std::vector<bool>> isA_;  // isA_[object][ancestor]
+    std::vector<std::vector<bool>> isA_;       // isA_[object][ancestor]
+    std::vector<std::vector<bool>> collides_;  // collides_[target][object]
     int wall_ = kNoObject;
 };
 

@@ -16,7 +16,9 @@ std::uint64_t splitmix64(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -37,9 +39,13 @@ std::uint64_t Random::next() {
     return result;
 }
 
-double Random::unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Random::unit() {
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
-double Random::irandom(double n) { return irandomRange(0, n); }
+double Random::irandom(double n) {
+    return irandomRange(0, n);
+}
 
 double Random::irandomRange(double a, double b) {
     double lo = std::floor(a), hi = std::floor(b);

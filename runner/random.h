@@ -10,7 +10,7 @@
 namespace runner {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
 
@@ -27,7 +27,7 @@ public:
     // `choose(...)`: one of the values, each as likely.
     RValue choose(const RValue* values, int count);
 
-private:
+  private:
     std::uint64_t next();
     std::uint64_t state_[4];
 };

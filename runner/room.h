@@ -21,8 +21,8 @@ enum class LayerKind { Instances, Tiles, Background };
 
 struct TilemapDef {
     int tileset = -1;
-    int columns = 0, rows = 0;   // in cells
-    std::vector<int> tiles;      // columns * rows tile indices, 0 = empty
+    int columns = 0, rows = 0;  // in cells
+    std::vector<int> tiles;     // columns * rows tile indices, 0 = empty
 };
 
 struct BackgroundDef {
@@ -53,8 +53,8 @@ struct PlacedInstance {
     double angle = 0;
     double imageIndex = 0;
     double imageSpeed = 1;
-    int layer = -1;                // index into the room's layers; -1: the first instance layer
-    int creationCode = kNoCode;    // code index of its creation code
+    int layer = -1;              // index into the room's layers; -1: the first instance layer
+    int creationCode = kNoCode;  // code index of its creation code
 };
 
 struct RoomDef {

@@ -17,18 +17,20 @@ constexpr int kTemporaryId = -7;
 // Rooms whose creation code leaves them at once may chain; a chain this long is a loop.
 constexpr int kMaxRoomChain = 64;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 // Sets a variable for a scope and puts the old value back however the scope ends.
 template <typename T>
 class Restore {
-public:
+  public:
     Restore(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
     ~Restore() { slot_ = saved_; }
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
-private:
+  private:
     T& slot_;
     T saved_;
 };
@@ -51,7 +53,8 @@ Runtime::Runtime(GameDef def) : def_(std::move(def)) {
     auto validCode = [&](int code) { return code == kNoCode || (code >= 0 && code < codeCount); };
     for (const ObjectDef& o : def_.objects) {
         for (int code : o.events) {
-            require(validCode(code), "object " + o.name + " names unknown code " + std::to_string(code));
+            require(validCode(code),
+                    "object " + o.name + " names unknown code " + std::to_string(code));
             require(code == kNoCode || def_.code[at(code)].event,
                     "object " + o.name + " binds code " + std::to_string(code) +
                         ", which is not an event");
@@ -61,8 +64,8 @@ Runtime::Runtime(GameDef def) : def_(std::move(def)) {
         if (!r.exists) continue;
         require(validCode(r.creationCode), "room " + r.name + " names unknown creation code");
         for (const PlacedInstance& p : r.instances) {
-            require(objects_.valid(p.object), "room " + r.name + " places unknown object " +
-                                                  std::to_string(p.object));
+            require(objects_.valid(p.object),
+                    "room " + r.name + " places unknown object " + std::to_string(p.object));
             require(validCode(p.creationCode),
                     "room " + r.name + " names an unknown instance creation code");
             require(p.layer < static_cast<int>(r.layers.size()),
@@ -73,8 +76,9 @@ Runtime::Runtime(GameDef def) : def_(std::move(def)) {
         require(code >= 0 && code < codeCount, "unknown global script " + std::to_string(code));
     }
     for (int room : def_.roomOrder) {
-        require(room >= 0 && room < static_cast<int>(def_.rooms.size()) && def_.rooms[at(room)].exists,
-                "the room order names unknown room " + std::to_string(room));
+        require(
+            room >= 0 && room < static_cast<int>(def_.rooms.size()) && def_.rooms[at(room)].exists,
+            "the room order names unknown room " + std::to_string(room));
     }
     require(!def_.roomOrder.empty(), "the game has no rooms");
     byObject_.resize(at(objects_.count()));
@@ -91,7 +95,9 @@ Runtime& Runtime::current() {
     return *g_current;
 }
 
-bool Runtime::hasCurrent() { return g_current != nullptr; }
+bool Runtime::hasCurrent() {
+    return g_current != nullptr;
+}
 
 const SpriteInfo* Runtime::sprite(int index) const {
     if (index < 0 || index >= static_cast<int>(def_.sprites.size())) return nullptr;
@@ -198,7 +204,8 @@ void Runtime::drawPass() {
         if (!gone(p.get()) && p->visible) items.push_back({p->depth(), p->id, p.get(), nullptr});
     }
     for (const Layer& l : layers_) {
-        if (l.visible && l.kind != LayerKind::Instances) items.push_back({l.depth, -1, nullptr, &l});
+        if (l.visible && l.kind != LayerKind::Instances)
+            items.push_back({l.depth, -1, nullptr, &l});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -228,7 +235,7 @@ void Runtime::drawPass() {
 
 CInstance* Runtime::newInstance(double x, double y, int object) {
     const ObjectDef& o = objects_.get(object);
-    auto owned = std::make_unique<CInstance>(nextId_++, object, def_.slotNames.size());
+    auto owned = std::make_unique<CInstance>(nextId_++, object, def_.slotNames.size(), this);
     CInstance* inst = owned.get();
     inst->x = inst->xstart = inst->xprevious = x;
     inst->y = inst->ystart = inst->yprevious = y;
@@ -259,6 +266,7 @@ void Runtime::destroyInstance(CInstance* inst) {
     if (!inst || inst->destroyed_ || inst->object_index == kNoObject) return;
     inst->destroyed_ = true;
     anyDestroyed_ = true;
+    index_.remove(static_cast<SpatialIndex::Id>(inst->id));
     runEvent(inst, EventKind::Destroy, inst);
     runEvent(inst, EventKind::CleanUp, inst);
 }
@@ -266,6 +274,10 @@ void Runtime::destroyInstance(CInstance* inst) {
 void Runtime::removeDestroyed() {
     if (!anyDestroyed_ || pass_ != 0) return;
     anyDestroyed_ = false;
+    std::erase_if(moved_, [](const CInstance* i) { return i->destroyed_; });
+    for (const auto& p : instances_) {
+        if (p->destroyed_) index_.remove(static_cast<SpatialIndex::Id>(p->id));
+    }
     for (auto& list : byObject_) {
         std::erase_if(list, [](const CInstance* i) { return i->destroyed_; });
     }
@@ -348,6 +360,68 @@ void Runtime::writeVar(int target, int slot, const RValue& value, CInstance* sel
     for (CInstance* inst : targets(target, self, other)) inst->var(slot) = value;
 }
 
+// ---------------------------------------------------------------- collisions
+
+std::optional<Box> Runtime::boxOf(const CInstance& inst, double x, double y) const {
+    const SpriteInfo* spr = sprite(static_cast<int>(
+        inst.mask_index.get() >= 0 ? inst.mask_index.get() : inst.sprite_index.get()));
+    if (!spr) return std::nullopt;
+    const Box mask{spr->maskLeft - spr->originX, spr->maskTop - spr->originY,
+                   spr->maskRight - spr->originX, spr->maskBottom - spr->originY};
+    return instanceBox(x, y, mask, inst.image_xscale, inst.image_yscale);
+}
+
+void Runtime::syncIndex() {
+    for (CInstance* inst : moved_) {
+        inst->moved_ = false;
+        if (gone(inst)) continue;
+        const auto id = static_cast<SpatialIndex::Id>(inst->id);
+        if (const std::optional<Box> box = boxOf(*inst, inst->x, inst->y)) {
+            if (!index_.update(id, *box)) index_.insert(id, *box);
+        } else {
+            index_.remove(id);
+        }
+    }
+    moved_.clear();
+}
+
+int Runtime::firstMatch(const std::vector<SpatialIndex::Id>& ids, int target, bool exact,
+                        const CInstance* skip) const {
+    for (const SpatialIndex::Id id : ids) {
+        const auto it = byId_.find(static_cast<int>(id));
+        if (it == byId_.end() || gone(it->second) || it->second == skip) continue;
+        const CInstance* inst = it->second;
+        const bool match =
+            target == all || (target >= kFirstInstanceId && inst->id == target) ||
+            (exact ? inst->object_index == target : objects_.collides(inst->object_index, target));
+        if (match) return inst->id;
+    }
+    return noone;
+}
+
+bool Runtime::placeMeeting(CInstance* self, double x, double y, int target) {
+    if (!self) return false;
+    const std::optional<Box> box = boxOf(*self, x, y);
+    if (!box) return false;
+    syncIndex();
+    index_.queryBox(*box, found_);
+    return firstMatch(found_, target, false, self) != noone;
+}
+
+int Runtime::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
+                            bool exact) {
+    syncIndex();
+    index_.queryPoint(x, y, found_);
+    return firstMatch(found_, target, exact, notMe ? self : nullptr);
+}
+
+int Runtime::collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
+                           CInstance* self, bool exact) {
+    syncIndex();
+    index_.querySegment(x1, y1, x2, y2, found_);
+    return firstMatch(found_, target, exact, notMe ? self : nullptr);
+}
+
 // ---------------------------------------------------------------- events
 
 void Runtime::runCode(int code, CInstance* self, CInstance* other, std::string_view what,
@@ -410,6 +484,13 @@ bool Runtime::roomExists(double room) const {
     return def_.rooms[static_cast<std::size_t>(room)].exists;
 }
 
+int Runtime::roomByName(std::string_view name) const {
+    for (const RoomDef& r : def_.rooms) {
+        if (r.exists && r.name == name) return r.index;
+    }
+    return -1;
+}
+
 void Runtime::gotoRoom(double room) {
     if (!roomExists(room)) fatal("cannot go to room " + numberText(room) + ": no such room");
     pendingRoom_ = static_cast<int>(room);
@@ -420,6 +501,13 @@ bool Runtime::enterRoom(int index, bool firstRoom) {
     room_ = index;
     pendingRoom_ = -1;
     views_ = rd.views;
+    // A fresh index for the new room; the instances that came along are filed again.
+    index_.reset(rd.width, rd.height);
+    moved_.clear();
+    forEachLive([&](CInstance& inst) {
+        inst.moved_ = true;
+        moved_.push_back(&inst);
+    });
 
     layers_.clear();
     std::vector<int> layerIds;
@@ -556,8 +644,8 @@ void Runtime::setLayerDepth(int id, double depth) {
 }
 
 void Runtime::destroyLayer(int id) {
-    const auto it = std::find_if(layers_.begin(), layers_.end(),
-                                 [&](const Layer& l) { return l.id == id; });
+    const auto it =
+        std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.id == id; });
     if (it == layers_.end()) return;
     layers_.erase(it);
     for (CInstance* inst : targets(all, nullptr, nullptr)) {

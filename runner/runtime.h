@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "runner/collision/geometry.h"
+#include "runner/collision/spatial_index.h"
 #include "runner/input.h"
 #include "runner/instance.h"
 #include "runner/object.h"
@@ -41,7 +44,7 @@ struct Layer {
 
 // Drawing, as the frame loop needs it. The graphics backend implements it; tests record.
 class DrawSink {
-public:
+  public:
     virtual ~DrawSink() = default;
     virtual void beginFrame() {}
     // The default drawing of an instance whose object chain has no Draw event.
@@ -52,7 +55,7 @@ public:
 };
 
 class Runtime {
-public:
+  public:
     // Checks the definition; a broken one (bad parents, a room naming an unknown object or
     // code) throws std::runtime_error with a clear message.
     explicit Runtime(GameDef def);
@@ -101,6 +104,7 @@ public:
             if (!p->destroyed_) fn(*p);
     }
     CInstance& global() { return *global_; }
+    const CInstance& global() const { return *global_; }
 
     // `obj.var` read: the variable of the first live instance of the target (an object,
     // children included, an instance id, self_ or other_), or real 0 when there is none.
@@ -117,6 +121,23 @@ public:
         }
     }
 
+    // ---- collisions ----
+    // Rectangular masks (the mask sprite's, else the sprite's), scaled, with half-open edges;
+    // invisible instances collide. A target is an object (children included, and for the wall
+    // object everything that counts as the wall), an instance id, or `all`. `exact` limits an
+    // object target to that object alone.
+    // place_meeting: would `self` at (x, y) meet the target? `self` itself never counts.
+    bool placeMeeting(CInstance* self, double x, double y, int target);
+    // collision_point / collision_line: the first instance (in creation order) of the target
+    // that contains the point or meets the segment, or noone. With notMe, `self` is skipped.
+    int collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
+                       bool exact = false);
+    int collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
+                      CInstance* self, bool exact = false);
+    // The instance's collision box, or nothing when it has no sprite or mask.
+    std::optional<Box> boxOf(const CInstance& inst, double x, double y) const;
+    void noteMoved(CInstance* inst) { moved_.push_back(inst); }
+
     // ---- events ----
     void runEvent(CInstance* inst, EventKind kind, CInstance* other);
     // Runs the parent's handler of the event that is running now.
@@ -130,6 +151,11 @@ public:
     // creation code). The rest of the frame's Step and Draw is skipped.
     void gotoRoom(double room);
     bool roomChangePending() const { return pendingRoom_ >= 0; }
+    // Makes a pending change now, between frames (the harness's --room).
+    void settleRoomChange() {
+        if (pendingRoom_ >= 0) changeRoom();
+    }
+    int roomByName(std::string_view name) const;  // -1 when there is none
     void endGame() { endRequested_ = true; }
     void restartGame() { restartRequested_ = true; }
     const RoomDef& roomDef() const { return def_.rooms[static_cast<std::size_t>(room_)]; }
@@ -152,7 +178,7 @@ public:
     // Headless runs draw nothing unless asked; the Draw events still run.
     DrawSink* drawSink() const { return draw_; }
 
-private:
+  private:
     struct RunningCode {
         EventKind kind = EventKind::Create;
         int definer = kNoObject;
@@ -171,6 +197,9 @@ private:
     bool gone(const CInstance* inst) const { return inst->destroyed_; }
     CInstance* firstOf(int object) const;
     CInstance* newInstance(double x, double y, int object);
+    void syncIndex();
+    int firstMatch(const std::vector<SpatialIndex::Id>& ids, int target, bool exact,
+                   const CInstance* skip) const;
     void runCode(int code, CInstance* self, CInstance* other, std::string_view what,
                  std::string_view object);
 
@@ -182,6 +211,9 @@ private:
     std::unique_ptr<CInstance> global_;
     int nextId_ = kFirstInstanceId;
     bool anyDestroyed_ = false;
+    SpatialIndex index_;
+    std::vector<CInstance*> moved_;  // to refile in the index before the next query
+    std::vector<SpatialIndex::Id> found_;
 
     int room_ = -1;
     int pendingRoom_ = -1;

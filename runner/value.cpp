@@ -12,22 +12,38 @@ using runner::RefString;
 
 const char* kindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::Real: return "real";
-        case ValueKind::String: return "string";
-        case ValueKind::Array: return "array";
-        case ValueKind::Ptr: return "pointer";
-        case ValueKind::Vec3: return "vec3";
-        case ValueKind::Undefined: return "undefined";
-        case ValueKind::Object: return "object";
-        case ValueKind::Int32: return "int32";
-        case ValueKind::Vec4: return "vec4";
-        case ValueKind::Vec44: return "vec44";
-        case ValueKind::Int64: return "int64";
-        case ValueKind::Accessor: return "accessor";
-        case ValueKind::Null: return "null";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Iterator: return "iterator";
-        case ValueKind::Unset: return "unset";
+        case ValueKind::Real:
+            return "real";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Array:
+            return "array";
+        case ValueKind::Ptr:
+            return "pointer";
+        case ValueKind::Vec3:
+            return "vec3";
+        case ValueKind::Undefined:
+            return "undefined";
+        case ValueKind::Object:
+            return "object";
+        case ValueKind::Int32:
+            return "int32";
+        case ValueKind::Vec4:
+            return "vec4";
+        case ValueKind::Vec44:
+            return "vec44";
+        case ValueKind::Int64:
+            return "int64";
+        case ValueKind::Accessor:
+            return "accessor";
+        case ValueKind::Null:
+            return "null";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Iterator:
+            return "iterator";
+        case ValueKind::Unset:
+            return "unset";
     }
     return "unknown";
 }
@@ -61,7 +77,9 @@ std::int64_t cellIndex2(double i, double j) {
 
 RValue::RValue(std::string_view text) : str(new RefString(text)), kindBits(1) {}
 
-RValue RValue::undefined() { return withKind(ValueKind::Undefined); }
+RValue RValue::undefined() {
+    return withKind(ValueKind::Undefined);
+}
 
 RValue RValue::int32(std::int32_t v) {
     RValue r = withKind(ValueKind::Int32);
@@ -130,15 +148,19 @@ RValue& RValue::operator=(RValue&& other) noexcept {
 }
 
 void RValue::retain() noexcept {
-    if (kind() == ValueKind::String) str->retain();
-    else if (kind() == ValueKind::Array) arr->retain();
+    if (kind() == ValueKind::String)
+        str->retain();
+    else if (kind() == ValueKind::Array)
+        arr->retain();
 }
 
 void RValue::release() noexcept {
     const ValueKind k = kind();
     kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
-    if (k == ValueKind::String) str->release();
-    else if (k == ValueKind::Array) arr->release();
+    if (k == ValueKind::String)
+        str->release();
+    else if (k == ValueKind::Array)
+        arr->release();
 }
 
 bool RValue::isNumber() const {
@@ -146,18 +168,25 @@ bool RValue::isNumber() const {
         case ValueKind::Real:
         case ValueKind::Int32:
         case ValueKind::Int64:
-        case ValueKind::Bool: return true;
-        default: return false;
+        case ValueKind::Bool:
+            return true;
+        default:
+            return false;
     }
 }
 
 double RValue::num() const {
     switch (kind()) {
-        case ValueKind::Real: return real;
-        case ValueKind::Int32: return i32;
-        case ValueKind::Int64: return static_cast<double>(i64);
-        case ValueKind::Bool: return i64 != 0 ? 1.0 : 0.0;
-        case ValueKind::Unset: runner::fatal("a value that was never set was used as a number");
+        case ValueKind::Real:
+            return real;
+        case ValueKind::Int32:
+            return i32;
+        case ValueKind::Int64:
+            return static_cast<double>(i64);
+        case ValueKind::Bool:
+            return i64 != 0 ? 1.0 : 0.0;
+        case ValueKind::Unset:
+            runner::fatal("a value that was never set was used as a number");
         default:
             runner::fatal(std::string("a value of kind ") + kindName(kind()) +
                           " was used as a number");
@@ -166,8 +195,7 @@ double RValue::num() const {
 
 std::string_view RValue::text() const {
     if (kind() != ValueKind::String) {
-        runner::fatal(std::string("a value of kind ") + kindName(kind()) +
-                      " was used as a string");
+        runner::fatal(std::string("a value of kind ") + kindName(kind()) + " was used as a string");
     }
     return str->text();
 }
@@ -210,7 +238,9 @@ void RValue::set(double i, double j, RValue v) {
     arrayForWrite().put(cell, std::move(v));
 }
 
-std::int64_t RValue::arrayLength() const { return kind() == ValueKind::Array ? arr->length() : 0; }
+std::int64_t RValue::arrayLength() const {
+    return kind() == ValueKind::Array ? arr->length() : 0;
+}
 
 // ---- comparisons and arithmetic ----
 
@@ -243,17 +273,28 @@ bool operator==(const RValue& a, const RValue& b) {
     if (a.isUnset() || b.isUnset()) badOperands("==", a, b);
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-        case ValueKind::Array: return a.arr == b.arr;
+        case ValueKind::Array:
+            return a.arr == b.arr;
         case ValueKind::Undefined:
-        case ValueKind::Null: return true;
-        default: return a.i64 == b.i64;
+        case ValueKind::Null:
+            return true;
+        default:
+            return a.i64 == b.i64;
     }
 }
 
-bool operator<(const RValue& a, const RValue& b) { return order(a, b, "<") < 0; }
-bool operator<=(const RValue& a, const RValue& b) { return order(a, b, "<=") <= 0; }
-bool operator>(const RValue& a, const RValue& b) { return order(a, b, ">") > 0; }
-bool operator>=(const RValue& a, const RValue& b) { return order(a, b, ">=") >= 0; }
+bool operator<(const RValue& a, const RValue& b) {
+    return order(a, b, "<") < 0;
+}
+bool operator<=(const RValue& a, const RValue& b) {
+    return order(a, b, "<=") <= 0;
+}
+bool operator>(const RValue& a, const RValue& b) {
+    return order(a, b, ">") > 0;
+}
+bool operator>=(const RValue& a, const RValue& b) {
+    return order(a, b, ">=") >= 0;
+}
 
 RValue operator+(const RValue& a, const RValue& b) {
     if (a.isString() && b.isString()) {
@@ -265,8 +306,12 @@ RValue operator+(const RValue& a, const RValue& b) {
     badOperands("+", a, b);
 }
 
-RValue operator-(const RValue& a, const RValue& b) { return a.num() - b.num(); }
-RValue operator*(const RValue& a, const RValue& b) { return a.num() * b.num(); }
+RValue operator-(const RValue& a, const RValue& b) {
+    return a.num() - b.num();
+}
+RValue operator*(const RValue& a, const RValue& b) {
+    return a.num() * b.num();
+}
 
 RValue operator/(const RValue& a, const RValue& b) {
     const double divisor = b.num();
@@ -276,8 +321,12 @@ RValue operator/(const RValue& a, const RValue& b) {
 
 namespace runner {
 
-bool numbersEqual(double a, double b) { return std::fabs(a - b) <= kCompareEpsilon; }
-bool numbersLess(double a, double b) { return a < b && !numbersEqual(a, b); }
+bool numbersEqual(double a, double b) {
+    return std::fabs(a - b) <= kCompareEpsilon;
+}
+bool numbersLess(double a, double b) {
+    return a < b && !numbersEqual(a, b);
+}
 
 std::string numberText(double v) {
     char buf[400];
@@ -292,12 +341,15 @@ std::string numberText(double v) {
 
 std::string toText(const RValue& v) {
     switch (v.kind()) {
-        case ValueKind::String: return std::string(v.text());
+        case ValueKind::String:
+            return std::string(v.text());
         case ValueKind::Real:
         case ValueKind::Int32:
         case ValueKind::Int64:
-        case ValueKind::Bool: return numberText(v.num());
-        case ValueKind::Undefined: return "undefined";
+        case ValueKind::Bool:
+            return numberText(v.num());
+        case ValueKind::Undefined:
+            return "undefined";
         case ValueKind::Array: {
             std::string out = "[ ";
             for (std::int64_t i = 0; i < v.arr->length(); ++i) {
@@ -306,7 +358,8 @@ std::string toText(const RValue& v) {
             }
             return out + " ]";
         }
-        case ValueKind::Unset: fatal("a value that was never set was converted to text");
+        case ValueKind::Unset:
+            fatal("a value that was never set was converted to text");
         default: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%p", v.ptr);
@@ -342,8 +395,7 @@ double toReal(const RValue& v) {
         }
         return out;
     }
-    fatal(std::string("unable to convert a value of kind ") + kindName(v.kind()) +
-          " to a number");
+    fatal(std::string("unable to convert a value of kind ") + kindName(v.kind()) + " to a number");
 }
 
 const RValue& readSet(const RValue& variable, std::string_view name) {

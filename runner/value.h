@@ -56,11 +56,18 @@ struct RValue {
     // A fresh value is unset: reading it where a value is expected is a fatal error.
     RValue() : i64(0), kindBits(static_cast<std::uint32_t>(ValueKind::Unset)) {}
     RValue(double v) : real(v), kindBits(0) {}  // NOLINT: numbers convert implicitly
-    template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T> &&
-                                                       !std::is_same_v<T, double>>>
+    template <typename T,
+              typename = std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, double>>>
     RValue(T v) : RValue(static_cast<double>(v)) {}  // NOLINT: ints and bools are reals
-    RValue(std::string_view text);                   // NOLINT: texts convert implicitly
-    RValue(const char* text) : RValue(std::string_view(text)) {}  // NOLINT
+    // Number-like types (the instance's tracked fields) convert as their number.
+    template <typename T,
+              typename = std::enable_if_t<!std::is_arithmetic_v<T> && std::is_class_v<T> &&
+                                          std::is_convertible_v<const T&, double> &&
+                                          !std::is_convertible_v<const T&, std::string_view>>,
+              typename = void>
+    RValue(const T& v) : RValue(static_cast<double>(v)) {}  // NOLINT
+    RValue(std::string_view text);                          // NOLINT: texts convert implicitly
+    RValue(const char* text) : RValue(std::string_view(text)) {}         // NOLINT
     RValue(const std::string& text) : RValue(std::string_view(text)) {}  // NOLINT
 
     static RValue undefined();
@@ -101,7 +108,7 @@ struct RValue {
     // Number of cells of an array value (0 for any other kind).
     std::int64_t arrayLength() const;
 
-private:
+  private:
     void release() noexcept;
     void retain() noexcept;
     runner::RefArray& arrayForWrite();

@@ -15,11 +15,15 @@ using testkit::GameBuilder;
 using testkit::nameOf;
 
 std::vector<std::string> g_log;
-void log(const CInstance* self, const char* what) { g_log.push_back(nameOf(self) + " " + what); }
-Runtime& rt() { return Runtime::current(); }
+void log(const CInstance* self, const char* what) {
+    g_log.push_back(nameOf(self) + " " + what);
+}
+Runtime& rt() {
+    return Runtime::current();
+}
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_log.clear(); }
 };
 
@@ -54,9 +58,8 @@ TEST_F(RuntimeTest, RoomEntryRunsEventsInOrder) {
     Runtime runtime(b.build());
     runtime.start();
     const std::vector<std::string> expected = {
-        "A PreCreate",        "A Create",     "A creation code", "B PreCreate",
-        "B Create",           "A GameStart",  "B GameStart",     "room room creation code",
-        "B RoomStart",        "A RoomStart",
+        "A PreCreate", "A Create",    "A creation code",         "B PreCreate", "B Create",
+        "A GameStart", "B GameStart", "room room creation code", "B RoomStart", "A RoomStart",
     };
     EXPECT_EQ(g_log, expected);
 
@@ -101,8 +104,8 @@ TEST_F(RuntimeTest, CreationCodeRoomChangeHappensAtOnce) {
     runtime.start();
     EXPECT_EQ(runtime.room(), r1);
     const std::vector<std::string> expected = {
-        "Ctl Create", "Lvl Create", "room boot done",  // no Room Start in the boot room
-        "Lvl CleanUp", "Lvl CleanUp",                   // the boot room's own instances go
+        "Ctl Create",  "Lvl Create",         "room boot done",  // no Room Start in the boot room
+        "Lvl CleanUp", "Lvl CleanUp",                           // the boot room's own instances go
         "Lvl Create",  "Ctl RoomStart in 1", "Lvl RoomStart in 1",
     };
     EXPECT_EQ(g_log, expected);
@@ -131,7 +134,8 @@ TEST_F(RuntimeTest, RoomChangeSkipsTheRestOfTheFrame) {
     Runtime runtime(b.build());
     runtime.start();
     runtime.frame();
-    EXPECT_EQ(g_log, std::vector<std::string>{"First Step"});  // Second's Step and all Draws skipped
+    EXPECT_EQ(g_log,
+              std::vector<std::string>{"First Step"});  // Second's Step and all Draws skipped
     EXPECT_EQ(runtime.room(), 1);
     g_log.clear();
     runtime.frame();
@@ -186,8 +190,8 @@ TEST_F(RuntimeTest, AnimationWrapsAndFiresAnimationEndBeforeStep) {
     Runtime runtime(b.build());
     runtime.start();
     for (int i = 0; i < 3; ++i) runtime.frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"Fx Step", "Fx Step", "Fx AnimationEnd at 0",
-                                               "Fx Step"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"Fx Step", "Fx Step", "Fx AnimationEnd at 0", "Fx Step"}));
 }
 
 TEST_F(RuntimeTest, DrawRunsByDepthWithDefaultDrawing) {
@@ -244,7 +248,7 @@ TEST_F(RuntimeTest, ObjectReadsTakeTheFirstAndWritesReachAll) {
     runtime.writeVar(base, 0, 7, nullptr, nullptr);
     runtime.forEachLive([](CInstance& i) { EXPECT_EQ(i.get(0).num(), 7); });
     EXPECT_EQ(runtime.readVar(other, 0, nullptr, nullptr).num(), 0);  // none: real 0
-    runtime.writeVar(other, 0, 3, nullptr, nullptr);                   // none: nothing happens
+    runtime.writeVar(other, 0, 3, nullptr, nullptr);                  // none: nothing happens
     EXPECT_THROW(runtime.readVar(base, 1, nullptr, nullptr), runner::FatalError);  // never set
 
     EXPECT_EQ(runtime.nth(base, 1)->x, 16);
@@ -320,3 +324,91 @@ TEST_F(RuntimeTest, FatalInsideAnEventNamesIt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- collisions
+
+class CollisionTest : public RuntimeTest {
+  protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        const int cell = b.sprite("sCell", 16, 16);
+        solid = b.object("oSolid");
+        crate = b.object("oCrate");  // not a child, but counts as the wall
+        metal = b.object("oMetal");
+        metalChild = b.object("oMetal_negative", metal);
+        plr = b.object("oPlr");
+        for (int o : {solid, crate, metal, metalChild, plr}) b.obj(o).sprite = cell;
+        b.obj(crate).countsAsWall = true;
+        b.wall(solid);
+        room = b.room("r");
+    }
+    Runtime& start() {
+        runtime = std::make_unique<Runtime>(b.build());
+        runtime->start();
+        return *runtime;
+    }
+    CInstance* first(int object) { return runtime->resolve(object); }
+
+    GameBuilder b;
+    int solid = 0, crate = 0, metal = 0, metalChild = 0, plr = 0, room = 0;
+    std::unique_ptr<Runtime> runtime;
+};
+
+TEST_F(CollisionTest, EdgesTouchWithoutMeeting) {
+    b.place(room, solid, 32, 32);
+    b.place(room, plr, 16, 32);
+    Runtime& r = start();
+    CInstance* p = first(plr);
+    struct Case {
+        double x, y;
+        bool meets;
+    };
+    const Case cases[] = {
+        {16, 32, false},                   // touching on the left
+        {17, 32, true},                    // one pixel in
+        {48, 32, false},                   // touching on the right
+        {47, 32, true},  {32, 16, false},  // touching from above
+        {32, 17, true},  {16, 16, false},  // corners only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(r.placeMeeting(p, c.x, c.y, solid), c.meets);
+    }
+    EXPECT_EQ(r.collisionPoint(47.9, 47.9, solid, true, p), first(solid)->id);
+    EXPECT_EQ(r.collisionPoint(48, 40, solid, true, p), noone);
+}
+
+TEST_F(CollisionTest, FamiliesWallsAndExactQueries) {
+    b.place(room, crate, 0, 0);
+    b.place(room, metalChild, 32, 0);
+    b.place(room, plr, 64, 0);
+    Runtime& r = start();
+    CInstance* p = first(plr);
+    EXPECT_NE(r.collisionPoint(8, 8, solid, true, p), noone);   // the crate counts as a wall
+    EXPECT_EQ(r.targets(solid, nullptr, nullptr).size(), 0u);   // ...but is no oSolid for `with`
+    EXPECT_NE(r.collisionPoint(40, 8, metal, true, p), noone);  // children included
+    EXPECT_EQ(r.collisionPoint(40, 8, metal, true, p, true), noone);  // exact: not its children
+    EXPECT_FALSE(r.placeMeeting(p, 64, 0, plr));  // the caller never meets itself
+    EXPECT_EQ(r.collisionPoint(72, 8, plr, true, p), noone);
+    EXPECT_EQ(r.collisionPoint(72, 8, plr, false, p), p->id);
+}
+
+TEST_F(CollisionTest, LineFindsTheFirstCreatedAndFollowsMovesAndDestroys) {
+    b.place(room, solid, 96, 0);
+    b.place(room, solid, 48, 0);
+    Runtime& r = start();
+    CInstance* far = r.nth(solid, 0);
+    CInstance* near = r.nth(solid, 1);
+    EXPECT_EQ(r.collisionLine(8, 8, 200, 8, solid, true, nullptr), far->id);
+    EXPECT_EQ(r.collisionLine(200, 8, 8, 8, solid, true, nullptr), far->id);   // reversed
+    EXPECT_EQ(r.collisionLine(50, 8, 50, 8, solid, true, nullptr), near->id);  // a point
+    EXPECT_EQ(r.collisionLine(8, 16, 200, 16, solid, true, nullptr), noone);   // along the bottom
+    far->y = 100;  // moving is seen by the next query
+    EXPECT_EQ(r.collisionLine(8, 8, 200, 8, solid, true, nullptr), near->id);
+    r.destroyInstance(near);  // gone for collisions at once
+    EXPECT_EQ(r.collisionLine(8, 8, 200, 8, solid, true, nullptr), noone);
+    far->image_xscale = 0;  // no area: meets nothing
+    EXPECT_EQ(r.collisionPoint(100, 104, solid, true, nullptr), noone);
+    far->image_xscale = -1;  // mirrored about its origin: covers 80..96
+    EXPECT_NE(r.collisionPoint(81, 104, solid, true, nullptr), noone);
+}

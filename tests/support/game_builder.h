@@ -11,7 +11,7 @@ namespace testkit {
 using runner::EventKind;
 
 class GameBuilder {
-public:
+  public:
     explicit GameBuilder(std::vector<std::string> slots = {}) { def_.slotNames = std::move(slots); }
 
     int object(std::string name, int parent = runner::kNoObject) {
@@ -79,7 +79,7 @@ public:
     runner::GameDef& def() { return def_; }
     runner::GameDef build() const { return def_; }
 
-private:
+  private:
     runner::GameDef def_;
 };
 

@@ -1,0 +1,112 @@
+#include "runner/cli.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace runner {
+
+namespace {
+
+bool parseCount(const std::string& text, std::uint64_t& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool validOsType(const std::string& text, int& out) {
+    std::uint64_t v = 0;
+    if (!parseCount(text, v)) return false;
+    out = static_cast<int>(v);
+    return v == 0 || v == 1 || v == 3 || v == 4 || v == 6;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: tarvolin [--data FILE] [--save-dir DIR] [--os-type N] [--headless]\n"
+           "                [--frames N] [--input FILE] [--screenshot FRAME:FILE ...]\n"
+           "                [--dump-state FILE] [--room NAME]\n"
+           "\n"
+           "  --data FILE           the data file (default: game.ios beside the program)\n"
+           "  --save-dir DIR        where the save file and records are kept\n"
+           "  --os-type N           platform profile: 0 Windows, 1 macOS (default), 3 iOS,\n"
+           "                        4 Android, 6 Linux (also TARVOLIN_OS_TYPE)\n"
+           "  --headless            no window, no audio device; runs as fast as it can\n"
+           "  --frames N            stop after N frames\n"
+           "  --input FILE          replay an input script (see docs/formats/input-script.md)\n"
+           "  --screenshot F:FILE   write the picture of frame F (counting from 1) as PNG\n"
+           "  --dump-state FILE     write the state after the last frame as JSON\n"
+           "  --room NAME           go to the named room once the game has started\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data") {
+            if (!value(o.dataPath)) return false;
+        } else if (a == "--save-dir") {
+            if (!value(o.saveDir)) return false;
+        } else if (a == "--input") {
+            if (!value(o.inputPath)) return false;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpStatePath)) return false;
+        } else if (a == "--room") {
+            if (!value(o.startRoom)) return false;
+        } else if (a == "--os-type") {
+            if (!value(v)) return false;
+            int type = 0;
+            if (!validOsType(v, type)) {
+                error = "--os-type must be 0, 1, 3, 4 or 6, not '" + v + "'";
+                return false;
+            }
+            o.osType = type;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            std::uint64_t n = 0;
+            if (!parseCount(v, n)) {
+                error = "--frames needs a whole number, not '" + v + "'";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            const std::size_t colon = v.find(':');
+            Screenshot shot;
+            if (colon == std::string::npos || !parseCount(v.substr(0, colon), shot.frame) ||
+                shot.frame == 0 || colon + 1 >= v.size()) {
+                error = "--screenshot takes FRAME:FILE with a frame from 1, not '" + v + "'";
+                return false;
+            }
+            shot.path = v.substr(colon + 1);
+            o.screenshots.push_back(shot);
+        } else {
+            error = "unknown argument '" + a + "' (try --help)";
+            return false;
+        }
+    }
+    if (!o.osType) {
+        if (const char* env = std::getenv("TARVOLIN_OS_TYPE"); env && *env) {
+            int type = 0;
+            if (!validOsType(env, type)) {
+                error = std::string("TARVOLIN_OS_TYPE must be 0, 1, 3, 4 or 6, not '") + env + "'";
+                return false;
+            }
+            o.osType = type;
+        }
+    }
+    return true;
+}
+
+}  // namespace runner

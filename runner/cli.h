@@ -1,0 +1,37 @@
+// The runner's command line (a test and debug harness as much as the way to start the game).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct Screenshot {
+    std::uint64_t frame = 0;
+    std::string path;
+};
+
+struct Options {
+    std::string dataPath;  // empty: game.ios beside the executable
+    std::string saveDir;   // empty: the platform's save folder
+    std::optional<int> osType;
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  // run this many frames, then stop
+    std::string inputPath;
+    std::vector<Screenshot> screenshots;
+    std::string dumpStatePath;
+    std::string startRoom;
+    bool help = false;
+};
+
+inline constexpr int kUsageExitCode = 2;
+
+// Parses the arguments (without the program name). On failure returns false with one line
+// in `error`. `TARVOLIN_OS_TYPE` in the environment gives the os type when no option does.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+const char* usageText();
+
+}  // namespace runner
