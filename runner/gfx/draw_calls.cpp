@@ -18,9 +18,16 @@ Uint8 alphaByte(double a) {
 }
 
 int alignment(double v) {
-    const int a = std::isfinite(v) ? static_cast<int>(v) : 0;
-    return a == 1 || a == 2 ? a : 0;
+    return v == 1 || v == 2 ? static_cast<int>(v) : 0;
 }
+
+// A sprite argument as an index; anything that names no sprite becomes -1.
+int spriteIndex(double v) {
+    return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
+}
+
+// Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
+constexpr int kMaxDrawnSide = 8192;
 
 }  // namespace
 
@@ -63,12 +70,12 @@ void Graphics::gpu_set_fog(bool enable, double colour) {
 void Graphics::draw_sprite(double sprite, double frame, double x, double y) {
     if (recorder_.enabled()) {
         DrawCall call = newCall(DrawKind::Sprite, x, y);
-        call.sprite = static_cast<int>(sprite);
+        call.sprite = spriteIndex(sprite);
         call.frame = frame;
         call.colour = c_white;
         recorder_.record(std::move(call));
     }
-    drawSpriteFrame(static_cast<int>(sprite), frame, x, y, 1, 1, 0, c_white, state_.alpha);
+    drawSpriteFrame(spriteIndex(sprite), frame, x, y, 1, 1, 0, c_white, state_.alpha);
 }
 
 void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, double xscale,
@@ -76,7 +83,7 @@ void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, 
     const Colour tint = toColour(colour);
     if (recorder_.enabled()) {
         DrawCall call = newCall(DrawKind::SpriteExt, x, y);
-        call.sprite = static_cast<int>(sprite);
+        call.sprite = spriteIndex(sprite);
         call.frame = frame;
         call.xscale = xscale;
         call.yscale = yscale;
@@ -85,11 +92,11 @@ void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, 
         call.alpha = clampAlpha(alpha);
         recorder_.record(std::move(call));
     }
-    drawSpriteFrame(static_cast<int>(sprite), frame, x, y, xscale, yscale, angle, tint, alpha);
+    drawSpriteFrame(spriteIndex(sprite), frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 void Graphics::draw_self(const InstanceLook& look) {
-    const auto sprite = static_cast<int>(std::isfinite(look.sprite_index) ? look.sprite_index : -1);
+    const int sprite = spriteIndex(look.sprite_index);
     if (recorder_.enabled()) {
         DrawCall call = newCall(DrawKind::Self, look.x, look.y);
         call.sprite = sprite;
@@ -140,6 +147,7 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     const SDL_Rect dst{toPixel(x - viewX_) - ox, toPixel(y - viewY_) - oy,
                        std::max(1, toPixel(s->info.width * sx)),
                        std::max(1, toPixel(s->info.height * sy))};
+    if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     const double turn = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
     SDL_Renderer* r = backend_->renderer;

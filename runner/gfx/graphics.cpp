@@ -180,7 +180,11 @@ void Graphics::beginFrame(double viewX, double viewY) {
 
 void Graphics::endFrame() {
     Backend& b = *backend_;
-    if (b.headless) return;
+    if (b.headless) {
+        // Finish the frame's pixels inside the frame, not at the next read.
+        if (rasterise_) SDL_RenderFlush(b.renderer);
+        return;
+    }
     int outW = 0, outH = 0;
     SDL_SetRenderTarget(b.renderer, nullptr);
     SDL_GetRendererOutputSize(b.renderer, &outW, &outH);

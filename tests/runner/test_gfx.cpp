@@ -4,6 +4,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -129,6 +130,10 @@ TEST_F(Gfx, FramesAndAlpha) {
                    .image_alpha = 0.5});
     gfx.draw_sprite(-1, 0, 35, 0);  // no sprite: nothing, no crash
     gfx.draw_sprite(99, 0, 35, 0);
+    gfx.draw_sprite(std::nan(""), 0, 35, 0);
+    gfx.draw_sprite_ext(corner, 0, 35, 0, 1e12, 1e12, 45, c_white, 1);  // too large: skipped
+    gfx.draw_set_halign(1e300);
+    EXPECT_EQ(gfx.state().halign, fa_left);
     const Image img = gfx.readPixels();
     EXPECT_EQ(img.colourAt(1, 1), make_color_rgb(255, 255, 0));
     EXPECT_EQ(img.colourAt(6, 1), c_blue);
