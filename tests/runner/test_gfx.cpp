@@ -318,3 +318,45 @@ TEST_F(Gfx, SurfaceAndWindowSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picks SDL's dummy video driver for one test, so that windows open without a display.
+class DummyVideo {
+  public:
+    DummyVideo() {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) old_ = old;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~DummyVideo() {
+        if (old_.empty()) {
+            unsetenv("SDL_VIDEODRIVER");
+        } else {
+            setenv("SDL_VIDEODRIVER", old_.c_str(), 1);
+        }
+    }
+
+  private:
+    std::string old_;
+};
+
+TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {
+    DummyVideo video;
+    runner::Graphics gfx(runner::GraphicsConfig{.windowWidth = 640, .windowHeight = 360});
+    const int sprite = gfx.addSprite(fixtureSprite(0, 0));
+    gfx.beginFrame(0, 0);
+    gfx.draw_sprite(sprite, 0, 10, 10);
+    gfx.endFrame();
+    EXPECT_EQ(gfx.readPixels().colourAt(11, 11), fixturePixel(1, 1));
+    EXPECT_EQ(gfx.window_get_width(), 640);
+    gfx.window_set_size(960, 540);
+    EXPECT_EQ(gfx.window_get_width(), 960);
+    EXPECT_EQ(gfx.window_get_height(), 540);
+    EXPECT_GT(gfx.display_get_width(), 0);
+    EXPECT_TRUE(gfx.surface_resize(runner::Graphics::application_surface, 352, 220));
+    gfx.beginFrame(0, 0);
+    gfx.endFrame();
+    EXPECT_EQ(gfx.readPixels().width, 352);
+}
+
+}  // namespace
