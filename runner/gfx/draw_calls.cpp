@@ -200,8 +200,13 @@ void Graphics::draw_rectangle(double x1, double y1, double x2, double y2, bool o
 void Graphics::draw_line(double x1, double y1, double x2, double y2) {
     recordShape(DrawKind::Line, x1, y1, x2, y2, false, 1);
     if (!shapeColour()) return;
-    SDL_RenderDrawLine(backend_->renderer, toPixel(x1 - viewX_), toPixel(y1 - viewY_),
-                       toPixel(x2 - viewX_), toPixel(y2 - viewY_));
+    const int px1 = toPixel(x1 - viewX_), py1 = toPixel(y1 - viewY_);
+    const int px2 = toPixel(x2 - viewX_), py2 = toPixel(y2 - viewY_);
+    if (px1 == px2 && py1 == py2) {
+        SDL_RenderDrawPoint(backend_->renderer, px1, py1);  // SDL draws no zero-length line
+    } else {
+        SDL_RenderDrawLine(backend_->renderer, px1, py1, px2, py2);
+    }
 }
 
 void Graphics::draw_line_width(double x1, double y1, double x2, double y2, double width) {
@@ -233,23 +238,22 @@ void Graphics::draw_circle(double x, double y, double r, bool outline) {
     const int cx = toPixel(x - viewX_), cy = toPixel(y - viewY_);
     const int radius = std::min(toPixel(r), 4096);
     SDL_Renderer* ren = backend_->renderer;
-    // Midpoint circle: one octant mirrored eight ways, or spans between its points when filled.
-    int px = radius, py = 0, err = 1 - radius;
-    std::vector<SDL_Point> points;
-    while (px >= py) {
-        if (outline) {
-            const SDL_Point octants[8] = {
-                {cx + px, cy + py}, {cx + py, cy + px}, {cx - py, cy + px}, {cx - px, cy + py},
-                {cx - px, cy - py}, {cx - py, cy - px}, {cx + py, cy - px}, {cx + px, cy - py}};
-            points.insert(points.end(), std::begin(octants), std::end(octants));
-        } else {
-            SDL_RenderDrawLine(ren, cx - px, cy + py, cx + px, cy + py);
-            if (py != 0) SDL_RenderDrawLine(ren, cx - px, cy - py, cx + px, cy - py);
-            if (err >= 0 && px != py) {  // px is about to shrink: close the cap rows
-                SDL_RenderDrawLine(ren, cx - py, cy + px, cx + py, cy + px);
-                SDL_RenderDrawLine(ren, cx - py, cy - px, cx + py, cy - px);
-            }
+    if (!outline) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int dx = static_cast<int>(std::sqrt(double(radius) * radius - dy * dy) + 0.5);
+            const SDL_Rect row{cx - dx, cy + dy, 2 * dx + 1, 1};
+            SDL_RenderFillRect(ren, &row);
         }
+        return;
+    }
+    // Midpoint circle: one octant mirrored eight ways; points where octants meet are drawn once,
+    // so that a see-through outline has no darker dots.
+    std::vector<SDL_Point> points;
+    for (int px = radius, py = 0, err = 1 - radius; px >= py;) {
+        const SDL_Point octants[8] = {{cx + px, cy + py}, {cx + py, cy + px}, {cx - py, cy + px},
+                                      {cx - px, cy + py}, {cx - px, cy - py}, {cx - py, cy - px},
+                                      {cx + py, cy - px}, {cx + px, cy - py}};
+        points.insert(points.end(), std::begin(octants), std::end(octants));
         ++py;
         if (err < 0) {
             err += 2 * py + 1;
@@ -258,7 +262,14 @@ void Graphics::draw_circle(double x, double y, double r, bool outline) {
             err += 2 * (py - px) + 1;
         }
     }
-    if (outline) SDL_RenderDrawPoints(ren, points.data(), static_cast<int>(points.size()));
+    const auto key = [](const SDL_Point& p) { return std::pair{p.y, p.x}; };
+    std::sort(points.begin(), points.end(),
+              [&](const SDL_Point& a, const SDL_Point& b) { return key(a) < key(b); });
+    points.erase(
+        std::unique(points.begin(), points.end(),
+                    [&](const SDL_Point& a, const SDL_Point& b) { return key(a) == key(b); }),
+        points.end());
+    SDL_RenderDrawPoints(ren, points.data(), static_cast<int>(points.size()));
 }
 
 void Graphics::draw_text(double x, double y, std::string_view text) {

@@ -160,8 +160,13 @@ TEST_F(Gfx, RectanglesLinesAndCirclesCoverWholePixels) {
     gfx.draw_rectangle(40, 20, 30, 10, true);  // reversed corners, outline
     gfx.draw_set_colour(c_white);
     gfx.draw_line(20, 30, 20, 36);
+    gfx.draw_line(24, 30, 24, 30);  // a line of one point
     gfx.draw_line_width(0, 40, 10, 40, 4);
     gfx.draw_circle(50, 36, 3, true);
+    gfx.draw_set_alpha(0.5);
+    gfx.draw_circle(50, 20, 3, true);  // see-through: every outline pixel blended once
+    gfx.draw_set_alpha(1);
+    gfx.draw_circle(8, 26, 2, false);
     const Image img = gfx.readPixels();
 
     int red = 0;
@@ -183,6 +188,7 @@ TEST_F(Gfx, RectanglesLinesAndCirclesCoverWholePixels) {
     EXPECT_EQ(img.colourAt(22, 32), c_white);
     EXPECT_EQ(img.colourAt(22, 38), c_white);
     EXPECT_EQ(img.colourAt(22, 39), c_black);
+    EXPECT_EQ(img.colourAt(26, 32), c_white);
     // A line 4 wide spans 4 rows centred on it.
     for (int y = 40; y <= 43; ++y) EXPECT_EQ(img.colourAt(5, y), c_white) << y;
     EXPECT_EQ(img.colourAt(5, 39), c_black);
@@ -191,6 +197,15 @@ TEST_F(Gfx, RectanglesLinesAndCirclesCoverWholePixels) {
     EXPECT_EQ(img.colourAt(55, 38), c_white);
     EXPECT_EQ(img.colourAt(52, 35), c_white);
     EXPECT_EQ(img.colourAt(52, 38), c_black);
+    for (auto [x, y] : {std::pair{55, 22}, {52, 19}, {49, 22}, {52, 25}, {54, 24}}) {
+        EXPECT_TRUE(near(img.colourAt(x, y), make_color_rgb(128, 128, 128))) << x << ", " << y;
+    }
+    // Filled circle: radius 2 around (10, 28), the whole disc and nothing past it.
+    for (auto [x, y] : {std::pair{10, 28}, {8, 28}, {12, 28}, {10, 26}, {10, 30}, {11, 29}}) {
+        EXPECT_EQ(img.colourAt(x, y), c_white) << x << ", " << y;
+    }
+    EXPECT_EQ(img.colourAt(13, 28), c_black);
+    EXPECT_EQ(img.colourAt(10, 31), c_black);
 }
 
 TEST_F(Gfx, StatePersistsAndAlphaIsClamped) {
