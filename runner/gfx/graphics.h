@@ -74,6 +74,7 @@ class Graphics {
     void beginFrame(double viewX, double viewY);
     void endFrame();
     // Headless only: off, the draw calls change state and are recorded but touch no pixel.
+    // Switch it between frames: a frame begun without pixels has nothing to read or save.
     void setRasterise(bool on);
     bool rasterising() const { return rasterise_; }
     DrawRecorder& recorder() { return recorder_; }
