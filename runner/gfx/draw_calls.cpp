@@ -1,0 +1,321 @@
+// The draw built-ins: state, sprites, shapes and text.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runner/gfx/backend.h"
+
+namespace runner {
+
+namespace {
+
+double clampAlpha(double a) {
+    return std::isnan(a) ? 0.0 : std::clamp(a, 0.0, 1.0);
+}
+
+Uint8 alphaByte(double a) {
+    return static_cast<Uint8>(std::lround(clampAlpha(a) * 255.0));
+}
+
+int alignment(double v) {
+    return v == 1 || v == 2 ? static_cast<int>(v) : 0;
+}
+
+// A sprite argument as an index; anything that names no sprite becomes -1.
+int spriteIndex(double v) {
+    return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
+}
+
+// Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
+constexpr int kMaxDrawnSide = 8192;
+
+}  // namespace
+
+double Graphics::sprite_get_number(double sprite) const {
+    const SpriteTextures* s = backend_->sprite(sprite);
+    return s ? s->info.frames : -1;
+}
+
+double Graphics::sprite_get_width(double sprite) const {
+    const SpriteTextures* s = backend_->sprite(sprite);
+    return s ? s->info.width : -1;
+}
+
+double Graphics::sprite_get_height(double sprite) const {
+    const SpriteTextures* s = backend_->sprite(sprite);
+    return s ? s->info.height : -1;
+}
+
+void Graphics::draw_set_colour(double colour) {
+    state_.colour = toColour(colour);
+}
+void Graphics::draw_set_alpha(double alpha) {
+    state_.alpha = clampAlpha(alpha);
+}
+void Graphics::draw_set_font(double font) {
+    state_.font = std::isfinite(font) ? static_cast<int>(std::clamp(font, -1.0, 1e9)) : -1;
+}
+void Graphics::draw_set_halign(double align) {
+    state_.halign = alignment(align);
+}
+void Graphics::draw_set_valign(double align) {
+    state_.valign = alignment(align);
+}
+
+void Graphics::gpu_set_fog(bool enable, double colour) {
+    state_.fog = enable;
+    state_.fogColour = toColour(colour);
+}
+
+void Graphics::draw_sprite(double sprite, double frame, double x, double y) {
+    if (recorder_.enabled()) {
+        DrawCall call = newCall(DrawKind::Sprite, x, y);
+        call.sprite = spriteIndex(sprite);
+        call.frame = frame;
+        call.colour = c_white;
+        recorder_.record(std::move(call));
+    }
+    drawSpriteFrame(spriteIndex(sprite), frame, x, y, 1, 1, 0, c_white, state_.alpha);
+}
+
+void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, double xscale,
+                               double yscale, double angle, double colour, double alpha) {
+    const Colour tint = toColour(colour);
+    if (recorder_.enabled()) {
+        DrawCall call = newCall(DrawKind::SpriteExt, x, y);
+        call.sprite = spriteIndex(sprite);
+        call.frame = frame;
+        call.xscale = xscale;
+        call.yscale = yscale;
+        call.angle = angle;
+        call.colour = tint;
+        call.alpha = clampAlpha(alpha);
+        recorder_.record(std::move(call));
+    }
+    drawSpriteFrame(spriteIndex(sprite), frame, x, y, xscale, yscale, angle, tint, alpha);
+}
+
+void Graphics::draw_self(const InstanceLook& look) {
+    const int sprite = spriteIndex(look.sprite_index);
+    if (recorder_.enabled()) {
+        DrawCall call = newCall(DrawKind::Self, look.x, look.y);
+        call.sprite = sprite;
+        call.frame = look.image_index;
+        call.xscale = look.image_xscale;
+        call.yscale = look.image_yscale;
+        call.angle = look.image_angle;
+        call.colour = look.image_blend;
+        call.alpha = clampAlpha(look.image_alpha);
+        recorder_.record(std::move(call));
+    }
+    drawSpriteFrame(sprite, look.image_index, look.x, look.y, look.image_xscale, look.image_yscale,
+                    look.image_angle, look.image_blend, look.image_alpha);
+}
+
+DrawCall Graphics::newCall(DrawKind kind, double x, double y) const {
+    DrawCall call;
+    call.kind = kind;
+    call.x = x;
+    call.y = y;
+    call.colour = state_.colour;
+    call.alpha = state_.alpha;
+    call.state = state_;
+    return call;
+}
+
+void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, double xscale,
+                               double yscale, double angle, Colour tint, double alpha) {
+    if (!rasterise_) return;
+    const SpriteTextures* s = backend_->sprite(sprite);
+    const Uint8 a = alphaByte(alpha);
+    if (!s || a == 0 || !std::isfinite(xscale) || !std::isfinite(yscale) || xscale == 0 ||
+        yscale == 0) {
+        return;
+    }
+    const int f = wrapFrame(frame, s->info.frames);
+    // Fog draws the shape flat in one colour: the white silhouette tinted with it.
+    SDL_Texture* tex = state_.fog ? s->silhouettes[f] : s->frames[f];
+    const Colour c = state_.fog ? state_.fogColour : tint;
+    SDL_SetTextureColorMod(tex, static_cast<Uint8>(colourRed(c)),
+                           static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)));
+    SDL_SetTextureAlphaMod(tex, a);
+
+    const double sx = std::fabs(xscale), sy = std::fabs(yscale);
+    // The origin inside the destination rectangle; a mirrored sprite mirrors about its origin.
+    const int ox = toPixel((xscale > 0 ? s->info.xorigin : s->info.width - s->info.xorigin) * sx);
+    const int oy = toPixel((yscale > 0 ? s->info.yorigin : s->info.height - s->info.yorigin) * sy);
+    const SDL_Rect dst{toPixel(x - viewX_) - ox, toPixel(y - viewY_) - oy,
+                       std::max(1, toPixel(s->info.width * sx)),
+                       std::max(1, toPixel(s->info.height * sy))};
+    if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
+    const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    const double turn = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+    SDL_Renderer* r = backend_->renderer;
+    if (flip == 0 && turn == 0) {
+        SDL_RenderCopy(r, tex, nullptr, &dst);
+    } else {
+        // The game turns counter-clockwise on a y-down screen; SDL turns clockwise.
+        const SDL_Point centre{ox, oy};
+        SDL_RenderCopyEx(r, tex, nullptr, &dst, -turn, &centre,
+                         static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Graphics::recordShape(DrawKind kind, double x1, double y1, double x2, double y2, bool outline,
+                           double size) {
+    if (!recorder_.enabled()) return;
+    DrawCall call = newCall(kind, x1, y1);
+    call.x2 = x2;
+    call.y2 = y2;
+    call.outline = outline;
+    call.size = size;
+    recorder_.record(std::move(call));
+}
+
+// Sets the renderer's colour for a shape; false when nothing is to be drawn.
+bool Graphics::shapeColour() {
+    if (!rasterise_ || state_.alpha <= 0) return false;
+    const Colour c = state_.colour;
+    SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(backend_->renderer, static_cast<Uint8>(colourRed(c)),
+                           static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)),
+                           alphaByte(state_.alpha));
+    return true;
+}
+
+void Graphics::draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
+    recordShape(DrawKind::Rectangle, x1, y1, x2, y2, outline, 0);
+    if (!shapeColour()) return;
+    // Both corners are inside: (0, 0) to (15, 15) covers 16 x 16 pixels.
+    const int left = toPixel(std::min(x1, x2) - viewX_), right = toPixel(std::max(x1, x2) - viewX_);
+    const int top = toPixel(std::min(y1, y2) - viewY_), bottom = toPixel(std::max(y1, y2) - viewY_);
+    const SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
+    if (outline) {
+        SDL_RenderDrawRect(backend_->renderer, &rect);
+    } else {
+        SDL_RenderFillRect(backend_->renderer, &rect);
+    }
+}
+
+void Graphics::draw_line(double x1, double y1, double x2, double y2) {
+    recordShape(DrawKind::Line, x1, y1, x2, y2, false, 1);
+    if (!shapeColour()) return;
+    const int px1 = toPixel(x1 - viewX_), py1 = toPixel(y1 - viewY_);
+    const int px2 = toPixel(x2 - viewX_), py2 = toPixel(y2 - viewY_);
+    if (px1 == px2 && py1 == py2) {
+        SDL_RenderDrawPoint(backend_->renderer, px1, py1);  // SDL draws no zero-length line
+    } else {
+        SDL_RenderDrawLine(backend_->renderer, px1, py1, px2, py2);
+    }
+}
+
+void Graphics::draw_line_width(double x1, double y1, double x2, double y2, double width) {
+    recordShape(DrawKind::LineWidth, x1, y1, x2, y2, false, width);
+    if (!shapeColour() || !std::isfinite(width) || width <= 0) return;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (!std::isfinite(length) || length == 0) return;
+    // A band of the given width centred on the segment, as two triangles.
+    const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+    const auto at = [&](double x, double y) {
+        return SDL_FPoint{static_cast<float>(std::clamp(x - viewX_, -1e6, 1e6)),
+                          static_cast<float>(std::clamp(y - viewY_, -1e6, 1e6))};
+    };
+    const Colour c = state_.colour;
+    const SDL_Color colour{static_cast<Uint8>(colourRed(c)), static_cast<Uint8>(colourGreen(c)),
+                           static_cast<Uint8>(colourBlue(c)), alphaByte(state_.alpha)};
+    const SDL_Vertex v[4] = {{at(x1 + nx, y1 + ny), colour, {0, 0}},
+                             {at(x2 + nx, y2 + ny), colour, {0, 0}},
+                             {at(x2 - nx, y2 - ny), colour, {0, 0}},
+                             {at(x1 - nx, y1 - ny), colour, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(backend_->renderer, nullptr, v, 4, indices, 6);
+}
+
+void Graphics::draw_circle(double x, double y, double r, bool outline) {
+    recordShape(DrawKind::Circle, x, y, x, y, outline, r);
+    if (!shapeColour() || !std::isfinite(r) || r < 0) return;
+    const int cx = toPixel(x - viewX_), cy = toPixel(y - viewY_);
+    const int radius = std::min(toPixel(r), 4096);
+    SDL_Renderer* ren = backend_->renderer;
+    if (!outline) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int dx = static_cast<int>(std::sqrt(double(radius) * radius - dy * dy) + 0.5);
+            const SDL_Rect row{cx - dx, cy + dy, 2 * dx + 1, 1};
+            SDL_RenderFillRect(ren, &row);
+        }
+        return;
+    }
+    // Midpoint circle: one octant mirrored eight ways; points where octants meet are drawn once,
+    // so that a see-through outline has no darker dots.
+    std::vector<SDL_Point> points;
+    for (int px = radius, py = 0, err = 1 - radius; px >= py;) {
+        const SDL_Point octants[8] = {{cx + px, cy + py}, {cx + py, cy + px}, {cx - py, cy + px},
+                                      {cx - px, cy + py}, {cx - px, cy - py}, {cx - py, cy - px},
+                                      {cx + py, cy - px}, {cx + px, cy - py}};
+        points.insert(points.end(), std::begin(octants), std::end(octants));
+        ++py;
+        if (err < 0) {
+            err += 2 * py + 1;
+        } else {
+            --px;
+            err += 2 * (py - px) + 1;
+        }
+    }
+    const auto key = [](const SDL_Point& p) { return std::pair{p.y, p.x}; };
+    std::sort(points.begin(), points.end(),
+              [&](const SDL_Point& a, const SDL_Point& b) { return key(a) < key(b); });
+    points.erase(
+        std::unique(points.begin(), points.end(),
+                    [&](const SDL_Point& a, const SDL_Point& b) { return key(a) == key(b); }),
+        points.end());
+    SDL_RenderDrawPoints(ren, points.data(), static_cast<int>(points.size()));
+}
+
+void Graphics::draw_text(double x, double y, std::string_view text) {
+    drawText(x, y, text, -1, -1);
+    if (recorder_.enabled()) {
+        DrawCall call = newCall(DrawKind::Text, x, y);
+        call.size = -1;
+        call.text = text;
+        recorder_.record(std::move(call));
+    }
+}
+
+void Graphics::draw_text_ext(double x, double y, std::string_view text, double sep, double width) {
+    drawText(x, y, text, sep, width);
+    if (recorder_.enabled()) {
+        DrawCall call = newCall(DrawKind::TextExt, x, y);
+        call.size = width;
+        call.sep = sep;
+        call.text = text;
+        recorder_.record(std::move(call));
+    }
+}
+
+void Graphics::drawText(double x, double y, std::string_view text, double sep, double width) {
+    if (!rasterise_ || state_.alpha <= 0) return;
+    const FontTextures& font = backend_->font(state_.font);
+    const TextBox box{x, y, sep, width, state_.halign, state_.valign};
+    SDL_Texture* atlas = font.atlas;
+    const Colour c = state_.colour;
+    SDL_SetTextureColorMod(atlas, static_cast<Uint8>(colourRed(c)),
+                           static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)));
+    SDL_SetTextureAlphaMod(atlas, alphaByte(state_.alpha));
+    for (const TextLine& line : layoutText(font.metrics, text, box)) {
+        int pen = toPixel(line.x - viewX_);
+        const int top = toPixel(line.y - viewY_);
+        for (char32_t ch : line.text) {
+            const Glyph* g = font.metrics.glyph(ch);
+            if (!g) continue;
+            if (g->w > 0 && g->h > 0) {
+                const SDL_Rect src{g->x, g->y, g->w, g->h};
+                const SDL_Rect dst{pen + g->xoffset, top + g->yoffset, g->w, g->h};
+                SDL_RenderCopy(backend_->renderer, atlas, &src, &dst);
+            }
+            pen += g->advance;
+        }
+    }
+}
+
+}  // namespace runner

@@ -1,0 +1,377 @@
+// Drawing on the headless surface, checked pixel by pixel, and through the draw-call recorder.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "runner/gfx/graphics.h"
+
+namespace {
+
+using namespace runner;
+
+// A 4 x 4 sprite of three frames. Every pixel of frame 0 has its own colour, (u, v) giving
+// red 40 + 50u and green 40 + 50v, except its top-right pixel, which is transparent; frames 1
+// and 2 are flat blue and flat yellow.
+SpriteData fixtureSprite(int xorigin, int yorigin) {
+    SpriteData s{4, 4, xorigin, yorigin, 3, {}};
+    for (int f = 0; f < 3; ++f) {
+        for (int v = 0; v < 4; ++v) {
+            for (int u = 0; u < 4; ++u) {
+                if (f == 0) {
+                    const bool hole = u == 3 && v == 0;
+                    s.rgba.insert(s.rgba.end(), {static_cast<std::uint8_t>(40 + 50 * u),
+                                                 static_cast<std::uint8_t>(40 + 50 * v), 200,
+                                                 static_cast<std::uint8_t>(hole ? 0 : 255)});
+                } else if (f == 1) {
+                    s.rgba.insert(s.rgba.end(), {0, 0, 255, 255});
+                } else {
+                    s.rgba.insert(s.rgba.end(), {255, 255, 0, 255});
+                }
+            }
+        }
+    }
+    return s;
+}
+
+Colour fixturePixel(int u, int v) {
+    return make_color_rgb(40 + 50 * u, 40 + 50 * v, 200);
+}
+
+bool near(Colour a, Colour b, int tolerance = 2) {
+    return std::abs(colourRed(a) - colourRed(b)) <= tolerance &&
+           std::abs(colourGreen(a) - colourGreen(b)) <= tolerance &&
+           std::abs(colourBlue(a) - colourBlue(b)) <= tolerance;
+}
+
+class Gfx : public ::testing::Test {
+  protected:
+    Graphics gfx{GraphicsConfig{.headless = true, .surfaceWidth = 64, .surfaceHeight = 48}};
+    int corner = gfx.addSprite(fixtureSprite(0, 0));
+    int centred = gfx.addSprite(fixtureSprite(2, 2));
+
+    // Checks that sprite pixel (u, v) of frame 0 landed on surface pixel (x, y), for all 16.
+    template <typename Place>
+    void expectPlaced(const Image& img, Place place, Colour (*expected)(int, int) = fixturePixel) {
+        for (int v = 0; v < 4; ++v) {
+            for (int u = 0; u < 4; ++u) {
+                const auto [x, y] = place(u, v);
+                const Colour want = u == 3 && v == 0 ? c_black : expected(u, v);
+                EXPECT_TRUE(near(img.colourAt(x, y), want))
+                    << "sprite (" << u << ", " << v << ") at (" << x << ", " << y << "): got "
+                    << img.colourAt(x, y) << ", want " << want;
+            }
+        }
+    }
+};
+
+TEST_F(Gfx, SpritesPlacedTintedTurnedMirroredAndFogged) {
+    gfx.beginFrame(100, 200);  // the camera: room (100, 200) is the surface's top-left
+    gfx.draw_sprite(corner, 0, 102, 203);
+    gfx.draw_sprite_ext(corner, 0, 110, 203, 1, 1, 0, make_color_rgb(255, 0, 128), 1);
+    gfx.draw_sprite_ext(corner, 0, 120, 213, 1, 1, 90, c_white, 1);
+    gfx.draw_sprite_ext(corner, 0, 130, 203, -1, 1, 0, c_white, 1);
+    gfx.draw_sprite_ext(centred, 0, 140, 215, 1, -1, 0, c_white, 1);
+    gfx.draw_sprite_ext(corner, 0, 102, 223, 2, 2, 0, c_white, 1);
+    gfx.gpu_set_fog(true, make_color_rgb(31, 5, 5));
+    gfx.draw_sprite(corner, 0, 112, 223);
+    gfx.draw_sprite_ext(corner, 0, 118, 223, 1, 1, 0, c_blue, 1);  // fog wins over the tint
+    gfx.gpu_set_fog(false, 0);
+    const Image img = gfx.readPixels();
+    ASSERT_EQ(img.width, 64);
+
+    expectPlaced(img, [](int u, int v) { return std::pair{2 + u, 3 + v}; });
+    EXPECT_EQ(img.colourAt(1, 3), c_black);
+    EXPECT_EQ(img.colourAt(6, 3), c_black);
+    // Tint multiplies each component.
+    expectPlaced(
+        img,
+        [](int u, int v) {
+            return std::pair{10 + u, 3 + v};
+        },
+        [](int u, int) { return make_color_rgb(40 + 50 * u, 0, 100); });
+    // 90 degrees turns counter-clockwise about the origin: right becomes up.
+    expectPlaced(img, [](int u, int v) { return std::pair{20 + v, 13 - 1 - u}; });
+    // A negative x scale mirrors about the origin.
+    expectPlaced(img, [](int u, int v) { return std::pair{30 - 1 - u, 3 + v}; });
+    // A negative y scale about a centred origin flips the sprite in place.
+    expectPlaced(img, [](int u, int v) { return std::pair{40 - 2 + u, 15 + 2 - 1 - v}; });
+    // Scale 2 doubles every pixel.
+    expectPlaced(img, [](int u, int v) { return std::pair{2 + 2 * u + 1, 23 + 2 * v + 1}; });
+    // Fog paints every opaque pixel in the fog colour and leaves the transparent one alone.
+    for (int x0 : {12, 18}) {
+        expectPlaced(
+            img,
+            [x0](int u, int v) {
+                return std::pair{x0 + u, 23 + v};
+            },
+            [](int, int) { return make_color_rgb(31, 5, 5); });
+    }
+}
+
+TEST_F(Gfx, FramesAndAlpha) {
+    gfx.beginFrame(0, 0);
+    gfx.draw_sprite(corner, -1, 0, 0);   // wraps to frame 2: yellow
+    gfx.draw_sprite(corner, 4.7, 5, 0);  // frame 1: blue
+    gfx.draw_set_alpha(0.5);             // draw_sprite uses the draw alpha ...
+    gfx.draw_sprite(corner, 1, 10, 0);
+    gfx.draw_sprite_ext(corner, 1, 15, 0, 1, 1, 0, c_white, 1);  // ... draw_sprite_ext its own
+    gfx.draw_sprite_ext(corner, 1, 20, 0, 1, 1, 0, c_white, 0.5);
+    gfx.draw_sprite_ext(corner, 1, 25, 0, 1, 1, 0, c_white, -3);  // nothing
+    gfx.draw_set_alpha(1);
+    gfx.draw_self({.sprite_index = static_cast<double>(corner),
+                   .image_index = 2,
+                   .x = 30,
+                   .y = 0,
+                   .image_alpha = 0.5});
+    gfx.draw_sprite(-1, 0, 35, 0);  // no sprite: nothing, no crash
+    gfx.draw_sprite(99, 0, 35, 0);
+    gfx.draw_sprite(std::nan(""), 0, 35, 0);
+    gfx.draw_sprite_ext(corner, 0, 35, 0, 1e12, 1e12, 45, c_white, 1);  // too large: skipped
+    gfx.draw_set_halign(1e300);
+    EXPECT_EQ(gfx.state().halign, fa_left);
+    const Image img = gfx.readPixels();
+    EXPECT_EQ(img.colourAt(1, 1), make_color_rgb(255, 255, 0));
+    EXPECT_EQ(img.colourAt(6, 1), c_blue);
+    EXPECT_TRUE(near(img.colourAt(11, 1), make_color_rgb(0, 0, 128)));
+    EXPECT_EQ(img.colourAt(16, 1), c_blue);
+    EXPECT_TRUE(near(img.colourAt(21, 1), make_color_rgb(0, 0, 128)));
+    EXPECT_EQ(img.colourAt(26, 1), c_black);
+    EXPECT_TRUE(near(img.colourAt(31, 1), make_color_rgb(128, 128, 0)));
+    EXPECT_EQ(img.colourAt(36, 1), c_black);
+    EXPECT_EQ(img.alphaAt(31, 1), 255);  // the surface stays opaque under blending
+
+    EXPECT_EQ(gfx.sprite_get_number(corner), 3);
+    EXPECT_EQ(gfx.sprite_get_width(centred), 4);
+    EXPECT_EQ(gfx.sprite_get_height(-1), -1);
+    EXPECT_EQ(gfx.sprite_get_width(2), -1);
+    EXPECT_THROW(gfx.addSprite(SpriteData{4, 4, 0, 0, 1, {}}), std::invalid_argument);
+}
+
+TEST_F(Gfx, RectanglesLinesAndCirclesCoverWholePixels) {
+    gfx.beginFrame(-2, -2);
+    gfx.draw_set_colour(c_red);
+    gfx.draw_rectangle(0, 0, 15, 15, false);  // covers surface (2..17, 2..17)
+    gfx.draw_set_colour(c_lime);
+    gfx.draw_rectangle(40, 20, 30, 10, true);  // reversed corners, outline
+    gfx.draw_set_colour(c_white);
+    gfx.draw_line(20, 30, 20, 36);
+    gfx.draw_line(24, 30, 24, 30);  // a line of one point
+    gfx.draw_line_width(0, 40, 10, 40, 4);
+    gfx.draw_circle(50, 36, 3, true);
+    gfx.draw_set_alpha(0.5);
+    gfx.draw_circle(50, 20, 3, true);  // see-through: every outline pixel blended once
+    gfx.draw_set_alpha(1);
+    gfx.draw_circle(8, 26, 2, false);
+    const Image img = gfx.readPixels();
+
+    int red = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) red += img.colourAt(x, y) == c_red;
+    }
+    EXPECT_EQ(red, 16 * 16);
+    EXPECT_EQ(img.colourAt(2, 2), c_red);
+    EXPECT_EQ(img.colourAt(17, 17), c_red);
+    // Outline from (32, 12) to (42, 22) inclusive, hollow.
+    for (int i = 32; i <= 42; ++i) {
+        EXPECT_EQ(img.colourAt(i, 12), c_lime);
+        EXPECT_EQ(img.colourAt(i, 22), c_lime);
+    }
+    for (int i = 12; i <= 22; ++i) EXPECT_EQ(img.colourAt(42, i), c_lime);
+    EXPECT_EQ(img.colourAt(37, 17), c_black);
+    EXPECT_EQ(img.colourAt(43, 17), c_black);
+    // A one-pixel line includes both ends.
+    EXPECT_EQ(img.colourAt(22, 32), c_white);
+    EXPECT_EQ(img.colourAt(22, 38), c_white);
+    EXPECT_EQ(img.colourAt(22, 39), c_black);
+    EXPECT_EQ(img.colourAt(26, 32), c_white);
+    // A line 4 wide spans 4 rows centred on it.
+    for (int y = 40; y <= 43; ++y) EXPECT_EQ(img.colourAt(5, y), c_white) << y;
+    EXPECT_EQ(img.colourAt(5, 39), c_black);
+    EXPECT_EQ(img.colourAt(5, 44), c_black);
+    // Circle outline: radius 3 around (52, 38), empty centre.
+    EXPECT_EQ(img.colourAt(55, 38), c_white);
+    EXPECT_EQ(img.colourAt(52, 35), c_white);
+    EXPECT_EQ(img.colourAt(52, 38), c_black);
+    for (auto [x, y] : {std::pair{55, 22}, {52, 19}, {49, 22}, {52, 25}, {54, 24}}) {
+        EXPECT_TRUE(near(img.colourAt(x, y), make_color_rgb(128, 128, 128))) << x << ", " << y;
+    }
+    // Filled circle: radius 2 around (10, 28), the whole disc and nothing past it.
+    for (auto [x, y] : {std::pair{10, 28}, {8, 28}, {12, 28}, {10, 26}, {10, 30}, {11, 29}}) {
+        EXPECT_EQ(img.colourAt(x, y), c_white) << x << ", " << y;
+    }
+    EXPECT_EQ(img.colourAt(13, 28), c_black);
+    EXPECT_EQ(img.colourAt(10, 31), c_black);
+}
+
+TEST_F(Gfx, StatePersistsAndAlphaIsClamped) {
+    gfx.draw_set_alpha(4);
+    EXPECT_EQ(gfx.state().alpha, 1);
+    gfx.draw_set_alpha(-2);
+    EXPECT_EQ(gfx.state().alpha, 0);
+    gfx.draw_set_colour(c_red);
+    gfx.draw_set_halign(fa_right);
+    gfx.draw_set_valign(fa_bottom);
+    gfx.draw_set_font(0);
+    gfx.gpu_set_fog(true, c_white);
+
+    gfx.beginFrame(0, 0);                     // a new frame keeps the state
+    gfx.draw_rectangle(0, 0, 63, 47, false);  // alpha 0: nothing shows
+    EXPECT_EQ(gfx.readPixels().colourAt(10, 10), c_black);
+    const DrawState& s = gfx.state();
+    EXPECT_EQ(s.colour, c_red);
+    EXPECT_EQ(s.halign, fa_right);
+    EXPECT_EQ(s.valign, fa_bottom);
+    EXPECT_EQ(s.font, 0);
+    EXPECT_TRUE(s.fog);
+    EXPECT_EQ(s.fogColour, c_white);
+
+    gfx.draw_set_alpha(1.5);  // above 1 draws fully opaque
+    gfx.draw_rectangle(0, 0, 63, 47, false);
+    EXPECT_EQ(gfx.readPixels().colourAt(10, 10), c_red);
+}
+
+TEST_F(Gfx, TextIsDrawnWithColourAlignmentAndBreaks) {
+    gfx.beginFrame(0, 0);
+    gfx.draw_set_colour(c_lime);
+    gfx.draw_text(1, 1, "1");  // the built-in font's "1": a stem at x + 1, base row at y + 5
+    gfx.draw_set_halign(fa_right);
+    gfx.draw_text_ext(60, 10, "l l", 9, 4);  // wrapped into two lines, right-aligned at 60
+    const Image img = gfx.readPixels();
+    EXPECT_EQ(img.colourAt(2, 2), c_lime);
+    EXPECT_EQ(img.colourAt(1, 6), c_lime);
+    EXPECT_EQ(img.colourAt(3, 6), c_lime);
+    EXPECT_EQ(img.colourAt(1, 2), c_black);
+    // "l" is a stem down the left column with a foot: 4 px advance, drawn at 56 on both lines.
+    for (int y : {11, 20}) {
+        EXPECT_EQ(img.colourAt(56, y), c_lime) << y;
+        EXPECT_EQ(img.colourAt(57, y), c_black) << y;
+    }
+    EXPECT_EQ(img.colourAt(58, 15), c_lime);  // the foot of the first line
+}
+
+TEST_F(Gfx, RecorderLogsCallsWithoutPixels) {
+    gfx.setRasterise(false);
+    gfx.recorder().setEnabled(true);
+    gfx.beginFrame(10, 0);
+    gfx.draw_set_alpha(0.25);
+    gfx.draw_set_halign(fa_center);
+    gfx.draw_sprite(corner, 1, 12, 3);
+    gfx.draw_sprite_ext(corner, 2, 20, 30, -1, 2, 90, c_red, 7);
+    gfx.draw_rectangle(5, 6, 1, 2, true);
+    gfx.draw_text_ext(160, 8, "goal", 10, 1000);
+    const auto& calls = gfx.recorder().calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, DrawKind::Sprite);
+    EXPECT_EQ(calls[0].x, 12);  // room coordinates, as the game passed them
+    EXPECT_EQ(calls[0].alpha, 0.25);
+    EXPECT_EQ(calls[1].kind, DrawKind::SpriteExt);
+    EXPECT_EQ(calls[1].xscale, -1);
+    EXPECT_EQ(calls[1].angle, 90);
+    EXPECT_EQ(calls[1].colour, c_red);
+    EXPECT_EQ(calls[1].alpha, 1);  // clamped
+    EXPECT_EQ(calls[2].kind, DrawKind::Rectangle);
+    EXPECT_TRUE(calls[2].outline);
+    EXPECT_EQ(calls[3].text, "goal");
+    EXPECT_EQ(calls[3].sep, 10);
+    EXPECT_EQ(calls[3].size, 1000);
+    EXPECT_EQ(calls[3].state.halign, fa_center);
+    // No pixels were made, so there is nothing to read or save.
+    EXPECT_TRUE(gfx.readPixels().rgba.empty());
+    std::string error;
+    EXPECT_FALSE(gfx.saveScreenshot(TARVOLIN_BINARY_DIR "/gfx_none.png", error));
+    EXPECT_NE(error.find("no frame"), std::string::npos);
+    gfx.recorder().clear();
+    EXPECT_TRUE(gfx.recorder().calls().empty());
+}
+
+TEST_F(Gfx, ScreenshotIsThePngOfTheSurface) {
+    gfx.beginFrame(0, 0);
+    gfx.draw_sprite(corner, 0, 10, 20);
+    const std::string path = TARVOLIN_BINARY_DIR "/gfx_screenshot.png";
+    std::string error;
+    ASSERT_TRUE(gfx.saveScreenshot(path, error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    const unsigned char* p = png + (21 * 64 + 11) * 4;  // sprite pixel (1, 1)
+    EXPECT_EQ(make_color_rgb(p[0], p[1], p[2]), fixturePixel(1, 1));
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(gfx.saveScreenshot("/nonexistent-dir/shot.png", error));
+}
+
+TEST_F(Gfx, SurfaceAndWindowSizes) {
+    EXPECT_TRUE(gfx.surface_resize(Graphics::application_surface, 390, 179.99999999999997));
+    EXPECT_EQ(gfx.surfaceWidth(), 390);
+    EXPECT_EQ(gfx.surfaceHeight(), 180);
+    EXPECT_FALSE(gfx.surface_resize(Graphics::application_surface, 0, 180));
+    EXPECT_FALSE(gfx.surface_resize(5, 100, 100));  // no such surface
+    EXPECT_EQ(gfx.surfaceWidth(), 390);
+    gfx.beginFrame(0, 0);
+    gfx.draw_set_colour(c_red);
+    gfx.draw_rectangle(389, 179, 389, 179, false);
+    EXPECT_EQ(gfx.readPixels().colourAt(389, 179), c_red);
+
+    gfx.window_set_size(1280, 720);
+    gfx.window_set_size(-5, 100);  // ignored
+    EXPECT_EQ(gfx.window_get_width(), 1280);
+    EXPECT_EQ(gfx.window_get_height(), 720);
+    gfx.setDisplaySize(2436, 1125);
+    EXPECT_EQ(gfx.display_get_width(), 2436);
+    gfx.window_set_fullscreen(true);
+    EXPECT_TRUE(gfx.window_get_fullscreen());
+    EXPECT_EQ(gfx.window_get_width(), 2436);  // desktop full screen takes the display
+    gfx.window_set_fullscreen(false);
+    EXPECT_EQ(gfx.window_get_height(), 720);
+}
+
+}  // namespace
+
+namespace {
+
+// Picks SDL's dummy video driver for one test, so that windows open without a display.
+class DummyVideo {
+  public:
+    DummyVideo() {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) old_ = old;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~DummyVideo() {
+        if (old_.empty()) {
+            unsetenv("SDL_VIDEODRIVER");
+        } else {
+            setenv("SDL_VIDEODRIVER", old_.c_str(), 1);
+        }
+    }
+
+  private:
+    std::string old_;
+};
+
+TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {
+    DummyVideo video;
+    runner::Graphics gfx(runner::GraphicsConfig{.windowWidth = 640, .windowHeight = 360});
+    const int sprite = gfx.addSprite(fixtureSprite(0, 0));
+    gfx.beginFrame(0, 0);
+    gfx.draw_sprite(sprite, 0, 10, 10);
+    gfx.endFrame();
+    EXPECT_EQ(gfx.readPixels().colourAt(11, 11), fixturePixel(1, 1));
+    EXPECT_EQ(gfx.window_get_width(), 640);
+    gfx.window_set_size(960, 540);
+    EXPECT_EQ(gfx.window_get_width(), 960);
+    EXPECT_EQ(gfx.window_get_height(), 540);
+    EXPECT_GT(gfx.display_get_width(), 0);
+    EXPECT_TRUE(gfx.surface_resize(runner::Graphics::application_surface, 352, 220));
+    gfx.beginFrame(0, 0);
+    gfx.endFrame();
+    EXPECT_EQ(gfx.readPixels().width, 352);
+}
+
+}  // namespace
