@@ -88,7 +88,7 @@ TEST(IniWrite, LineBreaksCannotAddLines) {
     EXPECT_EQ(back.get("A", "k"), "v\"  [B]  x=\"1");
 }
 
-// The whole save as the game writes it: 7 OPTIONS keys and 324 PROGRESS keys.
+// The whole save as a touch device writes it: 7 OPTIONS keys and 323 PROGRESS keys.
 TEST(IniWrite, SaveSizedRoundTrip) {
     IniDocument doc;
     int n = 0;

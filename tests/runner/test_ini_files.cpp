@@ -179,6 +179,22 @@ TEST_F(IniFilesTest, SaveFolderThatIsAFileFailsCleanly) {
     EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
 }
 
+TEST_F(IniFilesTest, PathsOutsideTheSaveFolderAreNeitherReadNorWritten) {
+    writeFile(root_ / "outside.ini", "[A]\nk=\"secret\"\n");
+    const std::string outside = (root_ / "outside.ini").string();
+    IniFiles ini(*area_);
+    EXPECT_FALSE(ini.file_exists(outside));
+    ini.ini_open(outside);
+    EXPECT_EQ(ini.ini_read_string("A", "k", "none"), "none");
+    ini.ini_write_string("A", "k", "overwritten");
+    testing::internal::CaptureStderr();
+    ini.ini_close();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("outside the save folder"),
+              std::string::npos);
+    EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
+    EXPECT_EQ(readFile(root_ / "outside.ini"), "[A]\nk=\"secret\"\n");
+}
+
 TEST_F(IniFilesTest, CorruptOrUnreadableFilesReadAsWhatParses) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
