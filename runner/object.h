@@ -63,6 +63,7 @@ struct ObjectDef {
     std::array<int, kEventKindCount> events{};  // code index per event kind, kNoCode if none
 
     ObjectDef() { events.fill(kNoCode); }
+    bool operator==(const ObjectDef&) const = default;
     int handler(EventKind kind) const { return events[static_cast<int>(kind)]; }
 };
 

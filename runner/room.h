@@ -15,6 +15,7 @@ struct ViewDef {
     bool visible = false;
     double cameraX = 0, cameraY = 0, cameraW = 320, cameraH = 180;
     double portX = 0, portY = 0, portW = 320, portH = 180;
+    bool operator==(const ViewDef&) const = default;
 };
 
 enum class LayerKind { Instances, Tiles, Background };
@@ -23,6 +24,7 @@ struct TilemapDef {
     int tileset = -1;
     int columns = 0, rows = 0;  // in cells
     std::vector<int> tiles;     // columns * rows tile indices, 0 = empty
+    bool operator==(const TilemapDef&) const = default;
 };
 
 struct BackgroundDef {
@@ -33,6 +35,7 @@ struct BackgroundDef {
     double alpha = 1;
     double xscale = 1, yscale = 1;
     double index = 0;  // frame
+    bool operator==(const BackgroundDef&) const = default;
 };
 
 struct LayerDef {
@@ -43,6 +46,7 @@ struct LayerDef {
     double x = 0, y = 0, hspeed = 0, vspeed = 0;
     TilemapDef tilemap;        // for tile layers
     BackgroundDef background;  // for background layers
+    bool operator==(const LayerDef&) const = default;
 };
 
 // An instance placed in a room, created when the room is entered.
@@ -55,6 +59,7 @@ struct PlacedInstance {
     double imageSpeed = 1;
     int layer = -1;              // index into the room's layers; -1: the first instance layer
     int creationCode = kNoCode;  // code index of its creation code
+    bool operator==(const PlacedInstance&) const = default;
 };
 
 struct RoomDef {
@@ -67,6 +72,7 @@ struct RoomDef {
     std::vector<PlacedInstance> instances;
     int creationCode = kNoCode;
     bool exists = true;  // rooms the game never fills may be left out of the order
+    bool operator==(const RoomDef&) const = default;
 };
 
 // What the core needs of a sprite: frames for the animation and the mask for collisions.
@@ -78,6 +84,7 @@ struct SpriteInfo {
     int frames = 1;
     double speed = 1;  // frames per game frame at image_speed 1
     double maskLeft = 0, maskTop = 0, maskRight = 0, maskBottom = 0;
+    bool operator==(const SpriteInfo&) const = default;
 };
 
 }  // namespace runner

@@ -12,7 +12,7 @@
 namespace runner {
 
 struct SpriteTextures {
-    SpriteInfo info;
+    SpriteShape info;
     std::vector<SDL_Texture*> frames;
     std::vector<SDL_Texture*> silhouettes;  // white with the frame's alpha, tinted for fog
 };

@@ -24,7 +24,7 @@ struct SpriteData {
 std::optional<std::string> checkSprite(const SpriteData& sprite);
 
 // What the sprite built-ins ask of a sprite without touching pixels.
-struct SpriteInfo {
+struct SpriteShape {
     int width = 0, height = 0, xorigin = 0, yorigin = 0, frames = 0;
 };
 

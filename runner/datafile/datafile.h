@@ -1,0 +1,29 @@
+// The data file game.ios: a header, a table of contents and checksummed chunks.
+//
+//   header   magic "TRVLDAT\x1a", version, chunk count, file size, CRC-32 of the table
+//   table    per chunk: tag (4 characters), offset, size, CRC-32 of the chunk's bytes
+//   chunks   GENL (name, game speed, room order, global scripts), CODE (code names), OBJT,
+//            ROOM, SPRT, TSET, FONT, SOND
+//
+// All numbers little-endian. docs/formats/data-file.md describes every chunk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/datafile/bytes.h"
+#include "runner/datafile/gamedata.h"
+
+namespace runner {
+
+inline constexpr std::uint32_t kDataFileVersion = 1;
+
+std::vector<std::uint8_t> writeDataFile(const GameData& data);
+
+// Throws DataFileError naming what is wrong: not a data file, another version, truncated,
+// a checksum that does not match, or contents that do not hold together.
+GameData readDataFile(const std::uint8_t* bytes, std::size_t size);
+GameData loadDataFile(const std::string& path);
+
+}  // namespace runner
