@@ -1,0 +1,118 @@
+// The game's data as packed from data/: objects, events, rooms.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "generated/code_names.h"
+#include "runner/datafile/datafile.h"
+#include "tools/content/packer.h"
+
+namespace {
+
+const runner::GameData& game() {
+    static const runner::GameData data = content::packGame(TARVOLIN_SOURCE_DIR "/data");
+    return data;
+}
+
+int objectIndex(std::string_view name) {
+    for (const runner::ObjectDef& o : game().objects) {
+        if (o.name == name) return o.index;
+    }
+    return -1;
+}
+
+TEST(GameData, ObjectsInIndexOrderWithTheirParentsAndFlags) {
+    ASSERT_EQ(game().objects.size(), std::size_t{generated::kObjectCount});
+    for (int i = 0; i < generated::kObjectCount; ++i) {
+        EXPECT_EQ(game().objects[static_cast<std::size_t>(i)].name, generated::kObjectNames[static_cast<std::size_t>(i)]);
+    }
+    struct Case { const char* object; const char* parent; bool persistent; bool wall; };
+    const Case cases[] = {
+        {"oControl", nullptr, true, false},       {"oIntro", nullptr, true, false},
+        {"oTransition", nullptr, true, false},    {"oWorld_complete", nullptr, true, false},
+        {"oMusic", nullptr, true, false},         {"oPlr", nullptr, false, false},
+        {"oPush_crate", nullptr, false, true},    {"oCrate_pos", "oPush_crate", false, true},
+        {"oCrate_neg", "oCrate_pos", false, true}, {"oCloud", nullptr, false, true},
+        {"oCloud_pos", "oCloud_magparent", false, true},
+        {"oMetal_negative", "oMetal", false, true}, {"oMetal_break", "oMetal", false, true},
+        {"oMetal_break_negative", "oMetal_negative", false, true},
+        {"oMetal_break_swap", "oMetal_swap", false, true},
+        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, false},
+        {"oSwitch3", "oSwitch_parent", false, true}, {"oSwitch_block1", "oSwitch_block_parent", false, false},
+        {"oConveyor_left", "oConveyor_parent", false, true}, {"oLift", nullptr, false, true},
+        {"oBreakblock", nullptr, false, true},    {"oSpikebox", nullptr, false, false},
+        {"oKey", nullptr, false, false},          {"oGoal", nullptr, false, false},
+        {"oPickup_plus", nullptr, false, false},  {"oSecret", nullptr, false, false},
+        {"oCloud_magparent", nullptr, false, true}, {"oSolid", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        const int i = objectIndex(c.object);
+        ASSERT_GE(i, 0);
+        const runner::ObjectDef& o = game().objects[static_cast<std::size_t>(i)];
+        EXPECT_EQ(o.parent, c.parent ? objectIndex(c.parent) : runner::kNoObject);
+        EXPECT_EQ(o.persistent, c.persistent);
+        EXPECT_EQ(o.countsAsWall, c.wall);
+    }
+    EXPECT_EQ(game().wallObject, objectIndex("oSolid"));
+    EXPECT_EQ(objectIndex("oTeleport"), -1);  // no asset of that name
+}
+
+TEST(GameData, EveryObjectEventIsBoundToItsCode) {
+    std::map<int, int> boundTo;  // code -> object
+    for (const runner::ObjectDef& o : game().objects) {
+        for (int code : o.events) {
+            if (code != runner::kNoCode) boundTo[code] = o.index;
+        }
+        EXPECT_NE(o.handler(runner::EventKind::PreCreate), runner::kNoCode) << o.name;
+    }
+    for (int code = generated::kFirstObjectEvent; code < generated::kRoomCreationCode; ++code) {
+        ASSERT_TRUE(boundTo.count(code)) << generated::kCodeNames[static_cast<std::size_t>(code)];
+        const std::string expected =
+            "gml_Object_" + game().objects[static_cast<std::size_t>(boundTo[code])].name + "_";
+        EXPECT_EQ(std::string(generated::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0), 0u);
+    }
+    EXPECT_EQ(boundTo.size(), std::size_t{generated::kRoomCreationCode - generated::kFirstObjectEvent});
+    EXPECT_EQ(game().globalScripts, (std::vector<int>{260, 261}));
+    EXPECT_EQ(game().objects[static_cast<std::size_t>(objectIndex("oControl"))].handler(runner::EventKind::RoomStart), 71);
+}
+
+TEST(GameData, TheRoomsTheGameReliesOn) {
+    const auto& rooms = game().rooms;
+    ASSERT_GE(rooms.size(), 167u);
+    auto holds = [&](int room, const char* object) {
+        for (const runner::PlacedInstance& p : rooms[static_cast<std::size_t>(room)].instances) {
+            if (p.object == objectIndex(object)) return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(game().roomOrder.front(), 0);
+    EXPECT_EQ(rooms[0].name, "rSorting");
+    EXPECT_TRUE(holds(0, "oControl"));
+    EXPECT_EQ(rooms[0].creationCode, generated::kRoomCreationCode);
+    EXPECT_EQ(rooms[2].name, "rMenu");
+    EXPECT_TRUE(holds(2, "oMenu") && holds(2, "oBackground"));
+    EXPECT_EQ(rooms[166].name, "rWorld_complete");
+    EXPECT_TRUE(holds(166, "oWorld_complete"));
+    for (int r = 0; r <= 166; ++r) EXPECT_TRUE(rooms[static_cast<std::size_t>(r)].exists) << r;
+    for (int r = 3; r <= 162; ++r) {
+        EXPECT_EQ(rooms[static_cast<std::size_t>(r)].width, 320);
+        EXPECT_TRUE(rooms[static_cast<std::size_t>(r)].views[0].visible);
+    }
+}
+
+TEST(GameData, LevelsNotDesignedYet) {
+    content::PackReport report;
+    content::packGame(TARVOLIN_SOURCE_DIR "/data", &report);
+    // Every level is designed by the end; until then this count only goes down.
+    EXPECT_LE(report.placeholderLevels, 160);
+    RecordProperty("placeholder_levels", report.placeholderLevels);
+    std::printf("levels not designed yet: %d of 160\n", report.placeholderLevels);
+}
+
+TEST(GameData, PackedFileLoadsBack) {
+    const std::vector<std::uint8_t> bytes = runner::writeDataFile(game());
+    EXPECT_EQ(runner::readDataFile(bytes.data(), bytes.size()), game());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The program as CI or a player runs it: arguments, files, exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string err;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    Result run(const std::string& args) const {
+        const std::string cmd = std::string(TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
+                                path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
+    write("corrupt.ios", std::string("TRVLDAT\x1a\x01\x00", 10));
+    write("bad.input", "0 down right\nfive up right\n");
+    struct Case { std::string args; std::string message; };
+    const Case cases[] = {
+        {"--bogus", "tarvolin: unknown argument '--bogus' (try --help)\n"},
+        {"--frames", "tarvolin: --frames needs a value\n"},
+        {"--data " + path("missing.ios"), "tarvolin: cannot read the data file " + path("missing.ios") + "\n"},
+        {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": game.ios: truncated\n"},
+        {"--headless --frames 1 --input " + path("bad.input"),
+         "tarvolin: " + path("bad.input") + " line 2: expected a frame number, found 'five'\n"},
+        {"--headless --frames 1 --room nowhere", "tarvolin: there is no room named nowhere\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.message);
+    }
+}
+
+TEST_F(Program, HeadlessRunsAreRepeatable) {
+    write("walk.input", "0 hold right 20\n30 press z\n");
+    const std::string args = "--headless --frames 60 --input " + path("walk.input") + " --dump-state ";
+    ASSERT_EQ(run(args + path("a.json")).exitCode, 0);
+    ASSERT_EQ(run(args + path("b.json")).exitCode, 0);
+    const std::string a = read("a.json");
+    EXPECT_EQ(a, read("b.json"));
+    EXPECT_NE(a.find("\"frame\": 60"), std::string::npos);
+}
+
+TEST_F(Program, StartsInANamedRoom) {
+    ASSERT_EQ(run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode, 0);
+    EXPECT_NE(read("d.json").find("\"room\": 166"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Sources of the game's objects and rooms (data/objects.txt, data/rooms/*.room), read by the
+// packer. docs/formats/objects-and-rooms.md describes both.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/object.h"
+#include "runner/room.h"
+
+namespace content {
+
+// A source error: "file:line: message".
+class SourceError : public std::runtime_error {
+public:
+    SourceError(std::string_view file, int line, const std::string& why)
+        : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + why) {}
+};
+
+// Names of the assets a source may refer to, by kind.
+struct AssetNames {
+    std::map<std::string, int, std::less<>> sprites, tilesets, objects;
+};
+
+struct ObjectTable {
+    std::vector<runner::ObjectDef> objects;
+    int wallObject = runner::kNoObject;
+};
+
+// Reads the object table; parents may be named before or after their children.
+ObjectTable parseObjects(std::string_view text, std::string_view file, const AssetNames& names);
+
+// Binds every object event of the code table ("gml_Object_<object>_<Event>_<n>") to its
+// object. Fails on a code name that names no object or no known event.
+void bindEvents(ObjectTable& table, const std::vector<std::string>& codeNames);
+
+// A room source. `codeNames` binds the room's creation code (gml_Room_<name>_Create, when the
+// table has one) and each `code=N` of a placed instance (gml_RoomCC_<name>_<N>_Create).
+struct RoomSource {
+    runner::RoomDef room;
+    bool placeholder = false;  // a level whose puzzle is not designed yet
+};
+RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNames& names,
+                     const std::vector<std::string>& codeNames);
+
+}  // namespace content
