@@ -10,7 +10,9 @@
 #include "runner/cli.h"
 #include "runner/datafile/datafile.h"
 #include "runner/fatal.h"
+#include "runner/files/save_area.h"
 #include "runner/gfx/graphics.h"
+#include "runner/host.h"
 #include "runner/input_script.h"
 #include "runner/platform/sdl_input.h"
 #include "runner/session.h"
@@ -34,7 +36,8 @@ SpriteData toGfx(const SpriteAsset& s) {
     for (const Picture& p : s.frames) {
         for (std::uint8_t index : p.indices) {
             const std::uint32_t c = p.palette[index];
-            for (int shift : {24, 16, 8, 0}) g.rgba.push_back(static_cast<std::uint8_t>(c >> shift));
+            for (int shift : {24, 16, 8, 0})
+                g.rgba.push_back(static_cast<std::uint8_t>(c >> shift));
         }
     }
     return g;
@@ -84,7 +87,7 @@ FontData fontToGfx(const FontAsset& f) {
 
 // The frame loop's drawing, through the drawing layer.
 class GfxSink : public DrawSink {
-public:
+  public:
     GfxSink(Graphics& gfx, Runtime& rt, int firstTilesetSprite)
         : gfx_(gfx), rt_(rt), firstTileset_(firstTilesetSprite) {}
 
@@ -125,7 +128,7 @@ public:
         }
     }
 
-private:
+  private:
     void drawBackground(const Layer& layer) {
         const BackgroundDef& b = layer.background;
         if (!b.visible) return;
@@ -135,7 +138,8 @@ private:
             gfx_.draw_set_alpha(b.alpha);
             const double colour = gfx_.state().colour;
             gfx_.draw_set_colour(b.blend);
-            gfx_.draw_rectangle(v.cameraX, v.cameraY, v.cameraX + v.cameraW, v.cameraY + v.cameraH, false);
+            gfx_.draw_rectangle(v.cameraX, v.cameraY, v.cameraX + v.cameraW, v.cameraY + v.cameraH,
+                                false);
             gfx_.draw_set_colour(colour);
             gfx_.draw_set_alpha(alpha);
             return;
@@ -155,7 +159,8 @@ private:
         }
         for (double y = y0; y <= y1; y += h) {
             for (double x = x0; x <= x1; x += w) {
-                gfx_.draw_sprite_ext(b.sprite, b.index, x, y, b.xscale, b.yscale, 0, b.blend, b.alpha);
+                gfx_.draw_sprite_ext(b.sprite, b.index, x, y, b.xscale, b.yscale, 0, b.blend,
+                                     b.alpha);
             }
         }
     }
@@ -180,7 +185,9 @@ bool writeText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-void report(const std::string& message) { std::fprintf(stderr, "tarvolin: %s\n", message.c_str()); }
+void report(const std::string& message) {
+    std::fprintf(stderr, "tarvolin: %s\n", message.c_str());
+}
 
 }  // namespace
 
@@ -188,8 +195,8 @@ GameDef makeGameDef(const GameData& data, const GameCode& game) {
     const std::vector<CodeEntry>& code = *game.code;
     if (data.codeNames.size() != code.size()) {
         throw DataFileError("game.ios was packed for another build of the game (" +
-                            std::to_string(data.codeNames.size()) + " code entries, this build has " +
-                            std::to_string(code.size()) + ")");
+                            std::to_string(data.codeNames.size()) +
+                            " code entries, this build has " + std::to_string(code.size()) + ")");
     }
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (data.codeNames[i] != code[i].name) {
@@ -267,6 +274,17 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     sink = std::make_unique<GfxSink>(*gfx, *rt, firstTilesetSprite);
     rt->setDrawSink(sink.get());
 
+    Host host;
+    host.platform.osType = options.osType.value_or(os_macosx);
+    host.setRuntime(rt.get());
+    host.setGraphics(gfx.get());
+    host.setHeadless(options.headless);
+    const std::string dataPath = options.dataPath.empty() ? defaultDataPath() : options.dataPath;
+    host.openSaveArea(options.saveDir.empty() ? SaveArea::defaultSaveFolder()
+                                              : std::filesystem::path(options.saveDir),
+                      std::filesystem::absolute(dataPath).parent_path());
+    rt->setFrameStartHook([&host] { host.beginFrame(); });
+
     int exitCode = 0;
     try {
         rt->start();
@@ -315,7 +333,8 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                 next += ticksPerFrame;
                 const std::uint64_t now = SDL_GetPerformanceCounter();
                 if (now < next) {
-                    SDL_Delay(static_cast<Uint32>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+                    SDL_Delay(
+                        static_cast<Uint32>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
                 } else if (now - next > ticksPerFrame * 10) {
                     next = now;
                 }

@@ -130,6 +130,7 @@ void Runtime::start() {
 
 void Runtime::frame() {
     if (ended_) return;
+    if (frameStart_) frameStart_();
     input_.beginFrame();
     forEachLive([](CInstance& inst) {
         inst.xprevious = inst.x;

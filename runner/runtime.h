@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,8 @@ class Runtime {
     InputState& input() { return input_; }
     Random& random() { return gameRandom(); }
     void setDrawSink(DrawSink* sink) { draw_ = sink; }
+    // Called at the start of every frame, before the input edges (services with clocks).
+    void setFrameStartHook(std::function<void()> hook) { frameStart_ = std::move(hook); }
     // Headless runs draw nothing unless asked; the Draw events still run.
     DrawSink* drawSink() const { return draw_; }
 
@@ -232,6 +235,7 @@ class Runtime {
 
     InputState input_;
     DrawSink* draw_ = nullptr;
+    std::function<void()> frameStart_;
 };
 
 }  // namespace runner

@@ -21,42 +21,69 @@ int SdlInput::keyCode(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     switch (key) {
-        case SDLK_LEFT: return vk_left;
-        case SDLK_RIGHT: return vk_right;
-        case SDLK_UP: return vk_up;
-        case SDLK_DOWN: return vk_down;
-        case SDLK_ESCAPE: return vk_escape;
-        case SDLK_BACKSPACE: return vk_backspace;
+        case SDLK_LEFT:
+            return vk_left;
+        case SDLK_RIGHT:
+            return vk_right;
+        case SDLK_UP:
+            return vk_up;
+        case SDLK_DOWN:
+            return vk_down;
+        case SDLK_ESCAPE:
+            return vk_escape;
+        case SDLK_BACKSPACE:
+            return vk_backspace;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return vk_enter;
-        case SDLK_SPACE: return vk_space;
+        case SDLK_KP_ENTER:
+            return vk_enter;
+        case SDLK_SPACE:
+            return vk_space;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return vk_shift;
+        case SDLK_RSHIFT:
+            return vk_shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return vk_control;
+        case SDLK_RCTRL:
+            return vk_control;
         case SDLK_LALT:
-        case SDLK_RALT: return vk_alt;
-        default: return 0;
+        case SDLK_RALT:
+            return vk_alt;
+        default:
+            return 0;
     }
 }
 
 int SdlInput::buttonCode(SDL_GameControllerButton button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return gp_face1;
-        case SDL_CONTROLLER_BUTTON_B: return gp_face2;
-        case SDL_CONTROLLER_BUTTON_X: return gp_face3;
-        case SDL_CONTROLLER_BUTTON_Y: return gp_face4;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return gp_shoulderl;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return gp_shoulderr;
-        case SDL_CONTROLLER_BUTTON_BACK: return gp_select;
-        case SDL_CONTROLLER_BUTTON_START: return gp_start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return gp_stickl;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return gp_stickr;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return gp_padu;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return gp_padd;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return gp_padl;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return gp_padr;
-        default: return 0;
+        case SDL_CONTROLLER_BUTTON_A:
+            return gp_face1;
+        case SDL_CONTROLLER_BUTTON_B:
+            return gp_face2;
+        case SDL_CONTROLLER_BUTTON_X:
+            return gp_face3;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return gp_face4;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return gp_shoulderl;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return gp_shoulderr;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return gp_select;
+        case SDL_CONTROLLER_BUTTON_START:
+            return gp_start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return gp_stickl;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return gp_stickr;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return gp_padu;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return gp_padd;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return gp_padl;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return gp_padr;
+        default:
+            return 0;
     }
 }
 
@@ -91,12 +118,16 @@ void SdlInput::poll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) in.setKey(keyCode(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
-            case SDL_MOUSEMOTION: moveMouse(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEMOTION:
+                moveMouse(e.motion.x, e.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 moveMouse(e.button.x, e.button.y);
@@ -115,29 +146,44 @@ void SdlInput::poll() {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (e.cbutton.which == padId_) {
-                    in.setGamepadButton(buttonCode(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
-                                        e.type == SDL_CONTROLLERBUTTONDOWN);
+                    in.setGamepadButton(
+                        buttonCode(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
+                        e.type == SDL_CONTROLLERBUTTONDOWN);
                 }
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.which == padId_) {
                     const double v = e.caxis.value / 32767.0;
                     switch (e.caxis.axis) {
-                        case SDL_CONTROLLER_AXIS_LEFTX: in.setGamepadAxis(gp_axislh, v); break;
-                        case SDL_CONTROLLER_AXIS_LEFTY: in.setGamepadAxis(gp_axislv, v); break;
-                        case SDL_CONTROLLER_AXIS_RIGHTX: in.setGamepadAxis(gp_axisrh, v); break;
-                        case SDL_CONTROLLER_AXIS_RIGHTY: in.setGamepadAxis(gp_axisrv, v); break;
+                        case SDL_CONTROLLER_AXIS_LEFTX:
+                            in.setGamepadAxis(gp_axislh, v);
+                            break;
+                        case SDL_CONTROLLER_AXIS_LEFTY:
+                            in.setGamepadAxis(gp_axislv, v);
+                            break;
+                        case SDL_CONTROLLER_AXIS_RIGHTX:
+                            in.setGamepadAxis(gp_axisrh, v);
+                            break;
+                        case SDL_CONTROLLER_AXIS_RIGHTY:
+                            in.setGamepadAxis(gp_axisrv, v);
+                            break;
                         // The triggers act as the lower shoulder buttons.
-                        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setGamepadButton(gp_shoulderlb, v > 0.5); break;
-                        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.setGamepadButton(gp_shoulderrb, v > 0.5); break;
-                        default: break;
+                        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                            in.setGamepadButton(gp_shoulderlb, v > 0.5);
+                            break;
+                        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                            in.setGamepadButton(gp_shoulderrb, v > 0.5);
+                            break;
+                        default:
+                            break;
                     }
                 }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.releaseAll();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

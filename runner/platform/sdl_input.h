@@ -9,7 +9,7 @@ class Graphics;
 class Runtime;
 
 class SdlInput {
-public:
+  public:
     SdlInput(Graphics& gfx, Runtime& rt);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -24,7 +24,7 @@ public:
     // The game's button code for an SDL controller button, 0 for none.
     static int buttonCode(SDL_GameControllerButton button);
 
-private:
+  private:
     void openController(int deviceIndex);
     void closeController();
     void moveMouse(int windowX, int windowY);
