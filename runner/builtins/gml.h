@@ -109,6 +109,18 @@ void ini_close();
 bool file_exists(const RValue& path);
 void url_open(const RValue& url);
 
+// ---- store services ----
+bool achievement_available();
+void achievement_post(const RValue& id, const RValue& percent);
+void achievement_login();
+void achievement_logout();
+bool achievement_login_status();
+void achievement_show_achievements();
+bool steam_initialised();
+bool steam_is_user_logged_on();
+bool steam_get_achievement(const RValue& name);
+void steam_set_achievement(const RValue& name);
+
 // ---- input ----
 bool keyboard_check(double key);
 bool keyboard_check_pressed(double key);
@@ -129,6 +141,9 @@ void gamepad_set_axis_deadzone(double device, double zone);
 double view_camera(double view);
 double view_wport(double view);
 double view_hport(double view);
+// `view_wport[view] = w`, `view_hport[view] = h`.
+void set_view_wport(double view, double w);
+void set_view_hport(double view, double h);
 double view_get_camera(double view);
 bool view_get_visible(double view);
 double view_get_xport(double view);

@@ -8,6 +8,7 @@
 #include "runner/files/ini_files.h"
 #include "runner/files/save_area.h"
 #include "runner/runtime.h"
+#include "runner/services/store.h"
 #include "runner/services/url.h"
 
 namespace gml {
@@ -191,6 +192,24 @@ bool file_exists(const RValue& path) {
 void url_open(const RValue& url) {
     runner::Host::current().url().url_open(url);
 }
+
+// ---------------------------------------------------------------- store services
+
+namespace {
+runner::MobileAchievements& mobile() { return runner::Host::current().mobile(); }
+runner::SteamStandIn& steam() { return runner::Host::current().steam(); }
+}  // namespace
+
+bool achievement_available() { return mobile().achievement_available(); }
+void achievement_post(const RValue& id, const RValue& percent) { mobile().achievement_post(id, percent); }
+void achievement_login() { mobile().achievement_login(); }
+void achievement_logout() { mobile().achievement_logout(); }
+bool achievement_login_status() { return mobile().achievement_login_status(); }
+void achievement_show_achievements() { mobile().achievement_show_achievements(); }
+bool steam_initialised() { return steam().steam_initialised(); }
+bool steam_is_user_logged_on() { return steam().steam_is_user_logged_on(); }
+bool steam_get_achievement(const RValue& name) { return steam().steam_get_achievement(name); }
+void steam_set_achievement(const RValue& name) { steam().steam_set_achievement(name); }
 
 // ---------------------------------------------------------------- input
 
