@@ -214,10 +214,21 @@ void Mixer::mixChunk(float* acc, int frames) {
     });
 }
 
+// Chunks end where a gain ramp ends, so that gains are linear inside every chunk.
+int Mixer::chunkLength(int frames) const {
+    std::int64_t n = std::min(kChunkFrames, frames);
+    auto limit = [&n](const GainRamp& g) {
+        if (g.remaining() > 0) n = std::min(n, g.remaining());
+    };
+    for (const Voice& v : voices_) limit(v.gain);
+    for (const Sound& s : sounds_) limit(s.gain);
+    return static_cast<int>(n);
+}
+
 void Mixer::mix(std::int16_t* out, int frames) {
     acc_.resize(2 * kChunkFrames);
-    for (int done = 0; done < frames; done += kChunkFrames) {
-        const int n = std::min(kChunkFrames, frames - done);
+    for (int done = 0, n = 0; done < frames; done += n) {
+        n = chunkLength(frames - done);
         if (!out) {
             mixChunk(nullptr, n);
             continue;

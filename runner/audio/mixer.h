@@ -27,7 +27,7 @@ public:
     // The value after `frames` more frames, without moving.
     double valueAfter(std::int64_t frames) const;
     void advance(std::int64_t frames);
-    bool ramping() const { return remaining_ > 0; }
+    std::int64_t remaining() const { return remaining_; }
 
 private:
     double value_ = 1.0;
@@ -93,6 +93,7 @@ private:
     Voice* voice(int id);
     void stopVoice(Voice& v);
     bool makeRoom(double priority);
+    int chunkLength(int frames) const;
     void mixChunk(float* acc, int frames);
     void mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0, double g1);
 

@@ -209,7 +209,7 @@ bool applyVoiceSetting(const SourceContext& ctx, const SourceLine& line, VoiceSp
 
 std::vector<float> renderVoice(const VoiceSpec& v, double hz, double gate, std::uint32_t seed) {
     const double total = gate + v.env.release;
-    const auto frames = static_cast<std::size_t>(std::ceil(total * kSynthRate));
+    const auto frames = static_cast<std::size_t>(std::ceil(total * kSynthRate - 1e-6));
     std::vector<float> out(frames);
     Noise noise(seed);
     Filter low, high;
