@@ -1,7 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "runner/audio/audio.h"
@@ -231,6 +233,31 @@ TEST(AudioVirtualClock, HandlesThatNameNothingAreIgnored) {
     EXPECT_EQ(runner::audio_play_sound(1e12, 1, false), -1);
     EXPECT_GE(runner::audio_play_sound(0.0, 1, false), kFirstVoiceId);
     runner::audio_close();
+}
+
+}  // namespace
+
+namespace {
+
+// The device path: SDL's dummy driver pulls from the mixer on its own thread, as a real device
+// would. Polls instead of sleeping a fixed time.
+TEST(AudioDevice, DeviceThreadPlaysTheVoices) {
+    runner::audio_close();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!runner::audio_open_device()) GTEST_SKIP() << "no SDL audio driver here";
+    EXPECT_TRUE(runner::audio_device_open());
+    runner::audio_register_sound(3, constant(kAudioRate * 10, 100), 1);
+    const double voice = runner::audio_play_sound(3, 1, false);
+    runner::audio_end_frame();
+    double position = 0;
+    for (int i = 0; i < 400 && position == 0; ++i) {
+        SDL_Delay(5);
+        position = runner::audio_sound_get_track_position(voice);
+    }
+    EXPECT_GT(position, 0);
+    runner::audio_close();
+    EXPECT_FALSE(runner::audio_device_open());
+    EXPECT_FALSE(runner::audio_is_playing(voice));
 }
 
 }  // namespace

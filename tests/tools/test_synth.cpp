@@ -149,6 +149,7 @@ TEST(SynthSources, ErrorsNameFileAndLine) {
         {Piece, "pattern p\npattern q\n  C4 .\nloop q\n", "m.mus:5: pattern 'p' has no rows"},
         {Piece, "instrument a\n", "m.mus:5: instrument 'a' is defined twice"},
         {Piece, "swing 0.5\n", "m.mus:5: unknown keyword 'swing'"},
+        {Piece, "rows_per_beat 2.5\n", "m.mus:5: rows per beat are a whole number"},
         {Piece, "tempo 60\nchannels b\n", "m.mus:2: no instrument 'b' defined above"},
         {Piece, "tempo 60\npattern p\n", "m.mus:2: 'channels' must come before the patterns"},
         {Piece, "tempo 60\ninstrument a\nchannels a\nloop\n", "m.mus:4: 'loop' takes 1 to 256"},

@@ -37,7 +37,9 @@ private:
             music_.tempo = ctx_.number(line, 1, 20, 400);
         } else if (key == "rows_per_beat") {
             ctx_.expectArgs(line, 1, 1);
-            music_.rowsPerBeat = static_cast<int>(ctx_.number(line, 1, 1, 16));
+            const double rows = ctx_.number(line, 1, 1, 16);
+            if (rows != std::floor(rows)) ctx_.fail(line, "rows per beat are a whole number");
+            music_.rowsPerBeat = static_cast<int>(rows);
         } else if (key == "handover" || key == "restart") {
             ctx_.expectArgs(line, 1, 1);
             (key == "handover" ? music_.handover : music_.restart) = ctx_.number(line, 1, 0.001, 2);
