@@ -27,7 +27,7 @@ AudioState& state() {
 // Holds SDL's lock on the device while the game thread touches the mixer; no-op on the
 // virtual clock, where there is no other thread.
 class MixerLock {
-public:
+  public:
     MixerLock() {
         if (state().device) SDL_LockAudioDevice(state().device);
     }
@@ -86,7 +86,9 @@ void audio_close() {
     state().mixer = Mixer{};
 }
 
-bool audio_device_open() { return state().device != 0; }
+bool audio_device_open() {
+    return state().device != 0;
+}
 
 bool audio_register_sound(int index, std::vector<std::int16_t> samples, int channels) {
     MixerLock lock;
@@ -131,6 +133,8 @@ void audio_end_frame() {
     if (!state().device) state().mixer.mix(nullptr, kFrameSamples);
 }
 
-Mixer& audio_mixer() { return state().mixer; }
+Mixer& audio_mixer() {
+    return state().mixer;
+}
 
 }  // namespace runner

@@ -52,7 +52,9 @@ bool Mixer::setSound(int index, std::vector<std::int16_t> samples, int channels)
     return true;
 }
 
-bool Mixer::hasSound(int index) const { return sound(index) != nullptr; }
+bool Mixer::hasSound(int index) const {
+    return sound(index) != nullptr;
+}
 
 const Mixer::Sound* Mixer::sound(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= sounds_.size()) return nullptr;
@@ -76,8 +78,8 @@ Mixer::Voice* Mixer::voice(int id) {
 }
 
 int Mixer::liveVoiceCount() const {
-    return static_cast<int>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fadeLeft < 0; }));
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                          [](const Voice& v) { return v.fadeLeft < 0; }));
 }
 
 bool Mixer::makeRoom(double priority) {
@@ -170,7 +172,8 @@ void Mixer::mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0
             if (!v.loop) break;
             v.position = 0;  // sample-exact wrap: the next frame is the sound's first
         }
-        const int run = static_cast<int>(std::min<std::int64_t>(frames - done, s.frames - v.position));
+        const int run =
+            static_cast<int>(std::min<std::int64_t>(frames - done, s.frames - v.position));
         const std::int16_t* src = s.samples.data() + v.position * s.channels;
         float* dst = acc ? acc + 2 * done : nullptr;
         if (!dst) {

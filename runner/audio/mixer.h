@@ -21,7 +21,7 @@ inline constexpr int kStopFadeFrames = 128;
 
 // A gain that moves linearly to its target over a number of output frames.
 class GainRamp {
-public:
+  public:
     void set(double target, std::int64_t frames);
     double value() const { return value_; }
     // The value after `frames` more frames, without moving.
@@ -29,14 +29,14 @@ public:
     void advance(std::int64_t frames);
     std::int64_t remaining() const { return remaining_; }
 
-private:
+  private:
     double value_ = 1.0;
     double target_ = 1.0;
     std::int64_t remaining_ = 0;
 };
 
 class Mixer {
-public:
+  public:
     // Registers (or replaces) sound `index`: interleaved samples with 1 or 2 channels at
     // kAudioRate. Voices of a replaced sound stop. Returns false for a bad index or channel count.
     bool setSound(int index, std::vector<std::int16_t> samples, int channels);
@@ -69,7 +69,7 @@ public:
 
     int liveVoiceCount() const;
 
-private:
+  private:
     struct Sound {
         std::vector<std::int16_t> samples;
         int channels = 0;

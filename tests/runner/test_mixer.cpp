@@ -58,8 +58,8 @@ TEST(Mixer, LoopingVoiceWrapsSampleExact) {
     m.setSound(1, {100, 200, 300, 400, 500}, 1);
     m.play(1, 1, true);
     m.commit();
-    EXPECT_EQ(mixLeft(m, 12), (std::vector<int>{100, 200, 300, 400, 500, 100, 200, 300, 400, 500,
-                                                100, 200}));
+    EXPECT_EQ(mixLeft(m, 12),
+              (std::vector<int>{100, 200, 300, 400, 500, 100, 200, 300, 400, 500, 100, 200}));
     EXPECT_TRUE(m.isPlaying(1));
 
     Mixer once;
@@ -154,7 +154,7 @@ TEST(Mixer, StoppedVoiceFadesOutQuickly) {
 
 TEST(Mixer, PositionsAndLengths) {
     Mixer m;
-    m.setSound(1, constant(kAudioRate, 1), 1);      // 1 s mono
+    m.setSound(1, constant(kAudioRate, 1), 1);         // 1 s mono
     m.setSound(2, constant(kAudioRate / 2, 1, 2), 2);  // 0.5 s stereo
     const int once = m.play(1, 1, false);
     const int looped = m.play(2, 1, true);
@@ -179,7 +179,7 @@ TEST(Mixer, FullVoiceTableGivesWayByPriority) {
     for (int i = 0; i < runner::kMaxVoices; ++i) ids.push_back(m.play(1, i == 5 ? 0 : 2, false));
     const int newcomer = m.play(1, 1, false);
     EXPECT_GE(newcomer, kFirstVoiceId);
-    EXPECT_FALSE(m.isPlaying(ids[5]));  // the lowest priority gave way
+    EXPECT_FALSE(m.isPlaying(ids[5]));     // the lowest priority gave way
     EXPECT_EQ(m.play(1, 0.5, false), -1);  // everything playing outranks it
     EXPECT_TRUE(m.isPlaying(newcomer));
     EXPECT_EQ(m.liveVoiceCount(), runner::kMaxVoices);
@@ -198,7 +198,7 @@ TEST(Mixer, ReplacingASoundStopsItsVoices) {
 // ("position >= length - margin") lands on the frame the music was cut for.
 TEST(AudioVirtualClock, HandMadeLoopRestartIsFrameExact) {
     runner::audio_close();
-    constexpr int kPeriodFrames = 60;  // one second of music ...
+    constexpr int kPeriodFrames = 60;                                   // one second of music ...
     const int tail = static_cast<int>(std::floor(0.075 * kAudioRate));  // ... and its tails
     const int frames = kPeriodFrames * runner::kFrameSamples + tail;
     ASSERT_TRUE(runner::audio_register_sound(37, constant(frames, 1), 1));

@@ -57,8 +57,10 @@ TEST(SynthEnvelope, ShapeFollowsItsStages) {
     struct Case {
         double t, gate, level;
     } cases[] = {
-        {0.0, 1.0, 0.0},   {0.05, 1.0, 0.5},  {0.1, 1.0, 1.0},   {0.15, 1.0, 0.625},
-        {0.2, 1.0, 0.5},   {0.9, 1.0, 0.5},   {1.1, 1.0, 0.125}, {1.2, 1.0, 0.0},
+        {0.0, 1.0, 0.0},   {0.05, 1.0, 0.5},
+        {0.1, 1.0, 1.0},   {0.15, 1.0, 0.625},
+        {0.2, 1.0, 0.5},   {0.9, 1.0, 0.5},
+        {1.1, 1.0, 0.125}, {1.2, 1.0, 0.0},
         {5.0, 1.0, 0.0},   {-1.0, 1.0, 0.0},
         {0.05, 0.05, 0.5}, {0.15, 0.05, 0.125},  // released in the attack: from where it was
     };
@@ -80,10 +82,10 @@ TEST(SynthVoice, RenderedSineFollowsTheEnvelope) {
         }
         return p;
     };
-    EXPECT_NEAR(peakIn(0.1, 0.2), 1.0, 0.01);   // held at full level
-    EXPECT_LT(peakIn(0.0, 0.0025), 0.26);       // a quarter into the attack
+    EXPECT_NEAR(peakIn(0.1, 0.2), 1.0, 0.01);     // held at full level
+    EXPECT_LT(peakIn(0.0, 0.0025), 0.26);         // a quarter into the attack
     EXPECT_NEAR(peakIn(0.25, 0.26), 0.25, 0.02);  // half-way through the release: (1/2)^2
-    EXPECT_LT(std::abs(s.back()), 0.001);       // ends in silence
+    EXPECT_LT(std::abs(s.back()), 0.001);         // ends in silence
 }
 
 const char* kEffect = R"(# a test effect
@@ -195,8 +197,7 @@ std::string heldNotePiece(const std::string& margins) {
 }
 
 TEST(SynthMusic, WrappedLoopJoinsWithoutAClick) {
-    const content::Music music =
-        content::parseMusic(heldNotePiece("handover 0.075\n"), "m.mus");
+    const content::Music music = content::parseMusic(heldNotePiece("handover 0.075\n"), "m.mus");
     const content::RenderedMusic r = content::renderMusic(music);
     ASSERT_EQ(music.samplesPerRow(), 7350);
     EXPECT_EQ(r.loopPeriodFrames, 8u * 7350);
@@ -209,7 +210,8 @@ TEST(SynthMusic, WrappedLoopJoinsWithoutAClick) {
 }
 
 // What the listener hears around `at`, where the game starts `head` over the end of `tail`.
-std::vector<std::int16_t> overlap(const content::Pcm& tail, std::size_t at, const content::Pcm& head) {
+std::vector<std::int16_t> overlap(const content::Pcm& tail, std::size_t at,
+                                  const content::Pcm& head) {
     std::vector<std::int16_t> out;
     for (std::size_t i = at - kWindow; i < at + kWindow; ++i) {
         for (int c = 0; c < 2; ++c) {
@@ -262,13 +264,13 @@ TEST(SynthMusic, NotesLastUntilTheNextEventInTheirChannel) {
         return p;
     };
     EXPECT_GT(peakOfSecond(0), 0);
-    EXPECT_GT(peakOfSecond(1), peakOfSecond(0));  // both channels sound
+    EXPECT_GT(peakOfSecond(1), peakOfSecond(0));        // both channels sound
     EXPECT_NEAR(peakOfSecond(2), peakOfSecond(0), 50);  // the first was released
     EXPECT_NEAR(peakOfSecond(3), peakOfSecond(0), 50);  // the second holds to the end
 }
 
 class SynthLibrary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::path(TARVOLIN_BINARY_DIR) / "synth_library_test" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runner/audio/mixer.h"
 #include "tools/synth/pcm.h"
 #include "tools/synth/sound_library.h"
 #include "tools/synth/source.h"
@@ -36,18 +37,19 @@ TEST(GameSounds, IndexHoldsTheNumbersTheCodeUses) {
         numbers[e.name] = e.index;
     }
     const std::map<std::string, int> fixed = {
-        {"sndSelect", 0},        {"sndBack", 1},          {"sndMove", 2},
-        {"sndPop", 7},           {"sndWipe", 25},         {"sndFirework1", 26},
-        {"sndFirework2", 27},    {"sndFirework3", 28},    {"sndMenu", 35},
-        {"sndTrack1_intro", 36}, {"sndTrack1_loop", 37},  {"sndTrack2", 38},
+        {"sndSelect", 0},        {"sndBack", 1},         {"sndMove", 2},
+        {"sndPop", 7},           {"sndWipe", 25},        {"sndFirework1", 26},
+        {"sndFirework2", 27},    {"sndFirework3", 28},   {"sndMenu", 35},
+        {"sndTrack1_intro", 36}, {"sndTrack1_loop", 37}, {"sndTrack2", 38},
         {"sndTrack3_intro", 39}, {"sndTrack3_loop", 40},
     };
     for (const auto& [name, number] : fixed) EXPECT_EQ(numbers[name], number) << name;
     for (const char* name :
-         {"sndBreak", "sndClick", "sndCrack", "sndDie", "sndKey", "sndLift_click",
-          "sndMagnet_empty", "sndMagnet_fire", "sndMagnet_land", "sndMagnet_slam", "sndPolarity",
-          "sndPush_cloud", "sndPush_crate", "sndRoll1", "sndRoll2", "sndRoll3", "sndRoll4",
-          "sndSuccess", "sndTeleport", "sndThud", "sndWhoosh", "sndZap"}) {
+         {"sndBreak",      "sndClick",        "sndCrack",       "sndDie",         "sndKey",
+          "sndLift_click", "sndMagnet_empty", "sndMagnet_fire", "sndMagnet_land", "sndMagnet_slam",
+          "sndPolarity",   "sndPush_cloud",   "sndPush_crate",  "sndRoll1",       "sndRoll2",
+          "sndRoll3",      "sndRoll4",        "sndSuccess",     "sndTeleport",    "sndThud",
+          "sndWhoosh",     "sndZap"}) {
         EXPECT_TRUE(numbers.count(name)) << name;
     }
 }
@@ -72,8 +74,8 @@ TEST(GameSounds, MusicIsCutForTheGamesRestartMargins) {
     struct Case {
         const char* name;
         double margin;  // 0: looped by the runner
-    } cases[] = {{"sndMenu", 0},          {"sndTrack1_intro", 0.075}, {"sndTrack1_loop", 0.075},
-                 {"sndTrack2", 0.075},    {"sndTrack3_intro", 0.075}, {"sndTrack3_loop", 0.125}};
+    } cases[] = {{"sndMenu", 0},       {"sndTrack1_intro", 0.075}, {"sndTrack1_loop", 0.075},
+                 {"sndTrack2", 0.075}, {"sndTrack3_intro", 0.075}, {"sndTrack3_loop", 0.125}};
     for (const Case& c : cases) {
         const content::Pcm& pcm = sound(c.name).pcm;
         const auto tail = static_cast<std::size_t>(std::floor(c.margin * 44100));
@@ -122,13 +124,90 @@ TEST(GameSounds, MusicSeamsDoNotClick) {
     EXPECT_LE(largestStep(join(menu, menu.frames(), menu)), bodyStep(menu));
     for (const auto& [intro, loop, margin] :
          {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075},
-          std::tuple{"", "sndTrack2", 0.075}, std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
+          std::tuple{"", "sndTrack2", 0.075},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
         const content::Pcm& l = sound(loop).pcm;
         const std::size_t tail = static_cast<std::size_t>(std::floor(margin * 44100));
         EXPECT_LE(largestStep(join(l, l.frames() - tail, l)), bodyStep(l)) << loop;
         if (*intro) {
             const content::Pcm& i = sound(intro).pcm;
             EXPECT_LE(largestStep(join(i, i.frames() - 3307, l)), bodyStep(l)) << intro;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Registers a rendered sound with a mixer.
+void load(runner::Mixer& m, const std::string& name) {
+    const content::RenderedSound& s = sound(name);
+    m.setSound(s.index, s.pcm.samples, s.pcm.channels);
+}
+
+// A world's track as the music object plays it: the intro, the hand-over to the loop 0.075 s
+// before the intro's end, then the loop restarted by hand `margin` before each end. Every join
+// must land on the frame the music was cut for, and the mix must not jump there.
+TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
+    constexpr int kFrame = runner::kAudioRate / 60;
+    for (const auto& [introName, loopName, margin] :
+         {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075},
+          std::tuple{"", "sndTrack2", 0.075},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
+        const std::string introS = introName;
+        runner::Mixer m;
+        load(m, loopName);
+        const int loopSound = sound(loopName).index;
+        int introSound = -1, introVoice = -1, loopVoice = -1;
+        if (!introS.empty()) {
+            load(m, introS);
+            introSound = sound(introS).index;
+            introVoice = m.play(introSound, 1, false);
+        } else {
+            loopVoice = m.play(loopSound, 1, false);
+        }
+        auto due = [&m](int voice, double within) {
+            return m.isPlaying(voice) &&
+                   m.trackPosition(voice) >= m.soundLength(voice) - within - 1e-10;
+        };
+        std::vector<int> starts;  // frames in which a loop voice started
+        std::vector<int> left;
+        std::vector<std::int16_t> buffer(2 * kFrame);
+        const std::size_t introFrames =
+            introS.empty() ? 0 : sound(introS).pcm.frames() - 3307;  // the intro's music
+        const std::size_t period =
+            sound(loopName).pcm.frames() - static_cast<std::size_t>(std::floor(margin * 44100));
+        const int frames = static_cast<int>((introFrames + 2 * period) / kFrame) + 30;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (!m.isPlaying(loopSound) && introVoice >= 0 && due(introVoice, 0.075)) {
+                loopVoice = m.play(loopSound, 1, false);
+                starts.push_back(frame);
+            } else if (due(loopVoice, margin)) {
+                loopVoice = m.play(loopSound, 1, false);
+                starts.push_back(frame);
+            }
+            m.setGain(loopSound, 0.5, 0);
+            m.commit();
+            m.mix(buffer.data(), kFrame);
+            for (int i = 0; i < kFrame; ++i) left.push_back(buffer[2 * i]);
+        }
+        std::vector<int> expected;
+        for (std::size_t at = introFrames; at < static_cast<std::size_t>(frames) * kFrame;
+             at += period) {
+            if (at > 0) expected.push_back(static_cast<int>(at / kFrame));
+        }
+        EXPECT_EQ(starts, expected) << loopName;
+
+        int body = 0;
+        for (std::size_t i = 1; i < left.size(); ++i)
+            body = std::max(body, std::abs(left[i] - left[i - 1]));
+        for (const int frame : starts) {
+            const std::size_t at = static_cast<std::size_t>(frame) * kFrame;
+            int seam = 0;
+            for (std::size_t i = at - 4; i < at + 4; ++i)
+                seam = std::max(seam, std::abs(left[i] - left[i - 1]));
+            EXPECT_LE(seam, body / 2) << loopName << " frame " << frame;
         }
     }
 }

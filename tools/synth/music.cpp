@@ -18,7 +18,7 @@ struct OrderLine {
 };
 
 class MusicParser {
-public:
+  public:
     MusicParser(std::string_view text, const std::string& file) : ctx_(file), text_(text) {}
 
     Music parse() {
@@ -27,7 +27,7 @@ public:
         return std::move(music_);
     }
 
-private:
+  private:
     enum class Block { None, Instrument, Pattern };
 
     void parseLine(const SourceLine& line) {
@@ -221,7 +221,8 @@ std::vector<float> renderSection(const Music& music, const std::vector<std::stri
     for (const Note& note : notes) {
         const VoiceSpec& inst = music.channels[note.channel];
         const double gate = static_cast<double>((note.endRow - note.startRow) * spr) / kSynthRate;
-        const std::vector<float> voice = renderVoice(inst, voicePitch(inst, note.hz), gate, seed += 0x9E3779B9u);
+        const std::vector<float> voice =
+            renderVoice(inst, voicePitch(inst, note.hz), gate, seed += 0x9E3779B9u);
         // Constant-power pan: the centre is 3 dB down on each side.
         const double angle = (inst.pan + 1) * std::numbers::pi / 4;
         const auto left = static_cast<float>(std::cos(angle) * note.velocity);
@@ -283,7 +284,8 @@ Music parseMusic(std::string_view text, const std::string& file) {
 
 RenderedMusic renderMusic(const Music& music) {
     RenderedMusic result;
-    std::vector<float> loop = renderSection(music, music.loop, 0x2545F491u, result.loopPeriodFrames);
+    std::vector<float> loop =
+        renderSection(music, music.loop, 0x2545F491u, result.loopPeriodFrames);
     const std::size_t restartFrames = marginFrames(music.restart);
     loop = restartFrames > 0 ? cutWithTail(std::move(loop), result.loopPeriodFrames, restartFrames)
                              : wrapTails(loop, result.loopPeriodFrames);

@@ -26,10 +26,10 @@ struct Pattern {
 };
 
 struct Music {
-    double tempo = 0;          // beats per minute
+    double tempo = 0;  // beats per minute
     int rowsPerBeat = 4;
-    double handover = 0;       // seconds the intro runs on under the loop's start
-    double restart = 0;        // seconds an old loop voice runs on under the new; 0 = wrapped
+    double handover = 0;  // seconds the intro runs on under the loop's start
+    double restart = 0;   // seconds an old loop voice runs on under the new; 0 = wrapped
     double peakDb = -1.0;
     std::vector<VoiceSpec> channels;  // one instrument per channel
     std::map<std::string, Pattern> patterns;
@@ -42,8 +42,8 @@ struct Music {
 Music parseMusic(std::string_view text, const std::string& file);
 
 struct RenderedMusic {
-    std::optional<Pcm> intro;  // the intro's music and then `handover` seconds of its tails
-    Pcm loop;                  // see loopPeriodFrames
+    std::optional<Pcm> intro;          // the intro's music and then `handover` seconds of its tails
+    Pcm loop;                          // see loopPeriodFrames
     std::size_t introFrames = 0;       // musical length of the intro
     std::size_t loopPeriodFrames = 0;  // musical length of the loop; with `restart` the sound
                                        // is this plus `restart` seconds of tails, otherwise the

@@ -8,11 +8,15 @@
 
 namespace content {
 
-double Pcm::seconds() const { return static_cast<double>(frames()) / kSynthRate; }
+double Pcm::seconds() const {
+    return static_cast<double>(frames()) / kSynthRate;
+}
 
 namespace {
 
-double toDb(double linear) { return linear > 0 ? 20 * std::log10(linear) : -200.0; }
+double toDb(double linear) {
+    return linear > 0 ? 20 * std::log10(linear) : -200.0;
+}
 
 void put16(std::ofstream& out, std::uint16_t v) {
     const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
@@ -54,7 +58,9 @@ Pcm toPcm(const std::vector<float>& samples, int channels, double scale) {
     return pcm;
 }
 
-double dbToLinear(double db) { return std::pow(10.0, db / 20); }
+double dbToLinear(double db) {
+    return std::pow(10.0, db / 20);
+}
 
 bool writeWav(const std::string& path, const Pcm& pcm) {
     std::ofstream out(path, std::ios::binary);

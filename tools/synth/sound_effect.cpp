@@ -31,8 +31,8 @@ Pcm renderSoundEffect(const SoundEffect& effect) {
     for (std::size_t i = 0; i < effect.parts.size(); ++i) {
         const VoiceSpec& part = effect.parts[i];
         const double gate = part.env.attack + part.env.decay + part.env.hold;
-        const std::vector<float> voice =
-            renderVoice(part, voicePitch(part, 0), gate, static_cast<std::uint32_t>(0x1234567u + 7919u * i));
+        const std::vector<float> voice = renderVoice(
+            part, voicePitch(part, 0), gate, static_cast<std::uint32_t>(0x1234567u + 7919u * i));
         const auto offset = static_cast<std::size_t>(std::llround(part.at * kSynthRate));
         mix.resize(std::max(mix.size(), offset + voice.size()));
         for (std::size_t k = 0; k < voice.size(); ++k) mix[offset + k] += voice[k];

@@ -32,7 +32,7 @@ std::set<std::string> sourceStems(const fs::path& dir, const std::string& extens
 
 // Renders the sounds of the index, each music piece once.
 class LibraryRenderer {
-public:
+  public:
     explicit LibraryRenderer(const fs::path& dataDir)
         : sounds_(dataDir / "sounds"),
           music_(dataDir / "music"),
@@ -49,7 +49,7 @@ public:
         return out;
     }
 
-private:
+  private:
     RenderedSound render(const SoundEntry& entry) {
         if (effects_.count(entry.name)) {
             const std::string file = (sounds_ / (entry.name + ".sfx")).string();
@@ -66,14 +66,17 @@ private:
             const std::string file = (music_ / (piece + ".mus")).string();
             const RenderedMusic& rendered = renderPiece(file);
             used_.insert(file);
-            if (suffix == "_intro" && rendered.intro) return {entry.index, name, file, *rendered.intro};
-            if (suffix == "_loop" && rendered.intro) return {entry.index, name, file, rendered.loop};
+            if (suffix == "_intro" && rendered.intro)
+                return {entry.index, name, file, *rendered.intro};
+            if (suffix == "_loop" && rendered.intro)
+                return {entry.index, name, file, rendered.loop};
             if (suffix.empty() && !rendered.intro) return {entry.index, name, file, rendered.loop};
-            throw SourceError(indexFile_, entry.line,
-                              "'" + name + "' does not match " + file + (rendered.intro
-                                  ? ", which has an intro: name its sounds '" + piece +
-                                        "_intro' and '" + piece + "_loop'"
-                                  : ", which has no intro: name its sound '" + piece + "'"));
+            throw SourceError(
+                indexFile_, entry.line,
+                "'" + name + "' does not match " + file +
+                    (rendered.intro ? ", which has an intro: name its sounds '" + piece +
+                                          "_intro' and '" + piece + "_loop'"
+                                    : ", which has no intro: name its sound '" + piece + "'"));
         }
         throw SourceError(indexFile_, entry.line,
                           "no source for '" + entry.name + "' (" + entry.name + ".sfx in " +
@@ -94,8 +97,8 @@ private:
             for (const std::string& stem : stems) {
                 const std::string file = (dir / (stem + extension)).string();
                 if (!used_.count(file)) {
-                    throw SourceError(file, 1, "the sound index " + indexFile_ +
-                                                   " gives this source no number");
+                    throw SourceError(
+                        file, 1, "the sound index " + indexFile_ + " gives this source no number");
                 }
             }
         };
@@ -124,8 +127,8 @@ std::vector<SoundEntry> parseSoundIndex(std::string_view text, const std::string
         SoundEntry entry{static_cast<int>(number), line.words[1], line.number};
         if (!validName(entry.name)) ctx.fail(line, "'" + entry.name + "' is no sound name");
         if (const auto it = numbers.find(entry.index); it != numbers.end()) {
-            ctx.fail(line, "number " + line.words[0] + " is taken on line " +
-                               std::to_string(it->second));
+            ctx.fail(line,
+                     "number " + line.words[0] + " is taken on line " + std::to_string(it->second));
         }
         if (const auto it = names.find(entry.name); it != names.end()) {
             ctx.fail(line, "'" + entry.name + "' is named on line " + std::to_string(it->second));

@@ -10,7 +10,7 @@
 namespace content {
 
 class SourceError : public std::runtime_error {
-public:
+  public:
     SourceError(const std::string& file, int line, const std::string& message);
 };
 
@@ -28,7 +28,7 @@ std::string readSourceFile(const std::string& path);
 
 // Reports faults in one source file.
 class SourceContext {
-public:
+  public:
     explicit SourceContext(std::string file) : file_(std::move(file)) {}
     [[noreturn]] void fail(const SourceLine& line, const std::string& message) const;
     [[noreturn]] void fail(int line, const std::string& message) const;
@@ -40,7 +40,7 @@ public:
     void expectArgs(const SourceLine& line, std::size_t min, std::size_t max) const;
     const std::string& file() const { return file_; }
 
-private:
+  private:
     std::string file_;
 };
 

@@ -8,7 +8,9 @@ namespace content {
 
 namespace {
 
-double fallCurve(double x) { return (1 - x) * (1 - x); }
+double fallCurve(double x) {
+    return (1 - x) * (1 - x);
+}
 
 // Band-limited step correction for the square and saw edges (PolyBLEP), so that high notes do
 // not alias into noise.
@@ -26,7 +28,7 @@ double polyBlep(double t, double dt) {
 
 // Our own noise source: xorshift32, so renders are the same on every machine and library.
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
     double next() {
         state_ ^= state_ << 13;
@@ -35,13 +37,13 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 // Two-pole state-variable filter (trapezoidal), Q = 0.707.
 class Filter {
-public:
+  public:
     void setCutoff(double hz) {
         const double g = std::tan(std::numbers::pi * std::min(hz, 0.45 * kSynthRate) / kSynthRate);
         a1_ = 1 / (1 + g * (g + kDamping));
@@ -59,7 +61,7 @@ public:
         return v2;
     }
 
-private:
+  private:
     static constexpr double kDamping = std::numbers::sqrt2;
     double a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
@@ -147,8 +149,8 @@ bool applyVoiceSetting(const SourceContext& ctx, const SourceLine& line, VoiceSp
     if (key == "wave") {
         ctx.expectArgs(line, 1, 2);
         if (!parseWave(line.words[1], v.wave)) {
-            ctx.fail(line, "unknown wave '" + line.words[1] +
-                               "' (square, triangle, saw, sine or noise)");
+            ctx.fail(line,
+                     "unknown wave '" + line.words[1] + "' (square, triangle, saw, sine or noise)");
         }
         if (line.words.size() == 3) {
             if (v.wave != Wave::Square) ctx.fail(line, "only a square wave takes a duty");
@@ -176,7 +178,8 @@ bool applyVoiceSetting(const SourceContext& ctx, const SourceLine& line, VoiceSp
         ctx.expectArgs(line, 2, 16);
         v.arpSeconds = ctx.number(line, 1, 0.001, kLong);
         v.arp.clear();
-        for (std::size_t i = 2; i < line.words.size(); ++i) v.arp.push_back(ctx.number(line, i, -48, 48));
+        for (std::size_t i = 2; i < line.words.size(); ++i)
+            v.arp.push_back(ctx.number(line, i, -48, 48));
     } else if (key == "env") {
         ctx.expectArgs(line, 4, 4);
         v.env.attack = ctx.number(line, 1, 0, kLong);

@@ -29,20 +29,20 @@ struct Envelope {
 
 struct VoiceSpec {
     Wave wave = Wave::Square;
-    double duty = 0.5;           // square only
-    double hz = 440.0;           // base pitch (sound effects; music notes bring their own)
-    bool pitchSet = false;       // `freq` or `note` given: fixes a noise voice's rate
-    double slideSemitones = 0;   // pitch glide from the base ...
-    double slideSeconds = 0;     // ... reached after this long
+    double duty = 0.5;          // square only
+    double hz = 440.0;          // base pitch (sound effects; music notes bring their own)
+    bool pitchSet = false;      // `freq` or `note` given: fixes a noise voice's rate
+    double slideSemitones = 0;  // pitch glide from the base ...
+    double slideSeconds = 0;    // ... reached after this long
     double vibratoSemitones = 0;
     double vibratoHz = 0;
-    double arpSeconds = 0;       // step length of the arpeggio
-    std::vector<double> arp;     // semitone offsets, cycled
-    double lowpassHz = 0, lowpassEndHz = 0;    // 0 = no filter; end = where a sweep arrives
+    double arpSeconds = 0;                   // step length of the arpeggio
+    std::vector<double> arp;                 // semitone offsets, cycled
+    double lowpassHz = 0, lowpassEndHz = 0;  // 0 = no filter; end = where a sweep arrives
     double highpassHz = 0, highpassEndHz = 0;
     double gain = 1.0;
-    double pan = 0;              // -1 left .. 1 right (music)
-    double at = 0;               // start offset in seconds (sound-effect layers)
+    double pan = 0;  // -1 left .. 1 right (music)
+    double at = 0;   // start offset in seconds (sound-effect layers)
     Envelope env;
 };
 
