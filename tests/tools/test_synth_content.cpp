@@ -1,0 +1,215 @@
+// The game's own sounds and music: numbers, loudness, lengths and seams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "runner/audio/mixer.h"
+#include "tools/synth/pcm.h"
+#include "tools/synth/sound_library.h"
+#include "tools/synth/source.h"
+
+namespace {
+
+const std::string kData = std::string(TARVOLIN_SOURCE_DIR) + "/data";
+
+const std::vector<content::RenderedSound>& rendered() {
+    static const std::vector<content::RenderedSound> sounds = content::renderAllSounds(kData);
+    return sounds;
+}
+
+const content::RenderedSound& sound(const std::string& name) {
+    for (const auto& s : rendered()) {
+        if (s.name == name) return s;
+    }
+    throw std::runtime_error("no sound " + name);
+}
+
+TEST(GameSounds, IndexHoldsTheNumbersTheCodeUses) {
+    const std::string file = kData + "/sounds/index";
+    std::map<std::string, int> numbers;
+    for (const auto& e : content::parseSoundIndex(content::readSourceFile(file), file)) {
+        numbers[e.name] = e.index;
+    }
+    const std::map<std::string, int> fixed = {
+        {"sndSelect", 0},        {"sndBack", 1},         {"sndMove", 2},
+        {"sndPop", 7},           {"sndWipe", 25},        {"sndFirework1", 26},
+        {"sndFirework2", 27},    {"sndFirework3", 28},   {"sndMenu", 35},
+        {"sndTrack1_intro", 36}, {"sndTrack1_loop", 37}, {"sndTrack2", 38},
+        {"sndTrack3_intro", 39}, {"sndTrack3_loop", 40},
+    };
+    for (const auto& [name, number] : fixed) EXPECT_EQ(numbers[name], number) << name;
+    for (const char* name :
+         {"sndBreak",      "sndClick",        "sndCrack",       "sndDie",         "sndKey",
+          "sndLift_click", "sndMagnet_empty", "sndMagnet_fire", "sndMagnet_land", "sndMagnet_slam",
+          "sndPolarity",   "sndPush_cloud",   "sndPush_crate",  "sndRoll1",       "sndRoll2",
+          "sndRoll3",      "sndRoll4",        "sndSuccess",     "sndTeleport",    "sndThud",
+          "sndWhoosh",     "sndZap"}) {
+        EXPECT_TRUE(numbers.count(name)) << name;
+    }
+}
+
+TEST(GameSounds, EffectsAreShortAndPeakNearFullScale) {
+    for (const auto& s : rendered()) {
+        if (s.index >= 35) continue;
+        const content::Loudness loud = content::measure(s.pcm);
+        EXPECT_EQ(s.pcm.channels, 1) << s.name;
+        EXPECT_NEAR(loud.peakDb, -1.0, 0.05) << s.name;
+        EXPECT_GT(loud.rmsDb, -30.0) << s.name;  // not a faint blip
+        EXPECT_GT(s.pcm.seconds(), 0.03) << s.name;
+        EXPECT_LT(s.pcm.seconds(), 1.0) << s.name;
+    }
+}
+
+// What the game's music object does with these sounds (loop restarts by hand, a margin before
+// the end) only joins cleanly when the music is cut for it: a whole number of game frames of
+// music, then exactly the margin's worth of tails (whole samples, never over).
+TEST(GameSounds, MusicIsCutForTheGamesRestartMargins) {
+    constexpr int kFrame = 44100 / 60;
+    struct Case {
+        const char* name;
+        double margin;  // 0: looped by the runner
+    } cases[] = {{"sndMenu", 0},       {"sndTrack1_intro", 0.075}, {"sndTrack1_loop", 0.075},
+                 {"sndTrack2", 0.075}, {"sndTrack3_intro", 0.075}, {"sndTrack3_loop", 0.125}};
+    for (const Case& c : cases) {
+        const content::Pcm& pcm = sound(c.name).pcm;
+        const auto tail = static_cast<std::size_t>(std::floor(c.margin * 44100));
+        EXPECT_EQ(pcm.channels, 2) << c.name;
+        EXPECT_EQ((pcm.frames() - tail) % kFrame, 0u) << c.name;
+        const double musicSeconds = static_cast<double>(pcm.frames() - tail) / 44100;
+        if (std::string(c.name).ends_with("_intro")) {
+            EXPECT_LT(musicSeconds, 10) << c.name;
+        } else {
+            EXPECT_GE(musicSeconds, 30) << c.name;
+            EXPECT_LE(musicSeconds, 60) << c.name;
+        }
+        const content::Loudness loud = content::measure(pcm);
+        EXPECT_LE(loud.peakDb, -2.9) << c.name;  // music leaves room for the effects
+        EXPECT_GT(loud.rmsDb, -30.0) << c.name;
+        if (c.margin > 0) {
+            EXPECT_LE(std::abs(pcm.samples.back()), 4) << c.name << " must end in silence";
+        }
+    }
+}
+
+// Where the game joins two voices, the sum has no jump larger than the music makes anyway.
+TEST(GameSounds, MusicSeamsDoNotClick) {
+    auto largestStep = [](const std::vector<int>& s) {
+        int step = 0;
+        for (std::size_t i = 1; i < s.size(); ++i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+        return step;
+    };
+    // Left channel of `tail` from `at - n` on, with `head` started at `at` (0 frames of tail
+    // past its end count as silence).
+    auto join = [](const content::Pcm& tail, std::size_t at, const content::Pcm& head) {
+        std::vector<int> out;
+        for (std::size_t i = at - 2000; i < at + 2000; ++i) {
+            int v = i < tail.frames() ? tail.samples[2 * i] : 0;
+            if (i >= at) v += head.samples[2 * (i - at)];
+            out.push_back(v);
+        }
+        return out;
+    };
+    auto bodyStep = [&](const content::Pcm& p) {
+        std::vector<int> left;
+        for (std::size_t i = 0; i < p.frames(); ++i) left.push_back(p.samples[2 * i]);
+        return largestStep(left);
+    };
+    const content::Pcm& menu = sound("sndMenu").pcm;
+    EXPECT_LE(largestStep(join(menu, menu.frames(), menu)), bodyStep(menu));
+    for (const auto& [intro, loop, margin] :
+         {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075},
+          std::tuple{"", "sndTrack2", 0.075},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
+        const content::Pcm& l = sound(loop).pcm;
+        const std::size_t tail = static_cast<std::size_t>(std::floor(margin * 44100));
+        EXPECT_LE(largestStep(join(l, l.frames() - tail, l)), bodyStep(l)) << loop;
+        if (*intro) {
+            const content::Pcm& i = sound(intro).pcm;
+            EXPECT_LE(largestStep(join(i, i.frames() - 3307, l)), bodyStep(l)) << intro;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Registers a rendered sound with a mixer.
+void load(runner::Mixer& m, const std::string& name) {
+    const content::RenderedSound& s = sound(name);
+    m.setSound(s.index, s.pcm.samples, s.pcm.channels);
+}
+
+// A world's track as the music object plays it: the intro, the hand-over to the loop 0.075 s
+// before the intro's end, then the loop restarted by hand `margin` before each end. Every join
+// must land on the frame the music was cut for, and the mix must not jump there.
+TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
+    constexpr int kFrame = runner::kAudioRate / 60;
+    for (const auto& [introName, loopName, margin] :
+         {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075},
+          std::tuple{"", "sndTrack2", 0.075},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
+        const std::string introS = introName;
+        runner::Mixer m;
+        load(m, loopName);
+        const int loopSound = sound(loopName).index;
+        int introSound = -1, introVoice = -1, loopVoice = -1;
+        if (!introS.empty()) {
+            load(m, introS);
+            introSound = sound(introS).index;
+            introVoice = m.play(introSound, 1, false);
+        } else {
+            loopVoice = m.play(loopSound, 1, false);
+        }
+        auto due = [&m](int voice, double within) {
+            return m.isPlaying(voice) &&
+                   m.trackPosition(voice) >= m.soundLength(voice) - within - 1e-10;
+        };
+        std::vector<int> starts;  // frames in which a loop voice started
+        std::vector<int> left;
+        std::vector<std::int16_t> buffer(2 * kFrame);
+        const std::size_t introFrames =
+            introS.empty() ? 0 : sound(introS).pcm.frames() - 3307;  // the intro's music
+        const std::size_t period =
+            sound(loopName).pcm.frames() - static_cast<std::size_t>(std::floor(margin * 44100));
+        const int frames = static_cast<int>((introFrames + 2 * period) / kFrame) + 30;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (!m.isPlaying(loopSound) && introVoice >= 0 && due(introVoice, 0.075)) {
+                loopVoice = m.play(loopSound, 1, false);
+                starts.push_back(frame);
+            } else if (due(loopVoice, margin)) {
+                loopVoice = m.play(loopSound, 1, false);
+                starts.push_back(frame);
+            }
+            m.setGain(loopSound, 0.5, 0);
+            m.commit();
+            m.mix(buffer.data(), kFrame);
+            for (int i = 0; i < kFrame; ++i) left.push_back(buffer[2 * i]);
+        }
+        std::vector<int> expected;
+        for (std::size_t at = introFrames; at < static_cast<std::size_t>(frames) * kFrame;
+             at += period) {
+            if (at > 0) expected.push_back(static_cast<int>(at / kFrame));
+        }
+        EXPECT_EQ(starts, expected) << loopName;
+
+        int body = 0;
+        for (std::size_t i = 1; i < left.size(); ++i)
+            body = std::max(body, std::abs(left[i] - left[i - 1]));
+        for (const int frame : starts) {
+            const std::size_t at = static_cast<std::size_t>(frame) * kFrame;
+            int seam = 0;
+            for (std::size_t i = at - 4; i < at + 4; ++i)
+                seam = std::max(seam, std::abs(left[i] - left[i - 1]));
+            EXPECT_LE(seam, body / 2) << loopName << " frame " << frame;
+        }
+    }
+}
+
+}  // namespace
