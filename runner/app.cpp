@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "runner/audio/audio.h"
 #include "runner/cli.h"
 #include "runner/datafile/datafile.h"
 #include "runner/fatal.h"
@@ -284,6 +285,17 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                                               : std::filesystem::path(options.saveDir),
                       std::filesystem::absolute(dataPath).parent_path());
     rt->setFrameStartHook([&host] { host.beginFrame(); });
+
+    // Sounds: on the device in a window, on the virtual clock headless.
+    for (std::size_t i = 0; i < data.sounds.size(); ++i) {
+        const SoundAsset& s = data.sounds[i];
+        if (!s.samples.empty()) audio_register_sound(static_cast<int>(i), s.samples, s.channels);
+    }
+    if (!options.headless) audio_open_device();
+    rt->setFrameEndHook([] { audio_end_frame(); });
+    struct AudioClose {
+        ~AudioClose() { audio_close(); }
+    } audioClose;
 
     int exitCode = 0;
     try {

@@ -150,6 +150,7 @@ void Runtime::frame() {
             changeRoom();
         }
     }
+    if (frameEnd_) frameEnd_();
     ++frameCount_;
 }
 

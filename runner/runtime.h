@@ -178,6 +178,8 @@ class Runtime {
     void setDrawSink(DrawSink* sink) { draw_ = sink; }
     // Called at the start of every frame, before the input edges (services with clocks).
     void setFrameStartHook(std::function<void()> hook) { frameStart_ = std::move(hook); }
+    // Called at the end of every frame (the audio clock moves on).
+    void setFrameEndHook(std::function<void()> hook) { frameEnd_ = std::move(hook); }
     // Headless runs draw nothing unless asked; the Draw events still run.
     DrawSink* drawSink() const { return draw_; }
 
@@ -236,6 +238,7 @@ class Runtime {
     InputState input_;
     DrawSink* draw_ = nullptr;
     std::function<void()> frameStart_;
+    std::function<void()> frameEnd_;
 };
 
 }  // namespace runner

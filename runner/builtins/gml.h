@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/audio/audio.h"
 #include "runner/collision/geometry.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/text_layout.h"
@@ -108,6 +109,14 @@ void ini_write_string(const RValue& section, const RValue& key, const RValue& te
 void ini_close();
 bool file_exists(const RValue& path);
 void url_open(const RValue& url);
+
+// ---- audio ----
+using runner::audio_is_playing;
+using runner::audio_play_sound;
+using runner::audio_sound_gain;
+using runner::audio_sound_get_track_position;
+using runner::audio_sound_length;
+using runner::audio_stop_sound;
 
 // ---- store services ----
 bool achievement_available();

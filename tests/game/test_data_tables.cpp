@@ -10,7 +10,8 @@
 namespace {
 
 const runner::GameData& game() {
-    static const runner::GameData data = content::packGame(TARVOLIN_SOURCE_DIR "/data");
+    static const runner::GameData data =
+        content::packGame(TARVOLIN_SOURCE_DIR "/data", nullptr, {.renderSounds = false});
     return data;
 }
 
@@ -103,7 +104,7 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
 
 TEST(GameData, LevelsNotDesignedYet) {
     content::PackReport report;
-    content::packGame(TARVOLIN_SOURCE_DIR "/data", &report);
+    content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
     // Every level is designed by the end; until then this count only goes down.
     EXPECT_LE(report.placeholderLevels, 160);
     RecordProperty("placeholder_levels", report.placeholderLevels);

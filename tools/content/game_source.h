@@ -10,15 +10,9 @@
 
 #include "runner/object.h"
 #include "runner/room.h"
+#include "tools/content/source_error.h"
 
 namespace content {
-
-// A source error: "file:line: message".
-class SourceError : public std::runtime_error {
-public:
-    SourceError(std::string_view file, int line, const std::string& why)
-        : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + why) {}
-};
 
 // Names of the assets a source may refer to, by kind.
 struct AssetNames {

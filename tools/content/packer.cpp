@@ -7,6 +7,7 @@
 
 #include "generated/code_names.h"
 #include "tools/content/game_source.h"
+#include "tools/synth/sound_library.h"
 
 namespace content {
 
@@ -37,7 +38,8 @@ std::vector<fs::path> sourcesIn(const fs::path& dir, const std::string& extensio
 
 }  // namespace
 
-runner::GameData packGame(const std::string& dataDir, PackReport* report) {
+runner::GameData packGame(const std::string& dataDir, PackReport* report,
+                          const PackOptions& options) {
     const fs::path root(dataDir);
     runner::GameData game;
     game.codeNames.assign(generated::kCodeNames.begin(), generated::kCodeNames.end());
@@ -78,6 +80,19 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report) {
     }
     for (const runner::RoomDef& r : game.rooms) {
         if (r.exists) game.roomOrder.push_back(r.index);
+    }
+
+    // Sounds by their fixed numbers; a number without a sound stays an empty slot.
+    std::vector<RenderedSound> sounds;
+    if (options.renderSounds) sounds = renderAllSounds(root);
+    for (RenderedSound& sound : sounds) {
+        const auto index = static_cast<std::size_t>(sound.index);
+        if (game.sounds.size() <= index) game.sounds.resize(index + 1);
+        runner::SoundAsset& slot = game.sounds[index];
+        slot.name = sound.name;
+        slot.rate = 44100;
+        slot.channels = sound.pcm.channels;
+        slot.samples = std::move(sound.pcm.samples);
     }
     for (const runner::RoomDef& r : game.rooms) {
         for (const runner::RoomDef& other : game.rooms) {

@@ -14,7 +14,12 @@ struct PackReport {
     std::vector<std::string> placeholderNames;
 };
 
+struct PackOptions {
+    bool renderSounds = true;  // off: no sounds (tests of the tables save the render time)
+};
+
 // Throws SourceError (file:line: message) or std::runtime_error on a problem in the sources.
-runner::GameData packGame(const std::string& dataDir, PackReport* report = nullptr);
+runner::GameData packGame(const std::string& dataDir, PackReport* report = nullptr,
+                          const PackOptions& options = {});
 
 }  // namespace content

@@ -7,9 +7,6 @@
 
 namespace content {
 
-SourceError::SourceError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
-
 std::vector<SourceLine> splitSource(std::string_view text) {
     std::vector<SourceLine> lines;
     int number = 0;

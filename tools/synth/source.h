@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace content {
+#include "tools/content/source_error.h"
 
-class SourceError : public std::runtime_error {
-  public:
-    SourceError(const std::string& file, int line, const std::string& message);
-};
+namespace content {
 
 struct SourceLine {
     int number = 0;  // 1-based

@@ -1,0 +1,16 @@
+// The one error type of every source reader: "file:line: message".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace content {
+
+class SourceError : public std::runtime_error {
+public:
+    SourceError(std::string_view file, int line, const std::string& why)
+        : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + why) {}
+};
+
+}  // namespace content
