@@ -187,23 +187,14 @@ def platform_piece(kind):
         c.disc(12.5, 4.5, 3, 'w')
         c.disc(12.5, 6.5, 1.6, 'D')
     c.rect(x0, 1, x1 - x0 + 1, 5, 'w')
-    c.replace({'D': 'L'})
     for x in range(x0 + 1, x1, 4):
         c.set(x + 1, 2, 'h')
     c.outline('o')
-    if not left_open:
-        c.vline(0, 0, 9, '.')
-        c.rect(0, 1, 1, 5, 'w')
-        c.rect(0, 6, 1, 1, 'L')
-        c.set(0, 0, 'o')
-    if not right_open:
-        c.vline(15, 0, 9, '.')
-        c.rect(15, 1, 1, 5, 'w')
-        c.rect(15, 6, 1, 1, 'L')
-        c.set(15, 0, 'o')
-    for x in range(16):
-        if c.get(x, 8) == 'L' or c.get(x, 7) == 'L':
-            c.set(x, c.h - 1, '.')
+    # Joined sides repeat the interior's four-pixel pattern, so neighbours meet without a seam.
+    for edge, inner, joined in ((0, 4, not left_open), (15, 11, not right_open)):
+        if joined:
+            for y in range(16):
+                c.set(edge, y, c.get(inner, y))
     return c
 
 
@@ -230,7 +221,9 @@ def add_invisible(reg):
 # --- teleports, switches and gates ------------------------------------------------------------
 
 TELEPORT_COLOURS = [('t', 'v', 's'), ('j', 'm', 'y'), ('e', 'f', 'h')]  # body, dark, light
-SWITCH_COLOURS = [('y', 'u', 'h'), ('s', 'v', 'p'), ('e', 'f', 'c')]
+# Body, dark, light. Gates of other kinds take colours of their own: zap yellow, laser magenta,
+# key gates gold.
+SWITCH_COLOURS = [('j', 'm', 'y'), ('e', 'f', '^'), ('t', 'v', '(')]
 
 
 def teleport(body, dark, light, blocked=False):
@@ -281,11 +274,15 @@ def floor_switch(body, dark, light, pressed):
 
 
 def gate(body, dark, light, symbol, open_):
+    """A gate block: bars in its colour round a plate with its symbol; open, only a dotted
+    outline and the plate remain (the game also draws it at half alpha)."""
     c = canvas16()
     if not open_:
         bevel_block(c, 0, 0, 16, 16, body, light, dark, round_corners=False)
-        for i in range(-16, 16, 5):
-            c.line(max(i, 0) + 2, max(-i, 0) + 2, 13, 13 - i if i >= 0 else 13, dark)
+        for x in (4, 11):
+            c.vline(x, 2, 13, dark)
+        c.hline(2, 13, 3, dark)
+        c.hline(2, 13, 12, dark)
         c.rect(5, 5, 6, 6, 'o')
         c.rect(6, 6, 4, 4, light)
         symbol(c)
@@ -297,19 +294,18 @@ def gate(body, dark, light, symbol, open_):
     return c
 
 
+# The gate's plate shows its colour's number as pips, for players who tell colours apart badly.
+PIPS = {1: [(7, 7, 2, 2)], 2: [(6, 7, 1, 2), (9, 7, 1, 2)], 3: [(6, 6, 1, 1), (9, 6, 1, 1), (7, 9, 2, 1)]}
+
+
 def add_switches(reg):
     for i, (b, d, l) in enumerate(SWITCH_COLOURS):
         n = i + 1
         reg.sprite(f"sSwitch{n}", 16, 16, [floor_switch(b, d, l, False), floor_switch(b, d, l, True)],
                    what=f"floor switch colour {n}: 0 up, 1 pressed", who=WHO, mask=(2, 8, 12, 8))
-        dots = (lambda k: (lambda c: [c.set(6 + j * 2 - (k - 1), 7 + j % 2, 'o') for j in range(k)]))(n)
+        dots = (lambda k: (lambda c: [c.rect(x, y, w, h, 'o') for x, y, w, h in PIPS[k]]))(n)
         reg.sprite(f"sSwitch_block{n}", 16, 16, [gate(b, d, l, dots, False), gate(b, d, l, dots, True)],
                    what=f"switch gate colour {n}: 0 closed, 1 open", who=WHO)
-
-
-def bolt(c, x, y, col):
-    for dx, dy in ((2, 0), (3, 0), (1, 1), (2, 1), (1, 2), (2, 2), (3, 2), (2, 3), (3, 3), (2, 4)):
-        c.set(x + dx, y + dy, col)
 
 
 def add_zap(reg):
@@ -328,8 +324,12 @@ def add_zap(reg):
         base = zap_base(on)
         reg.sprite(name, 16, 16, [highlight(base, k) for k in range(5)],
                    what=f"zap switch {'on' if on else 'off'}: magnet highlight frames 0-4", who="zap switch Draw")
-    sym = lambda c: bolt(c, 6, 5, 'o')
-    reg.sprite("sZap_block", 16, 16, [gate('y', 'u', 'h', sym, False), gate('y', 'u', 'h', sym, True)],
+    def big_bolt(c):
+        c.rect(5, 5, 6, 6, 'k')
+        for dx, dy in ((3, 0), (4, 0), (2, 1), (3, 1), (1, 2), (2, 2), (3, 2), (4, 2), (3, 3),
+                       (2, 4), (1, 5)):
+            c.set(5 + dx, 5 + dy, 'y')
+    reg.sprite("sZap_block", 16, 16, [gate('d', '9', 'g', big_bolt, False), gate('y', '9', 'g', big_bolt, True)],
                what="zap gate: 0 closed, 1 open", who=WHO)
 
 
@@ -432,8 +432,9 @@ def crate(fill, light, dark, mark):
     c.line(3, 3, 12, 12, dark)
     c.line(3, 12, 12, 3, dark)
     if mark:
-        c.rect(4, 4, 8, 8, 'o')
-        c.rect(5, 5, 6, 6, fill)
+        c.rect(3, 3, 10, 10, 'o')
+        c.rect(4, 4, 8, 8, fill)
+        c.hline(4, 11, 4, light)
         mark(c)
     for x, y in ((1, 1), (14, 1), (1, 14), (14, 14)):
         c.set(x, y, '7')
@@ -570,20 +571,23 @@ def add_keys(reg):
 
 
 def key_gate(size, n):
+    """A gold door with a keyhole plate; later frames dissolve it pixel by pixel."""
     frames = []
     base = Canvas(size, size)
     bevel_block(base, 0, 0, size, size, 'y', 'h', 'u', round_corners=False)
-    base.box(2, 2, size - 4, size - 4, 'u')
-    hole = size // 2
-    base.disc(hole - 0.5, hole - 2.5, size / 10 + 0.6, 'm')
-    base.rect(hole - 1, hole - 2, 2, size // 4, 'm')
+    for x in range(size // 4, size - 1, size // 4):
+        base.vline(x, 2, size - 3, 'u')
+    plate = size // 2
+    base.rect(plate - size // 4, plate - size // 4, size // 2, size // 2, 'o')
+    base.rect(plate - size // 4 + 1, plate - size // 4 + 1, size // 2 - 2, size // 2 - 2, 'h')
+    base.disc(plate - 0.5, plate - 1.5, size / 16, 'k')
+    base.rect(plate - 1, plate - 1, 2, max(2, size // 8), 'k')
     rnd = random.Random(size)
     order = [(x, y) for y in range(size) for x in range(size)]
     rnd.shuffle(order)
     for f in range(n):
         c = base.copy()
-        gone = order[: len(order) * f // n]
-        for x, y in gone:
+        for x, y in order[: len(order) * f // n]:
             c.set(x, y, '.')
         frames.append(c)
     return frames

@@ -60,11 +60,12 @@ def icon_pause(c, cx, cy, col, h=12):
     c.rect(cx + 2, cy - h // 2, 3, h, col)
 
 
-def icon_check(c, cx, cy, col):
-    c.line(cx - 5, cy, cx - 2, cy + 3, col)
-    c.line(cx - 2, cy + 3, cx + 5, cy - 4, col)
-    c.line(cx - 5, cy + 1, cx - 2, cy + 4, col)
-    c.line(cx - 2, cy + 4, cx + 5, cy - 3, col)
+def icon_check(c, cx, cy, col, size=1.0):
+    """A tick; size 1 fits a 12-pixel box, 2 a 24-pixel one."""
+    w = max(1, round(size))
+    for d in range(w + 1):
+        c.line(cx - round(6 * size), cy + d - round(1 * size), cx - round(2 * size), cy + d + round(3 * size), col)
+        c.line(cx - round(2 * size), cy + d + round(3 * size), cx + round(6 * size), cy + d - round(5 * size), col)
 
 
 def icon_lock(c, cx, cy, col, dark):
@@ -107,7 +108,7 @@ def add_main_menu(reg):
                what="main page icons: 0-2 selected, 3-5 not (options, play, quit)", who=MENU)
     quit_frames = []
     for sel in (False, True):
-        for draw in (lambda c, col: icon_check(c, 32, 34, col), lambda c, col: cross(c, 32, 34, col)):
+        for draw in (lambda c, col: icon_check(c, 32, 34, col, 2), lambda c, col: cross(c, 32, 34, col, 1.6)):
             card = menu_card(64, 64, sel)
             c = Canvas(64, 80)
             c.paste(card, 0, 0 if sel else 8)
@@ -119,10 +120,11 @@ def add_main_menu(reg):
                what="quit page icons: 0-1 not selected, 2-3 selected (yes, no)", who=MENU)
 
 
-def cross(c, cx, cy, col):
-    for d in (-1, 0, 1):
-        c.line(cx - 6 + d, cy - 6, cx + 6 + d, cy + 6, col)
-        c.line(cx + 6 + d, cy - 6, cx - 6 + d, cy + 6, col)
+def cross(c, cx, cy, col, size=1.0):
+    r = round(6 * size)
+    for d in range(-round(size), round(size) + 1):
+        c.line(cx - r + d, cy - r, cx + r + d, cy + r, col)
+        c.line(cx + r + d, cy - r, cx - r + d, cy + r, col)
 
 
 def add_pause_menu(reg):
