@@ -392,35 +392,32 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
+    """A hazard cell: a small armoured core; the spikes of each open side fill the cell's edge
+    band, so everything that looks sharp lies inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 0, 0, 16, 16, 'd', 'g', '9')
-        c.rect(3, 5, 10, 6, 'o')
+        bevel_block(c, 3, 3, 10, 10, 'd', 'g', '9')
         blink = f == 3
-        for ex in (4, 9):
+        for ex in (5, 9):
             if blink:
-                c.hline(ex, ex + 2, 8, 'r')
+                c.hline(ex, ex + 1, 8, 'r')
             else:
-                c.rect(ex, 6, 3, 4, 'r')
-                c.rect(ex + 1 + (f == 1) - (f == 2), 7, 1, 2, 'w')
-        c.line(3, 4, 6, 5, 'o')
-        c.line(12, 4, 9, 5, 'o')
+                c.rect(ex, 7, 2, 2, 'r')
+                c.set(ex + (f == 1), 7, 'w')
+        c.line(5, 6, 6, 6, 'o')
+        c.line(9, 6, 10, 6, 'o')
         frames.append(c)
-    reg.sprite("sSpikebox", 16, 16, frames, what="spike box (animates at 0.25)", who="spike box Draw")
-    s = Canvas(24, 24)
-    for i in range(3):
-        y = 4 + 2 + i * 5
-        s.poly([(20, y), (24, y + 2), (20, y + 4)], 'l')
-        s.line(20, y, 23, y + 2, 'w')
-        s.set(20, y + 4, 'g')
-    s.outline('o')
-    for y in range(24):
-        for x in range(0, 20):
-            if s.get(x, y) == 'o':
-                s.set(x, y, '.')
-    reg.sprite("sSpikes", 24, 24, [s, Derived(0, ["rot90"]), Derived(0, ["rot180"]), Derived(0, ["rot270"])],
-               origin=(4, 4), what="spikes of one side: 0 right, 1 up, 2 left, 3 down", who="spike box Draw")
+    reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
+    s = canvas16()
+    tooth = ["o...", "wo..", "wlo.", "llgo", "lgo.", "go.."]   # one spike pointing right
+    for y0 in (2, 8):
+        for dy, row in enumerate(tooth):
+            for dx, ch in enumerate(row):
+                if ch != '.':
+                    s.set(12 + dx, y0 + dy, ch)
+    reg.sprite("sSpikes", 16, 16, [s, Derived(0, ["rot90"]), Derived(0, ["rot180"]), Derived(0, ["rot270"])],
+               what="spikes of one open side: 0 right, 1 up, 2 left, 3 down", who="spike box Draw")
 
 
 # --- crates and clouds ---------------------------------------------------------------------------

@@ -181,7 +181,7 @@ constexpr const char* kMockLevel[] = {
     "#..........N...#.g..#",
     "#L.......o.....#.!..#",
     "###..........+.#.K..#",
-    "#....C..w........##.#",
+    "#....C..w...SS...##.#",
     "#..P.c..u.T.b..1.l..#",
     "####>>>##########...#",
 };
@@ -274,7 +274,15 @@ Image mockLevel(const Assets& assets, int world) {
                     break;
                 }
                 case 'o': p.cell("sLaser_switch", 4, x, y); break;
-                case 'S': p.cell("sSpikebox", 0, x, y); break;
+                case 'S': {
+                    p.cell("sSpikebox", world, x, y);
+                    const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, -1, 0, 1};
+                    for (int side = 0; side < 4; ++side) {
+                        const int nx = x + dx[side], ny = y + dy[side];
+                        if (!isWall(nx, ny) && kMockLevel[ny][nx] != 'S') p.cell("sSpikes", side, x, y);
+                    }
+                    break;
+                }
                 case '>': p.cell(x == 4 ? "sConveyor_end_left" : x == 6 ? "sConveyor_end_right"
                                                                  : "sConveyor_right", world, x, y);
                     break;
