@@ -161,7 +161,8 @@ def world_cell(w, selected):
     c.rect(22, 24, 10, 10, 'r')
     c.box(22, 24, 10, 10, 'o')
     c.rect(27, 26, 2, 3, 'w')
-    label(c, 28, 44, str(w + 1), 'w')
+    # The band below the picture stays plain: the game writes the progress there.
+    c.rect(2, 43, 52, 19, 'o' if not selected else D)
     if selected:
         c.box(1, 1, 54, 62, 'h')
     return c
@@ -211,9 +212,9 @@ def level_button(kind, selected):
     for x, y in ((0, 0), (27, 0), (0, 25), (27, 25)):
         c.set(x, y, '.')
     if kind in ('done', 'spare'):
-        ic = Canvas(28, 26)
-        icon_check(ic, 21, 19, 'y')
-        c.paste(ic, 0, 0)
+        # A small tick in the top-left corner, clear of the number the game writes.
+        for x, y in ((2, 5), (3, 6), (4, 7), (5, 6), (6, 5), (7, 4), (8, 3)):
+            c.rect(x, y, 1, 2, 'y' if not selected else 'f')
     if kind == 'locked':
         icon_lock(c, 14, 14, 'g' if not selected else 'd', 'k')
     return c
@@ -234,7 +235,7 @@ def add_level_select(reg):
             for gy, row in enumerate(rows):
                 for gx, v in enumerate(row):
                     if v != '.':
-                        c.rect(x + gx * 2, 1 + gy * 2, 2, 2, 'k')
+                        c.rect(x + gx * 2, 4 + gy * 2, 2, 2, 'k')
             x += (len(rows[0]) + 1) * 2
         nums.append(c)
     reg.sprite("sLevel_numbers", 28, 26, nums, number=17, what="number on the selected cell: frame n-1 for level n",
@@ -319,8 +320,11 @@ def keycap(label_text=None, arrow=None, round_=False):
     if arrow is not None:
         pts = [(3, 5), (5, 3), (7, 5)] if arrow == 'up' else [(3, 3), (5, 5), (3, 7)]
         tri = Canvas(11, 11)
-        tri.poly([(2.5, 6), (5.5, 2.5), (8.5, 6)], 'k')
-        tri.rect(4, 6, 3, 2, 'k')
+        for y, row in enumerate([".....k.....", "....kkk....", "...kkkkk...", "..kkkkkkk..",
+                                 "....kkk....", "....kkk...."]):
+            for x, ch in enumerate(row):
+                if ch != '.':
+                    tri.set(x, y + 2, ch)
         return c, tri
     return c
 
