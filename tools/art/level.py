@@ -90,8 +90,9 @@ def add_player(reg):
 
 # --- walls and platforms -------------------------------------------------------------------------
 
-def wall_frame(w):
-    """One frame per world, each with a texture of its own in that world's colours."""
+def wall_frame(w, crown=True):
+    """One frame per world, each with a texture of its own in that world's colours. `crown`
+    adds the top growth of the green and emerald worlds (off for tiles under another tile)."""
     D, d, m, L = RAMP_CHARS[w]
     c = canvas16()
     c.rect(0, 0, 16, 16, d)
@@ -106,11 +107,12 @@ def wall_frame(w):
         c.rect(0, 0, 16, 16, D)
         for x, y in ((3, 7), (10, 10), (6, 13), (13, 5), (1, 12)):
             c.rect(x, y, 2, 1, d)
-        c.rect(0, 0, 16, 4, m)
-        c.hline(0, 15, 0, L)
-        for x in range(0, 16, 3):
-            c.set(x, 4, m)
-            c.set(x + 1, 5, d)
+        if crown:
+            c.rect(0, 0, 16, 4, m)
+            c.hline(0, 15, 0, L)
+            for x in range(0, 16, 3):
+                c.set(x, 4, m)
+                c.set(x + 1, 5, d)
     elif w == 2:    # blue: ice blocks with a shine
         c.rect(0, 0, 16, 16, m)
         c.rect(1, 1, 14, 14, d)
@@ -142,11 +144,12 @@ def wall_frame(w):
     elif w == 6:    # emerald: mossy blocks with vines
         c.rect(0, 0, 16, 16, D)
         c.rect(1, 1, 14, 14, d)
-        c.rect(0, 0, 16, 3, m)
-        for x, ln in ((2, 6), (7, 9), (12, 4)):
-            c.vline(x, 3, 3 + ln, m)
-            c.set(x + 1, 3 + ln, L)
-        c.hline(0, 15, 0, L)
+        if crown:
+            c.rect(0, 0, 16, 3, m)
+            for x, ln in ((2, 6), (7, 9), (12, 4)):
+                c.vline(x, 3, 3 + ln, m)
+                c.set(x + 1, 3 + ln, L)
+            c.hline(0, 15, 0, L)
     else:           # night: riveted steel under starlight
         c.rect(0, 0, 16, 16, d)
         c.rect(2, 2, 12, 12, D)
@@ -506,16 +509,27 @@ def conveyor(f, direction, piece):
     for cx in ((4, 12) if piece == 'mid' else ((5,) if piece == 'left' else (10,))):
         c.disc(cx, 8, 2.5, '9')
         c.disc(cx, 8, 1.5, '7')
+        # Two opposite marks: half a turn looks like none, so four 45-degree steps loop.
         ang = f * math.pi / 4 * direction
-        c.set(round(cx + 1.5 * math.cos(ang)), round(8 - 1.5 * math.sin(ang)), 'w')
-    # End pieces are rounded on their outer side.
+        for a in (ang, ang + math.pi):
+            c.set(round(cx + 1.5 * math.cos(a)), round(8 - 1.5 * math.sin(a)), 'w')
+    # End pieces are rounded on their outer side and blink a lamp instead of moving, since
+    # the same ends serve belts running either way.
     if piece in ('left', 'right'):
-        cx, cols = (4, range(0, 4)) if piece == 'left' else (11, range(12, 16))
+        cx = 6.0 if piece == 'left' else 10.0
         for y in range(3, 14):
-            for x in cols:
-                if (x - cx) ** 2 + (y - 8.5) ** 2 > 25:
+            for x in range(16):
+                beyond = x + 0.5 < cx if piece == 'left' else x + 0.5 > cx
+                if beyond and (x + 0.5 - cx) ** 2 + (y + 0.5 - 8.5) ** 2 > 5.5 ** 2:
                     c.set(x, y, '.')
-        c.outline('o')
+        edge = c.copy()
+        for y in range(16):
+            for x in range(16):
+                if edge.get(x, y) != '.' and any(edge.get(x + dx, y + dy) == '.'
+                                                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    if not (x in (0, 15) and edge.get(x, y) != '.' and 4 <= y <= 12):
+                        c.set(x, y, 'o')
+        c.set(4 if piece == 'left' else 11, 5, 'y' if f % 2 == 0 else 'm')
     return c
 
 
@@ -523,10 +537,9 @@ def add_conveyors(reg):
     for name, d in (("sConveyor_left", -1), ("sConveyor_right", 1)):
         reg.sprite(name, 16, 16, [conveyor(f, d, 'mid') for f in range(4)], speed=0.5,
                    what=f"conveyor belt cell moving {name[11:]}", who="conveyor Draw")
-    # The end pieces serve both directions: their rollers turn a symmetrical quarter per frame.
-    reg.sprite("sConveyor_end_left", 16, 16, [conveyor(f * 2, 1, 'left') for f in range(4)], speed=0.5,
+    reg.sprite("sConveyor_end_left", 16, 16, [conveyor(f, 0, 'left') for f in range(4)], speed=0.5,
                what="left end of a conveyor", who="conveyor Draw")
-    reg.sprite("sConveyor_end_right", 16, 16, [conveyor(f * 2, 1, 'right') for f in range(4)], speed=0.5,
+    reg.sprite("sConveyor_end_right", 16, 16, [conveyor(f, 0, 'right') for f in range(4)], speed=0.5,
                what="right end of a conveyor", who="conveyor Draw")
 
 

@@ -578,7 +578,12 @@ def add_intro(reg):
     title = Canvas(200, 44)
     s = "tarvolin"
     w = sum((len(FONT[ch][0]) + 1) * 4 for ch in s) - 4
-    big_text(title, 100 - w // 2, -2, s, 'w', 4, shadow='A')
+    big_text(title, 100 - w // 2, -2, s, 'w', 4, shadow='q')
+    # The letters' lower part in the positive colour, as the player's own red.
+    for y in range(24, 44):
+        for x in range(200):
+            if title.get(x, y) == 'w':
+                title.set(x, y, 'p' if y < 28 else 'r')
     title.outline('o')
     reg.sprite("sTitle", 200, 44, [title], origin=(100, 22), what="the game's title", who="intro")
     logo = Canvas(64, 64)
@@ -598,7 +603,7 @@ def add_intro(reg):
             dx = {'tap': 0, 'swipe': round(-6 + 12 * f / 7), 'hold': round(-6 + 12 * min(f, 4) / 4)}[motion]
             dy = {'tap': [0, 1, 2, 2, 1, 0, 0, 0][f], 'swipe': 0, 'hold': 0}[motion]
             press = (motion == 'tap' and f in (2, 3)) or (motion != 'tap' and 1 <= f <= 6)
-            frames.append(finger(10 + dx, 4 + dy, press))
+            frames.append(finger(13 + dx, 4 + dy, press))
         reg.sprite(name, 32, 32, frames, what=f"touch hint finger: {motion}", who="tutorial hint / intro")
 
 

@@ -34,8 +34,25 @@ def wrap_poly(c, pts, col):
         c.poly([(x + off, y) for x, y in pts], col)
 
 
+def rim_light(c, rim):
+    """Light the upper edge of every shape: a pixel with nothing above it takes its rim colour."""
+    for y in range(c.h - 1, 0, -1):
+        for x in range(c.w):
+            ch = c.px[y][x]
+            if ch in rim and c.px[y - 1][x] == '.':
+                c.px[y][x] = rim[ch]
+
+
 def layer(w, k):
     """Layer k (1 = furthest back) of world w."""
+    c = layer_shapes(w, k)
+    D, d, m, L = RAMP_CHARS[w]
+    f0, f1 = DIM_CHARS[w]
+    rim_light(c, {f0: f1, f1: d, D: f0})
+    return c
+
+
+def layer_shapes(w, k):
     D, d, m, L = RAMP_CHARS[w]
     f0, f1 = DIM_CHARS[w]
     c = Canvas(W, H)
@@ -221,7 +238,7 @@ def add_backgrounds(reg):
 def terrain_tile(w, mask):
     """The wall texture with its open sides lit (N=1, E=2, S=4, W=8 are solid neighbours)."""
     D, d, m, L = RAMP_CHARS[w]
-    c = wall_frame(w).copy()
+    c = wall_frame(w, crown=not mask & 1)
     if mask & 2:
         c.vline(15, 0, 15, c.get(14, 8))
     if mask & 4:
