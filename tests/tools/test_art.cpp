@@ -2,6 +2,7 @@
 // them, and the sizes, frame counts and origins that its drawing relies on hold.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -225,6 +226,42 @@ TEST(ShippedFont, CoversEveryCharacterTheTextsUse) {
         EXPECT_EQ(ink, code != U' ') << "code " << int(code);
     }
     EXPECT_LT(font.textWidth(U"the emerald world"), 100);  // the banner fits the HUD
+}
+
+}  // namespace
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The committed sources are exactly what the generator writes, so nobody's hand edit is lost
+// the next time it runs.
+TEST(ShippedArt, SourcesMatchTheGenerator) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    const fs::path out = fs::path(TARVOLIN_BINARY_DIR) / "art_regenerated";
+    fs::remove_all(out);
+    const std::string cmd = "python3 '" + (fs::path(TARVOLIN_SOURCE_DIR) / "tools/art/gen_art.py").string() +
+                            "' '" + out.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::size_t compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out / "data")) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), out / "data");
+        EXPECT_EQ(slurp(e.path()), slurp(kData / rel)) << rel << " differs from the generator's";
+        ++compared;
+    }
+    EXPECT_GT(compared, 150u);
+    // And nothing stale lies beside them.
+    std::size_t committed = 0;
+    for (const char* folder : {"sprites", "tilesets", "fonts"})
+        for (const auto& e : fs::directory_iterator(kData / folder)) committed += e.is_regular_file();
+    EXPECT_EQ(committed + 1, compared);  // + the palette
+    fs::remove_all(out);
 }
 
 }  // namespace
