@@ -40,17 +40,18 @@ def player_body(fill, light, dark, sign):
 
 
 def player_firing(base, strength):
-    """The magnet glowing after a shot; strength 0..1."""
+    """The magnet glowing after a shot; strength 0..1 (weak glows fade back to plain steel)."""
     c = base.copy()
-    if strength <= 0:
+    if strength < 0.25:
         return c
-    glow = 'w' if strength > 0.7 else ('h' if strength > 0.4 else 'y')
-    c.rect(14, 4, 2, 8, glow)
+    glow = 'w' if strength > 0.75 else ('h' if strength > 0.5 else 'y')
+    c.rect(14, 3, 2, 3, glow)
+    c.rect(14, 10, 2, 3, glow)
     if strength > 0.5:
-        c.vline(13, 5, 10, 'h')
-    if strength > 0.85:
-        c.rect(6, 3, 5, 6, 'w')
-        c.rect(9, 5, 1, 2, 'k')
+        c.rect(14, 6, 2, 4, 'h' if strength < 0.9 else 'w')
+        c.vline(13, 4, 11, 'h')
+    if strength > 0.9:
+        c.vline(12, 4, 11, 'w')  # the shot itself: the whole magnet flares
     return c
 
 
