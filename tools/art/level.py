@@ -209,7 +209,7 @@ def add_platforms(reg):
         frames += [Derived(k, ["recolour"] + pairs) for k in range(4)]
     reg.sprite("sCloud_platform", 16, 16, frames,
                what="cloud platform: per world middle, left end, right end, single (frame 4w+k)",
-               who=WHO, mask=(0, 0, 16, 8))
+               who=WHO)
 
 
 def add_invisible(reg):
@@ -231,27 +231,31 @@ SWITCH_COLOURS = [('j', 'm', 'y'), ('e', 'f', '^'), ('t', 'v', '(')]
 
 
 def teleport(body, dark, light, blocked=False):
+    """Frame 0 the pad, a floor block whose top glows; frame 1 the light rising from it into
+    the cell above."""
     pad = canvas16()
-    pad.rect(0, 8, 16, 8, '6')
-    pad.rect(1, 9, 14, 6, '7')
-    pad.hline(1, 14, 9, '8')
-    pad.rect(2, 6, 12, 4, 'o')
-    pad.rect(3, 7, 10, 2, dark if not blocked else 'd')
-    pad.hline(4, 11, 7, body if not blocked else 'g')
-    pad.rect(6, 11, 4, 2, body if not blocked else 'd')
+    bevel_block(pad, 0, 0, 16, 16, '7', '8', '6', round_corners=False)
+    pad.rect(2, 5, 12, 9, '6')
+    pad.rect(3, 6, 10, 7, '9')
+    for x in (4, 7, 10):
+        pad.rect(x, 8, 2, 3, dark if not blocked else 'd')
+    pad.rect(1, 0, 14, 4, 'o')
+    pad.rect(2, 0, 12, 3, body if not blocked else 'g')
+    pad.hline(3, 12, 0, light if not blocked else 'l')
     glow = canvas16()
-    col_a, col_b = (light, body) if not blocked else ('q', 'r')
-    for y in range(16):
-        t = y / 15
-        half = 5 if t > 0.3 else 3
-        for x in range(8 - half, 8 + half):
-            if (x + y) % 3 == 0 or x in (8 - half, 8 + half - 1):
-                glow.set(x, y, col_b if y < 10 else col_a)
-    for y in (3, 9, 13):
-        glow.set(5 + y % 6, y, 'w')
+    col_a, col_b = (light, body) if not blocked else ('p', 'r')
+    # Rays of light rising from the pad, brightest near it.
+    for x, top in zip(range(2, 14), (6, 3, 1, 4, 8, 2, 5, 0, 3, 7, 2, 5)):
+        for y in range(top, 16):
+            if (x % 3 != 1) or y > 11:
+                glow.set(x, y, col_a if y > 10 - top // 3 else col_b)
+    for x, y in ((5, 3), (10, 7), (7, 12)):
+        glow.set(x, y, 'w')
     if blocked:
-        glow.line(4, 6, 11, 13, 'r')
-        glow.line(11, 6, 4, 13, 'r')
+        glow.line(4, 5, 11, 12, 'r')
+        glow.line(11, 5, 4, 12, 'r')
+        glow.line(5, 5, 12, 12, 'q')
+        glow.line(12, 5, 5, 12, 'q')
     return [pad, glow]
 
 
@@ -265,15 +269,21 @@ def add_teleports(reg):
 
 
 def floor_switch(body, dark, light, pressed):
+    """A floor block with a button in its top edge, pressed by whatever rests on the cell
+    above; frame 1 shows the button sunk and dimmed."""
     c = canvas16()
-    c.rect(1, 14, 14, 2, '6')
-    c.hline(1, 14, 14, '7')
-    top = 13 if pressed else 10
-    c.rect(3, top, 10, 14 - top, 'o')
-    c.rect(4, top + 1 if not pressed else top, 8, 13 - top if not pressed else 1, body)
-    if not pressed:
-        c.hline(4, 11, top + 1, light)
-        c.rect(4, 13, 8, 1, dark)
+    bevel_block(c, 0, 0, 16, 16, '7', '8', '6', round_corners=False)
+    c.rect(2, 6, 12, 8, '6')
+    c.hline(2, 13, 6, '9')
+    c.rect(6, 8, 4, 4, dark if pressed else body)
+    c.rect(1, 0, 14, 5, 'o')
+    if pressed:
+        c.rect(2, 2, 12, 2, dark)
+        c.hline(2, 13, 1, 'o')
+    else:
+        c.rect(2, 0, 12, 4, body)
+        c.hline(3, 12, 0, light)
+        c.hline(2, 13, 3, dark)
     return c
 
 
@@ -306,7 +316,7 @@ def add_switches(reg):
     for i, (b, d, l) in enumerate(SWITCH_COLOURS):
         n = i + 1
         reg.sprite(f"sSwitch{n}", 16, 16, [floor_switch(b, d, l, False), floor_switch(b, d, l, True)],
-                   what=f"floor switch colour {n}: 0 up, 1 pressed", who=WHO, mask=(2, 8, 12, 8))
+                   what=f"floor switch colour {n} (a floor cell): 0 up, 1 pressed", who=WHO)
         dots = (lambda k: (lambda c: [c.rect(x, y, w, h, 'o') for x, y, w, h in PIPS[k]]))(n)
         reg.sprite(f"sSwitch_block{n}", 16, 16, [gate(b, d, l, dots, False), gate(b, d, l, dots, True)],
                    what=f"switch gate colour {n}: 0 closed, 1 open", who=WHO)

@@ -170,21 +170,21 @@ constexpr std::array<std::array<int, 4>, 8> kLayers = {{{128, 127, 126, 123}, {1
 constexpr std::array<int, 8> kTileset = {1, 0, 2, 3, 4, 5, 6, 7};
 
 // '#' wall, '=' cloud platform, 'P' player, 'c' crate, '+'/'-' charged crates, 'M'/'N' metal,
-// 'k' key, 'K' key gate, '1' switch, '!' switch gate, 'g' goal, 'L' laser (right), 'o' laser
-// switch, 'S' spike box, '>' conveyor, 'u' pickup plus, 'T' teleport, 'b' crumbling block,
+// 'k' key, 'K' key gate, '1' switch (a floor cell), '!' switch gate, 'g' goal, 'L' laser (right), 'o' laser
+// switch, 'S' spike box, '>' conveyor, 'u' pickup minus, 'T' teleport pad (a floor cell), 'b' crumbling block,
 // 'C' cloud, 'w' swap metal, 'z' zap switch, 'Z' zap gate, 'l' lift, 's' secret.
 constexpr const char* kMockLevel[] = {
     "####################",
-    "#..................s#",
-    "#...z..........k....#",
-    "#.......===....###..#",
-    "#..M...........#....#",
-    "#..........N...#.g..#",
-    "#L.......o.....#.!..#",
-    "###..........+.#.K..#",
-    "#....C..w...SS...##.#",
-    "#..P.c..u.T.b..1.l..#",
-    "####>>>##########...#",
+    "#.................s#",
+    "#..z..........k....#",
+    "#......===....###..#",
+    "#.M...........#....#",
+    "#.........N...#.g..#",
+    "#L......o.....#.!..#",
+    "###.........+.#.K..#",
+    "#...C..w...SS...##.#",
+    "#.P.c..u...b....l..#",
+    "###>>>###T####1#...#",
 };
 
 struct Placer {
@@ -294,8 +294,8 @@ Image mockLevel(const Assets& assets, int world) {
                     break;
                 case 'u': p.cell("sPickup_minus", world, x, y); break;
                 case 'T':
-                    p.cell("sTeleport1", 0, x, y + 1);
-                    p.cell("sTeleport1", 1, x, y, kWhite, 0.6);
+                    p.cell("sTeleport1", 0, x, y);
+                    p.cell("sTeleport1", 1, x, y - 1, kWhite, 0.6);
                     break;
                 case 'b': p.cell("sBreakblock", 0, x, y); break;
                 case 'C': {
