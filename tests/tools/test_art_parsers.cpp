@@ -57,6 +57,14 @@ TEST_P(BadArt, NamesFileAndLine) {
 
 const std::string kHead = "sprite a\nnumber 1\nsize 2 2\nframes 1\n";
 
+// A sprite whose frame n is made from frame n + 1 and only the last is drawn: a chain as deep
+// as it has frames.
+std::string chain(int frames) {
+    std::string t = "sprite a\nnumber 1\nsize 1 1\nframes " + std::to_string(frames) + "\n";
+    for (int i = 0; i + 1 < frames; ++i) t += "frame from " + std::to_string(i + 1) + " flipx\n";
+    return t + "frame\nr\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArt,
     ::testing::Values(
@@ -70,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "missing 'number'"},
         BadCase{"frame before size", {"sprite a\nnumber 1\nframe\nrr\n"}, "s0.spr", 3,
                 "'size' must come before"},
+        BadCase{"too many frames declared", {"sprite a\nnumber 1\nsize 1 1\nframes 5000\n"},
+                "s0.spr", 4, "frames must be 1 to 1024"},
+        BadCase{"too many pixels", {"sprite a\nnumber 1\nsize 4096 4096\nframes 5\n"},
+                "s0.spr", 4, "too large"},
+        // Frame 0 starts the chain on line 5; frame 65 is the first one too deep.
+        BadCase{"from chain too deep", {chain(100)}, "s0.spr", 5 + 65, "chain deeper than 64"},
         BadCase{"ragged row", {kHead + "frame\nrr\nrgb\n"}, "s0.spr", 7, "ragged grid"},
         BadCase{"short grid", {kHead + "frame\nrr\n"}, "s0.spr", 6, "ragged grid"},
         BadCase{"blank row inside a grid", {kHead + "frame\n\nrr\n"}, "s0.spr", 6, "ragged grid"},

@@ -428,6 +428,9 @@ int main(int argc, char** argv) {
     } catch (const content::ParseError& e) {
         std::fprintf(stderr, "contact_sheet: %s\n", e.what());
         return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "contact_sheet: cannot load the art: %s\n", e.what());
+        return 2;
     }
     for (const Art& a : assets.art) {
         if (a.kind == content::ArtKind::Tileset) assets.tilesets[a.number] = &a;

@@ -13,6 +13,9 @@ namespace {
 using Grid = std::vector<std::string>;
 
 constexpr int kMaxSide = 4096;
+constexpr int kMaxFrames = 1024;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;  // all frames of one source together
+constexpr int kMaxDerivedDepth = 64;                   // `from` chains, which recurse
 
 const char* blockWord(ArtKind kind) { return kind == ArtKind::Sprite ? "frame" : "tile"; }
 const char* countWord(ArtKind kind) { return kind == ArtKind::Sprite ? "frames" : "tiles"; }
@@ -112,7 +115,8 @@ void parseHeader(TextLines& in, ArtSource& art, const std::vector<std::string>& 
         expectArgs(in, t, 1);
         h.count = in.toInt(t[1]);
         h.countLine = in.lineNumber();
-        if (h.count <= 0) in.fail(std::string(countWord(art.kind)) + " must be at least 1");
+        if (h.count <= 0 || h.count > kMaxFrames)
+            in.fail(std::string(countWord(art.kind)) + " must be 1 to " + std::to_string(kMaxFrames));
     } else if (key == "speed") {
         expectArgs(in, t, 1);
         art.speed = in.toReal(t[1]);
@@ -131,6 +135,8 @@ void checkHeader(const ArtSource& art, const HeaderLines& h) {
     if (art.number < 0) fail(1, "missing 'number'");
     if (art.width <= 0) fail(1, "missing 'size'");
     if (h.count < 0) fail(1, std::string("missing '") + countWord(art.kind) + "'");
+    if (static_cast<long long>(art.width) * art.height * h.count > kMaxPixels)
+        fail(h.countLine, "too large: more than " + std::to_string(kMaxPixels) + " pixels in all");
     if (art.mask && (art.mask->w <= 0 || art.mask->h <= 0 || art.mask->x < 0 ||
                      art.mask->y < 0 || art.mask->x + art.mask->w > art.width ||
                      art.mask->y + art.mask->h > art.height))
@@ -208,7 +214,7 @@ public:
         }
     }
 
-    const Grid& grid(std::size_t art, std::size_t frame) {
+    const Grid& grid(std::size_t art, std::size_t frame, int depth = 0) {
         const auto key = std::make_pair(art, frame);
         if (auto it = done_.find(key); it != done_.end()) return it->second;
         const ArtSource& s = sources_[art];
@@ -217,6 +223,9 @@ public:
             return done_[key] = f.grid;
         if (!active_.insert(key).second)
             throw ParseError(s.file, f.line, "frame refers back to itself through 'from'");
+        if (depth > kMaxDerivedDepth)
+            throw ParseError(s.file, f.line, "'from' chain deeper than " +
+                                                 std::to_string(kMaxDerivedDepth) + " frames");
         std::size_t srcArt = art;
         if (!f.fromArt.empty()) {
             const auto it = byName_.find({s.kind, f.fromArt});
@@ -231,7 +240,7 @@ public:
                              "'from' names " + blockWord(s.kind) + " " + std::to_string(f.fromFrame) +
                                  " but '" + src.name + "' has " +
                                  std::to_string(src.frames.size()));
-        Grid g = grid(srcArt, static_cast<std::size_t>(f.fromFrame));
+        Grid g = grid(srcArt, static_cast<std::size_t>(f.fromFrame), depth + 1);
         for (const auto& t : f.transforms) g = apply(std::move(g), t);
         if (static_cast<int>(g.size()) != s.height || static_cast<int>(g[0].size()) != s.width)
             throw ParseError(s.file, f.line,
