@@ -154,10 +154,12 @@ def world_cell(w, selected):
     for x in range(2, 54):
         hy = round(26 + 5 * math.sin(x / 7 + w) + 3 * math.sin(x / 3.1 + 2 * w))
         c.vline(x, hy, 41, d)
-    c.rect(2, 34, 52, 8, m)
-    c.hline(2, 53, 34, L)
-    for x in range(2, 54, 8):
-        c.vline(x, 35, 41, d)
+    # The ground is the world's own wall, as its levels build it.
+    from level import wall_frame
+    tile = wall_frame(w)
+    for x in range(2, 54):
+        for y in range(34, 42):
+            c.set(x, y, tile.get((x - 2) % 16, y - 34))
     c.rect(22, 24, 10, 10, 'r')
     c.box(22, 24, 10, 10, 'o')
     c.rect(27, 26, 2, 3, 'w')

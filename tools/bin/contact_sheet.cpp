@@ -119,12 +119,14 @@ Image contactSheet(const Assets& assets, bool includeLarge) {
     std::vector<Item> items;
     int x = kPad, y = kPad, rowH = 0;
     for (const Art& a : assets.art) {
-        const bool large = a.width * a.height > 100 * 100 || a.name.rfind("sLevel_previews", 0) == 0;
+        const bool large =
+            a.width * a.height > 100 * 100 || a.name.rfind("sLevel_previews", 0) == 0;
         if (large && !includeLarge) continue;
         const int n = static_cast<int>(a.frames.size());
         const int perRow = std::max(1, std::min(n, (kWidth - 2 * kPad) / (a.width * kScale + 2)));
-        const int w = std::max(perRow * (a.width * kScale + 2),
-                               assets.font.textWidth(U"000 " + std::u32string(a.name.begin(), a.name.end())));
+        const int w =
+            std::max(perRow * (a.width * kScale + 2),
+                     assets.font.textWidth(U"000 " + std::u32string(a.name.begin(), a.name.end())));
         const int h = kLabel + ((n + perRow - 1) / perRow) * (a.height * kScale + 2);
         if (x + w > kWidth - kPad) {
             x = kPad;
@@ -144,14 +146,18 @@ Image contactSheet(const Assets& assets, bool includeLarge) {
         drawText(sheet, assets.font, it.x, it.y, label, Rgba{255, 230, 140, 255});
         const int perRow = std::max(1, (it.w) / (a.width * kScale + 2));
         for (std::size_t f = 0; f < a.frames.size(); ++f) {
-            const int fx = it.x + static_cast<int>(f % static_cast<std::size_t>(perRow)) * (a.width * kScale + 2);
-            const int fy = it.y + kLabel + static_cast<int>(f / static_cast<std::size_t>(perRow)) * (a.height * kScale + 2);
+            const int fx = it.x + static_cast<int>(f % static_cast<std::size_t>(perRow)) *
+                                      (a.width * kScale + 2);
+            const int fy =
+                it.y + kLabel +
+                static_cast<int>(f / static_cast<std::size_t>(perRow)) * (a.height * kScale + 2);
             // A checker behind each frame shows where it is transparent.
             for (int cy = 0; cy < a.height * kScale; ++cy)
                 for (int cx = 0; cx < a.width * kScale; ++cx)
                     if (sheet.contains(fx + cx, fy + cy))
                         sheet.set(fx + cx, fy + cy,
-                                  ((cx / 8 + cy / 8) % 2) ? Rgba{70, 66, 84, 255} : Rgba{58, 54, 72, 255});
+                                  ((cx / 8 + cy / 8) % 2) ? Rgba{70, 66, 84, 255}
+                                                          : Rgba{58, 54, 72, 255});
             sheet.blit(a.frames[f], fx, fy, kScale);
         }
     }
@@ -160,31 +166,33 @@ Image contactSheet(const Assets& assets, bool includeLarge) {
 
 // --- mock levels ---------------------------------------------------------------------------------
 
-constexpr std::array<Rgba, 8> kFill = {{{57, 21, 93, 255}, {0, 90, 38, 255}, {0, 82, 170, 255},
-                                        {134, 36, 0, 255}, {173, 0, 110, 255}, {120, 0, 0, 255},
-                                        {4, 42, 8, 255}, {35, 25, 77, 255}}};
-constexpr std::array<std::array<int, 4>, 8> kLayers = {{{128, 127, 126, 123}, {131, 130, 129, 123},
-                                                        {135, 134, 133, 132}, {139, 137, 138, 123},
-                                                        {140, 142, 141, 123}, {143, 144, 145, 123},
-                                                        {148, 147, 123, 123}, {152, 151, 150, 123}}};
+constexpr std::array<Rgba, 8> kFill = {{{57, 21, 93, 255},
+                                        {0, 90, 38, 255},
+                                        {0, 82, 170, 255},
+                                        {134, 36, 0, 255},
+                                        {173, 0, 110, 255},
+                                        {120, 0, 0, 255},
+                                        {4, 42, 8, 255},
+                                        {35, 25, 77, 255}}};
+constexpr std::array<std::array<int, 4>, 8> kLayers = {{{128, 127, 126, 123},
+                                                        {131, 130, 129, 123},
+                                                        {135, 134, 133, 132},
+                                                        {139, 137, 138, 123},
+                                                        {140, 142, 141, 123},
+                                                        {143, 144, 145, 123},
+                                                        {148, 147, 123, 123},
+                                                        {152, 151, 150, 123}}};
 constexpr std::array<int, 8> kTileset = {1, 0, 2, 3, 4, 5, 6, 7};
 
 // '#' wall, '=' cloud platform, 'P' player, 'c' crate, '+'/'-' charged crates, 'M'/'N' metal,
-// 'k' key, 'K' key gate, '1' switch (a floor cell), '!' switch gate, 'g' goal, 'L' laser (right), 'o' laser
-// switch, 'S' spike box, '>' conveyor, 'u' pickup minus, 'T' teleport pad (a floor cell), 'b' crumbling block,
-// 'C' cloud, 'w' swap metal, 'z' zap switch, 'Z' zap gate, 'l' lift, 's' secret.
+// 'k' key, 'K' key gate, '1' switch (a floor cell), '!' switch gate, 'g' goal, 'L' laser (right),
+// 'o' laser switch, 'S' spike box, '>' conveyor, 'u' pickup minus, 'T' teleport pad (a floor cell),
+// 'b' crumbling block, 'C' cloud, 'w' swap metal, 'z' zap switch, 'Z' zap gate, 'l' lift, 's'
+// secret.
 constexpr const char* kMockLevel[] = {
-    "####################",
-    "#.................s#",
-    "#..z..........k....#",
-    "#......===....###..#",
-    "#.M...........#....#",
-    "#.........N...#.g..#",
-    "#L......o.....#.!..#",
-    "###.........+.#.K..#",
-    "#...C..w...SS...##.#",
-    "#.P.c..u...b....l..#",
-    "###>>>###T####1#...#",
+    "####################", "#.................s#", "#..z..........k....#", "#......===....###..#",
+    "#.M...........#....#", "#.........N...#.g..#", "#L......o.....#.!..#", "###.........+.#.K..#",
+    "#...C..w...SS...##.#", "#.P.c..u...b....l..#", "###>>>###T####1#...#",
 };
 
 struct Placer {
@@ -210,7 +218,8 @@ Image mockBackground(const Assets& assets, int world) {
     for (int k = 0; k < 4; ++k) {
         const auto it = std::find_if(assets.art.begin(), assets.art.end(), [&](const Art& a) {
             return a.kind == content::ArtKind::Sprite &&
-                   a.number == kLayers[static_cast<std::size_t>(world)][static_cast<std::size_t>(k)];
+                   a.number ==
+                       kLayers[static_cast<std::size_t>(world)][static_cast<std::size_t>(k)];
         });
         if (it == assets.art.end()) continue;
         for (int i = 0; i < 3; ++i) draw(img, *it, 0, -offsets[k] + 640 * i, 0);
@@ -234,7 +243,8 @@ Image mockLevel(const Assets& assets, int world) {
                 const int mask = isWall(x, y - 1) | isWall(x + 1, y) << 1 | isWall(x, y + 1) << 2 |
                                  isWall(x - 1, y) << 3;
                 draw(img, ts, mask, x * 16, y * 16 - 4);
-                if (!isWall(x, y - 1) && (x * 7 + y) % 3 == 0) draw(img, ts, 18, x * 16, (y - 1) * 16 - 4);
+                if (!isWall(x, y - 1) && (x * 7 + y) % 3 == 0)
+                    draw(img, ts, 18, x * 16, (y - 1) * 16 - 4);
             } else if (c == '=') {
                 const bool l = kMockLevel[y][x - 1] == '=', r = kMockLevel[y][x + 1] == '=';
                 const int kind = l && r ? 0 : (!l && r ? 1 : (l && !r ? 2 : 3));
@@ -250,21 +260,40 @@ Image mockLevel(const Assets& assets, int world) {
                     const Art& beam = assets.sprite("sMagnet_beam");
                     for (int i = 8; i < 5 * 16; ++i)
                         draw(img, beam, 0, x * 16 + 8, y * 16 + 4 - i, kWhite, 0.7, 1);
-                    draw(img, assets.sprite("sPlr_plus_magnet"), 8, x * 16 + 8, y * 16 + 4, kWhite, 1, 1);
+                    draw(img, assets.sprite("sPlr_plus_magnet"), 8, x * 16 + 8, y * 16 + 4, kWhite,
+                         1, 1);
                     break;
                 }
-                case 'c': p.cell("sPush_crate", 0, x, y); break;
-                case '+': p.cell("sCrate_pos", 2, x, y); break;
-                case 'M': p.cell("sMetal", 4, x, y); break;
-                case 'N': p.cell("sMetal_negative", 0, x, y); break;
-                case 'w': p.cell("sMetal_swap", 0, x, y);
+                case 'c':
+                    p.cell("sPush_crate", 0, x, y);
+                    break;
+                case '+':
+                    p.cell("sCrate_pos", 2, x, y);
+                    break;
+                case 'M':
+                    p.cell("sMetal", 4, x, y);
+                    break;
+                case 'N':
+                    p.cell("sMetal_negative", 0, x, y);
+                    break;
+                case 'w':
+                    p.cell("sMetal_swap", 0, x, y);
                     draw(img, assets.sprite("sMetal_swap_arrow"), 0, x * 16 + 8, y * 16 + 4);
                     break;
-                case 'k': p.cell("sKey", world, x, y); break;
-                case 'K': p.cell("sKey_block", 0, x, y); break;
-                case '1': p.cell("sSwitch1", 0, x, y); break;
-                case '!': p.cell("sSwitch_block1", 0, x, y); break;
-                case 'g': p.cell("sGoal", world, x, y);
+                case 'k':
+                    p.cell("sKey", world, x, y);
+                    break;
+                case 'K':
+                    p.cell("sKey_block", 0, x, y);
+                    break;
+                case '1':
+                    p.cell("sSwitch1", 0, x, y);
+                    break;
+                case '!':
+                    p.cell("sSwitch_block1", 0, x, y);
+                    break;
+                case 'g':
+                    p.cell("sGoal", world, x, y);
                     p.cell("sGoal_arrow", world % 4, x, y - 1);
                     drawText(img, assets.font, x * 16 + 8 - assets.font.textWidth(U"goal") / 2,
                              y * 16 - 28 - 4, "goal", kWhite);
@@ -279,25 +308,35 @@ Image mockLevel(const Assets& assets, int world) {
                     draw(img, assets.sprite("sLaser_end"), world, bx * 16 + 8, y * 16 + 4);
                     break;
                 }
-                case 'o': p.cell("sLaser_switch", 4, x, y); break;
+                case 'o':
+                    p.cell("sLaser_switch", 4, x, y);
+                    break;
                 case 'S': {
                     p.cell("sSpikebox", world, x, y);
                     const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, -1, 0, 1};
                     for (int side = 0; side < 4; ++side) {
                         const int nx = x + dx[side], ny = y + dy[side];
-                        if (!isWall(nx, ny) && kMockLevel[ny][nx] != 'S') p.cell("sSpikes", side, x, y);
+                        if (!isWall(nx, ny) && kMockLevel[ny][nx] != 'S')
+                            p.cell("sSpikes", side, x, y);
                     }
                     break;
                 }
-                case '>': p.cell(x == 4 ? "sConveyor_end_left" : x == 6 ? "sConveyor_end_right"
-                                                                 : "sConveyor_right", world, x, y);
+                case '>':
+                    p.cell(x == 4   ? "sConveyor_end_left"
+                           : x == 6 ? "sConveyor_end_right"
+                                    : "sConveyor_right",
+                           world, x, y);
                     break;
-                case 'u': p.cell("sPickup_minus", world, x, y); break;
+                case 'u':
+                    p.cell("sPickup_minus", world, x, y);
+                    break;
                 case 'T':
                     p.cell("sTeleport1", 0, x, y);
                     p.cell("sTeleport1", 1, x, y - 1, kWhite, 0.6);
                     break;
-                case 'b': p.cell("sBreakblock", 0, x, y); break;
+                case 'b':
+                    p.cell("sBreakblock", 0, x, y);
+                    break;
                 case 'C': {
                     const Art& cloud = assets.sprite("sCloud");
                     p.cell("sCloud_shadow", 0, x, y, Rgba{0, 0, 0, 255}, 0.2);
@@ -313,7 +352,9 @@ Image mockLevel(const Assets& assets, int world) {
                     p.cell("sCloud", 0, x, y);
                     break;
                 }
-                case 'z': p.cell("sZap_switch_on", 0, x, y); break;
+                case 'z':
+                    p.cell("sZap_switch_on", 0, x, y);
+                    break;
                 case 'l': {
                     const Art& lift = assets.sprite("sLift");
                     p.cell("sLift", 2, x, y - 1);
@@ -324,14 +365,17 @@ Image mockLevel(const Assets& assets, int world) {
                     p.cell("sLift", 1, x, y);
                     break;
                 }
-                case 's': p.cell("sSecret", world, x, y, kWhite, 0.5); break;
-                default: break;
+                case 's':
+                    p.cell("sSecret", world, x, y, kWhite, 0.5);
+                    break;
+                default:
+                    break;
             }
         }
     }
     // The HUD's banner, as the game shows it on entering a level.
-    static const char* const kNames[] = {"the purple world", "the green world", "the blue world",
-                                         "the orange world", "the pink world",  "the red world",
+    static const char* const kNames[] = {"the purple world",  "the green world", "the blue world",
+                                         "the orange world",  "the pink world",  "the red world",
                                          "the emerald world", "the night world"};
     const std::string banner = std::string(kNames[world]) + " - 1";
     drawText(img, assets.font, 9, 163, banner, Rgba{0, 0, 0, 255});
@@ -366,12 +410,15 @@ Image mockWorldSelect(const Assets& assets) {
             draw(img, assets.sprite("sLocked_button"), 0, x, y);
         } else {
             const int done[] = {20, 13, 7};
-            draw(img, assets.sprite(selected ? "sWorld_buttons_selected" : "sWorld_buttons"), i, x, y);
+            draw(img, assets.sprite(selected ? "sWorld_buttons_selected" : "sWorld_buttons"), i, x,
+                 y);
             if (selected) {
                 draw(img, assets.sprite("sWorld_progress"), done[i], x, 96);
             } else {
                 const std::string t = std::to_string(done[i]) + "/20";
-                drawText(img, assets.font, x + 49 - assets.font.textWidth(std::u32string(t.begin(), t.end())), 93, t, kWhite);
+                drawText(img, assets.font,
+                         x + 49 - assets.font.textWidth(std::u32string(t.begin(), t.end())), 93, t,
+                         kWhite);
             }
         }
     }
@@ -397,7 +444,9 @@ Image mockLevelSelect(const Assets& assets) {
                 draw(img, assets.sprite("sLevel_buttons"), look, x, y);
                 if (look != 3) {
                     const std::string t = std::to_string(n);
-                    drawText(img, assets.font, x + 24 - assets.font.textWidth(std::u32string(t.begin(), t.end())), y + 10, t, kWhite);
+                    drawText(img, assets.font,
+                             x + 24 - assets.font.textWidth(std::u32string(t.begin(), t.end())),
+                             y + 10, t, kWhite);
                 }
             }
         }
@@ -433,8 +482,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const Art& a : assets.art) {
-        if (a.kind == content::ArtKind::Tileset) assets.tilesets[a.number] = &a;
-        else assets.byName[a.name] = &a;
+        if (a.kind == content::ArtKind::Tileset)
+            assets.tilesets[a.number] = &a;
+        else
+            assets.byName[a.name] = &a;
     }
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -445,16 +496,19 @@ int main(int argc, char** argv) {
         ok = ok && writePng(out / "menu_worlds.png", scaled(mockWorldSelect(assets), 2));
         ok = ok && writePng(out / "menu_levels.png", scaled(mockLevelSelect(assets), 2));
         for (int w = 0; w < 8 && ok; ++w)
-            ok = writePng(out / ("world_" + std::to_string(w) + ".png"), scaled(mockLevel(assets, w), 2));
+            ok = writePng(out / ("world_" + std::to_string(w) + ".png"),
+                          scaled(mockLevel(assets, w), 2));
     } catch (const std::out_of_range& e) {
-        std::fprintf(stderr, "contact_sheet: the art lacks a sprite or tileset the mock levels use\n");
+        std::fprintf(stderr,
+                     "contact_sheet: the art lacks a sprite or tileset the mock levels use\n");
         return 2;
     }
     if (!ok) {
         std::fprintf(stderr, "contact_sheet: cannot write PNG files to %s\n", out.string().c_str());
         return 2;
     }
-    std::printf("contact_sheet: wrote %s/sprites.png, sprites_small.png, world_0-7.png and menu_*.png\n",
-                out.string().c_str());
+    std::printf(
+        "contact_sheet: wrote %s/sprites.png, sprites_small.png, world_0-7.png and menu_*.png\n",
+        out.string().c_str());
     return 0;
 }

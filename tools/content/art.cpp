@@ -15,11 +15,17 @@ using Grid = std::vector<std::string>;
 constexpr int kMaxSide = 4096;
 constexpr int kMaxFrames = 1024;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;  // all frames of one source together
-constexpr int kMaxDerivedDepth = 64;                   // `from` chains, which recurse
+constexpr int kMaxDerivedDepth = 64;                  // `from` chains, which recurse
 
-const char* blockWord(ArtKind kind) { return kind == ArtKind::Sprite ? "frame" : "tile"; }
-const char* countWord(ArtKind kind) { return kind == ArtKind::Sprite ? "frames" : "tiles"; }
-const char* kindWord(ArtKind kind) { return kind == ArtKind::Sprite ? "sprite" : "tileset"; }
+const char* blockWord(ArtKind kind) {
+    return kind == ArtKind::Sprite ? "frame" : "tile";
+}
+const char* countWord(ArtKind kind) {
+    return kind == ArtKind::Sprite ? "frames" : "tiles";
+}
+const char* kindWord(ArtKind kind) {
+    return kind == ArtKind::Sprite ? "sprite" : "tileset";
+}
 
 void expectArgs(const TextLines& in, const std::vector<std::string>& t, std::size_t n) {
     if (t.size() != n + 1)
@@ -73,12 +79,14 @@ FrameSource parseDerived(const TextLines& in, const std::vector<std::string>& t)
 }
 
 FrameSource parseGrid(TextLines& in, const ArtSource& art) {
-    if (art.width <= 0) in.fail("'size' must come before the first " + std::string(blockWord(art.kind)));
+    if (art.width <= 0)
+        in.fail("'size' must come before the first " + std::string(blockWord(art.kind)));
     FrameSource f;
     f.line = in.lineNumber();
     for (int row = 0; row < art.height; ++row) {
-        if (!in.nextRaw()) in.fail("ragged grid: file ends after " + std::to_string(row) + " of " +
-                                   std::to_string(art.height) + " rows");
+        if (!in.nextRaw())
+            in.fail("ragged grid: file ends after " + std::to_string(row) + " of " +
+                    std::to_string(art.height) + " rows");
         const std::string& l = in.line();
         if (static_cast<int>(l.size()) != art.width)
             in.fail("ragged grid: row has " + std::to_string(l.size()) + " characters, expected " +
@@ -94,8 +102,7 @@ struct HeaderLines {
     int maskLine = 1;
 };
 
-void parseHeader(TextLines& in, ArtSource& art, const std::vector<std::string>& t,
-                 HeaderLines& h) {
+void parseHeader(TextLines& in, ArtSource& art, const std::vector<std::string>& t, HeaderLines& h) {
     const std::string& key = t[0];
     if (key == "number") {
         expectArgs(in, t, 1);
@@ -116,7 +123,8 @@ void parseHeader(TextLines& in, ArtSource& art, const std::vector<std::string>& 
         h.count = in.toInt(t[1]);
         h.countLine = in.lineNumber();
         if (h.count <= 0 || h.count > kMaxFrames)
-            in.fail(std::string(countWord(art.kind)) + " must be 1 to " + std::to_string(kMaxFrames));
+            in.fail(std::string(countWord(art.kind)) + " must be 1 to " +
+                    std::to_string(kMaxFrames));
     } else if (key == "speed") {
         expectArgs(in, t, 1);
         art.speed = in.toReal(t[1]);
@@ -137,9 +145,9 @@ void checkHeader(const ArtSource& art, const HeaderLines& h) {
     if (h.count < 0) fail(1, std::string("missing '") + countWord(art.kind) + "'");
     if (static_cast<long long>(art.width) * art.height * h.count > kMaxPixels)
         fail(h.countLine, "too large: more than " + std::to_string(kMaxPixels) + " pixels in all");
-    if (art.mask && (art.mask->w <= 0 || art.mask->h <= 0 || art.mask->x < 0 ||
-                     art.mask->y < 0 || art.mask->x + art.mask->w > art.width ||
-                     art.mask->y + art.mask->h > art.height))
+    if (art.mask &&
+        (art.mask->w <= 0 || art.mask->h <= 0 || art.mask->x < 0 || art.mask->y < 0 ||
+         art.mask->x + art.mask->w > art.width || art.mask->y + art.mask->h > art.height))
         fail(h.maskLine, "mask must lie inside the image");
     if (static_cast<int>(art.frames.size()) != h.count)
         fail(h.countLine, "wrong frame count: declares " + std::to_string(h.count) + " " +
@@ -195,21 +203,22 @@ Grid apply(Grid g, const Transform& t) {
 }
 
 class Resolver {
-public:
+  public:
     explicit Resolver(const std::vector<ArtSource>& sources) : sources_(sources) {
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const auto& s = sources[i];
             const auto key = std::make_pair(s.kind, s.name);
             if (byName_.count(key))
-                throw ParseError(s.file, 1, std::string(kindWord(s.kind)) + " name '" + s.name +
-                                                "' is also used by " +
-                                                sources[byName_[key]].file);
+                throw ParseError(s.file, 1,
+                                 std::string(kindWord(s.kind)) + " name '" + s.name +
+                                     "' is also used by " + sources[byName_[key]].file);
             byName_[key] = i;
             const auto num = std::make_pair(s.kind, s.number);
             if (byNumber_.count(num))
-                throw ParseError(s.file, 1, std::string(kindWord(s.kind)) + " number " +
-                                                std::to_string(s.number) + " is also used by " +
-                                                sources[byNumber_[num]].file);
+                throw ParseError(s.file, 1,
+                                 std::string(kindWord(s.kind)) + " number " +
+                                     std::to_string(s.number) + " is also used by " +
+                                     sources[byNumber_[num]].file);
             byNumber_[num] = i;
         }
     }
@@ -224,21 +233,23 @@ public:
         if (!active_.insert(key).second)
             throw ParseError(s.file, f.line, "frame refers back to itself through 'from'");
         if (depth > kMaxDerivedDepth)
-            throw ParseError(s.file, f.line, "'from' chain deeper than " +
-                                                 std::to_string(kMaxDerivedDepth) + " frames");
+            throw ParseError(
+                s.file, f.line,
+                "'from' chain deeper than " + std::to_string(kMaxDerivedDepth) + " frames");
         std::size_t srcArt = art;
         if (!f.fromArt.empty()) {
             const auto it = byName_.find({s.kind, f.fromArt});
             if (it == byName_.end())
-                throw ParseError(s.file, f.line,
-                                 std::string("no ") + kindWord(s.kind) + " named '" + f.fromArt + "'");
+                throw ParseError(
+                    s.file, f.line,
+                    std::string("no ") + kindWord(s.kind) + " named '" + f.fromArt + "'");
             srcArt = it->second;
         }
         const auto& src = sources_[srcArt];
         if (f.fromFrame < 0 || static_cast<std::size_t>(f.fromFrame) >= src.frames.size())
             throw ParseError(s.file, f.line,
-                             "'from' names " + blockWord(s.kind) + " " + std::to_string(f.fromFrame) +
-                                 " but '" + src.name + "' has " +
+                             "'from' names " + blockWord(s.kind) + " " +
+                                 std::to_string(f.fromFrame) + " but '" + src.name + "' has " +
                                  std::to_string(src.frames.size()));
         Grid g = grid(srcArt, static_cast<std::size_t>(f.fromFrame), depth + 1);
         for (const auto& t : f.transforms) g = apply(std::move(g), t);
@@ -252,7 +263,7 @@ public:
         return done_[key] = std::move(g);
     }
 
-private:
+  private:
     static std::string blockWord(ArtKind k) { return content::blockWord(k); }
 
     const std::vector<ArtSource>& sources_;
@@ -319,8 +330,10 @@ std::vector<Art> buildArt(const std::vector<ArtSource>& sources, const Palette& 
     std::vector<Art> out;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const ArtSource& s = sources[i];
-        Art a{s.kind, s.name, s.number, s.width, s.height, s.originX, s.originY, s.speed,
-              s.mask.value_or(Rect{0, 0, s.width, s.height}), {}};
+        Art a{s.kind,    s.name,   s.number,
+              s.width,   s.height, s.originX,
+              s.originY, s.speed,  s.mask.value_or(Rect{0, 0, s.width, s.height}),
+              {}};
         for (std::size_t f = 0; f < s.frames.size(); ++f)
             a.frames.push_back(paint(resolver.grid(i, f), palette, s, s.frames[f]));
         out.push_back(std::move(a));

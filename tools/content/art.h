@@ -26,14 +26,14 @@ struct Rect {
 struct Transform {
     enum class Op { FlipX, FlipY, Rot90, Rot180, Rot270, Shift, Recolour };
     Op op = Op::FlipX;
-    int dx = 0, dy = 0;        // Shift
-    std::string from, to;      // Recolour: from[i] becomes to[i]
+    int dx = 0, dy = 0;    // Shift
+    std::string from, to;  // Recolour: from[i] becomes to[i]
 };
 
 struct FrameSource {
-    int line = 0;                     // line of the block header, for messages
-    std::vector<std::string> grid;    // rows of a drawn frame; empty for a derived one
-    std::string fromArt;              // derived: source art (empty = this one)
+    int line = 0;                   // line of the block header, for messages
+    std::vector<std::string> grid;  // rows of a drawn frame; empty for a derived one
+    std::string fromArt;            // derived: source art (empty = this one)
     int fromFrame = 0;
     std::vector<Transform> transforms;
 };

@@ -12,7 +12,7 @@
 namespace content {
 
 struct Glyph {
-    Image image;  // width = the glyph's own width, height = the font's height
+    Image image;      // width = the glyph's own width, height = the font's height
     int advance = 0;  // pen movement after the glyph: width + the font's spacing
 };
 

@@ -12,7 +12,7 @@ struct Rgba {
 };
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height) : width_(width), height_(height), pixels_(size(width, height)) {}
 
@@ -29,7 +29,7 @@ public:
     void fill(Rgba c);
     void fillRect(int x, int y, int w, int h, Rgba c);
 
-private:
+  private:
     static std::size_t size(int w, int h) {
         return w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0;
     }

@@ -4,7 +4,9 @@
 
 namespace content {
 
-Palette::Palette() { define('.', Rgba{0, 0, 0, 0}, "transparent"); }
+Palette::Palette() {
+    define('.', Rgba{0, 0, 0, 0}, "transparent");
+}
 
 std::optional<Rgba> Palette::colour(char c) const {
     if (static_cast<unsigned char>(c) >= 128) return std::nullopt;

@@ -12,7 +12,7 @@
 namespace content {
 
 class Palette {
-public:
+  public:
     // '.' is always the transparent pixel.
     Palette();
 
@@ -21,7 +21,7 @@ public:
     const std::string& name(char c) const { return names_[slot(c)]; }
     void define(char c, Rgba colour, std::string name);
 
-private:
+  private:
     static std::size_t slot(char c) { return static_cast<unsigned char>(c) & 0x7F; }
     std::array<std::optional<Rgba>, 128> colours_;
     std::array<std::string, 128> names_;

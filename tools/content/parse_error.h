@@ -7,7 +7,7 @@
 namespace content {
 
 class ParseError : public std::runtime_error {
-public:
+  public:
     ParseError(const std::string& file, int line, const std::string& what)
         : std::runtime_error(file + ":" + std::to_string(line) + ": " + what),
           file_(file),
@@ -15,7 +15,7 @@ public:
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
-private:
+  private:
     std::string file_;
     int line_;
 };

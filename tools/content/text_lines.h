@@ -12,7 +12,7 @@
 namespace content {
 
 class TextLines {
-public:
+  public:
     TextLines(std::string_view text, std::string file);
 
     // The next line that is neither blank nor a `#` comment; false at the end.
@@ -24,11 +24,13 @@ public:
     const std::string& file() const { return file_; }
     std::vector<std::string> tokens() const;
 
-    [[noreturn]] void fail(const std::string& what) const { throw ParseError(file_, number_, what); }
+    [[noreturn]] void fail(const std::string& what) const {
+        throw ParseError(file_, number_, what);
+    }
     int toInt(const std::string& token) const;
     double toReal(const std::string& token) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::string file_;
     std::string current_;
