@@ -1,0 +1,99 @@
+#include "tools/content/font.h"
+
+#include "tools/content/parse_error.h"
+#include "tools/content/text_lines.h"
+
+namespace content {
+
+namespace {
+
+// "A", "space" or "U+00E9".
+char32_t glyphCode(const TextLines& in, const std::string& token) {
+    if (token == "space") return U' ';
+    if (token.size() == 1 && static_cast<unsigned char>(token[0]) < 128)
+        return static_cast<char32_t>(token[0]);
+    if (token.size() > 2 && token.compare(0, 2, "U+") == 0) {
+        std::size_t used = 0;
+        unsigned long code = 0;
+        try {
+            code = std::stoul(token.substr(2), &used, 16);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == token.size() - 2 && code <= 0x10FFFF) return static_cast<char32_t>(code);
+    }
+    in.fail("glyph must name one ASCII character, 'space' or U+XXXX, found '" + token + "'");
+}
+
+Glyph parseGlyph(TextLines& in, const Font& font) {
+    Glyph g;
+    int width = -1;
+    for (int row = 0; row < font.height; ++row) {
+        if (!in.nextRaw()) in.fail("ragged grid: file ends inside a glyph");
+        const std::string& l = in.line();
+        if (width < 0) {
+            width = static_cast<int>(l.size());
+            if (width == 0) in.fail("ragged grid: glyph rows must not be empty");
+            g.image = Image(width, font.height);
+        }
+        if (static_cast<int>(l.size()) != width)
+            in.fail("ragged grid: row has " + std::to_string(l.size()) + " characters, expected " +
+                    std::to_string(width));
+        for (int x = 0; x < width; ++x)
+            if (l[static_cast<std::size_t>(x)] != '.')
+                g.image.set(x, row, Rgba{255, 255, 255, 255});
+    }
+    g.advance = width + font.spacing;
+    return g;
+}
+
+}  // namespace
+
+int Font::textWidth(std::u32string_view text) const {
+    int w = 0;
+    for (char32_t c : text)
+        if (auto it = glyphs.find(c); it != glyphs.end()) w += it->second.advance;
+    return w;
+}
+
+Font parseFont(std::string_view text, const std::string& file) {
+    Font font;
+    TextLines in(text, file);
+    if (!in.nextStatement()) in.fail("empty file: expected 'font NAME'");
+    auto t = in.tokens();
+    if (t.size() != 2 || t[0] != "font") in.fail("first line must be 'font NAME'");
+    font.name = t[1];
+    while (in.nextStatement()) {
+        t = in.tokens();
+        if (t[0] == "glyph") {
+            if (font.number < 0 || font.height <= 0)
+                in.fail("'number' and 'height' must come before the first glyph");
+            if (t.size() != 2) in.fail("expected 'glyph CHAR'");
+            const char32_t code = glyphCode(in, t[1]);
+            if (font.glyphs.count(code)) in.fail("glyph '" + t[1] + "' defined twice");
+            font.glyphs[code] = parseGlyph(in, font);
+        } else if (!font.glyphs.empty()) {
+            in.fail("header line '" + t[0] + "' after the first glyph");
+        } else if (t.size() != 2) {
+            in.fail("'" + t[0] + "' takes one value");
+        } else if (t[0] == "number") {
+            font.number = in.toInt(t[1]);
+            if (font.number < 0) in.fail("number must not be negative");
+        } else if (t[0] == "height") {
+            font.height = in.toInt(t[1]);
+            if (font.height <= 0 || font.height > 256) in.fail("height must be 1 to 256");
+        } else if (t[0] == "spacing") {
+            font.spacing = in.toInt(t[1]);
+        } else {
+            in.fail("unknown header line '" + t[0] + "'");
+        }
+    }
+    if (font.glyphs.empty()) in.fail("font has no glyphs");
+    return font;
+}
+
+Font loadFont(const std::filesystem::path& path) {
+    return parseFont(readFile(path), path.string());
+}
+
+}  // namespace content
