@@ -23,7 +23,7 @@
 #include "tools/content/art.h"
 #include "tools/content/font.h"
 #include "tools/content/palette.h"
-#include "tools/content/parse_error.h"
+#include "tools/content/source_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/content/font.h"
 
-#include "tools/content/parse_error.h"
+#include "tools/content/source_error.h"
 #include "tools/content/text_lines.h"
 
 namespace content {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "generated/code_names.h"
+#include "tools/content/art.h"
+#include "tools/content/font.h"
 #include "tools/content/game_source.h"
+#include "tools/content/palette.h"
 #include "tools/synth/sound_library.h"
 
 namespace content {
@@ -36,6 +40,79 @@ std::vector<fs::path> sourcesIn(const fs::path& dir, const std::string& extensio
     return files;
 }
 
+// An RGBA image as the data file keeps pictures: a palette of its colours and an index a pixel.
+runner::Picture toPicture(const Image& image, const std::string& what) {
+    runner::Picture p;
+    p.width = image.width();
+    p.height = image.height();
+    std::map<std::uint32_t, std::uint8_t> indexOf;
+    p.indices.reserve(static_cast<std::size_t>(p.width * p.height));
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba c = image.at(x, y);
+            // Every fully transparent pixel is the same colour.
+            const std::uint32_t rgba = c.a == 0 ? 0u
+                                                : (std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 |
+                                                   std::uint32_t{c.b} << 8 | c.a);
+            auto it = indexOf.find(rgba);
+            if (it == indexOf.end()) {
+                if (p.palette.size() == 256) throw std::runtime_error(what + " has more than 256 colours");
+                it = indexOf.emplace(rgba, static_cast<std::uint8_t>(p.palette.size())).first;
+                p.palette.push_back(rgba);
+            }
+            p.indices.push_back(it->second);
+        }
+    }
+    return p;
+}
+
+runner::SpriteAsset toSprite(const Art& art) {
+    runner::SpriteAsset s;
+    s.info.name = art.name;
+    s.info.width = art.width;
+    s.info.height = art.height;
+    s.info.originX = art.originX;
+    s.info.originY = art.originY;
+    s.info.speed = art.speed;
+    s.info.frames = static_cast<int>(art.frames.size());
+    s.info.maskLeft = art.mask.x;
+    s.info.maskTop = art.mask.y;
+    s.info.maskRight = art.mask.x + art.mask.w;
+    s.info.maskBottom = art.mask.y + art.mask.h;
+    for (const Image& frame : art.frames) s.frames.push_back(toPicture(frame, "sprite " + art.name));
+    return s;
+}
+
+// A slot no sprite takes: one transparent pixel, and no name to be found by.
+runner::SpriteAsset emptySprite() {
+    runner::SpriteAsset s;
+    s.info.width = s.info.height = 1;
+    s.info.maskRight = s.info.maskBottom = 1;
+    s.frames.push_back(toPicture(Image(1, 1), "an empty sprite slot"));
+    return s;
+}
+
+// The glyphs side by side in one row of the atlas.
+runner::FontAsset toFont(const Font& font) {
+    runner::FontAsset f;
+    f.name = font.name;
+    f.lineHeight = font.height;
+    int width = 0;
+    for (const auto& [code, glyph] : font.glyphs) width += glyph.image.width();
+    Image atlas(std::max(width, 1), std::max(font.height, 1));
+    int x = 0;
+    for (const auto& [code, glyph] : font.glyphs) {
+        atlas.blit(glyph.image, x, 0);
+        f.glyphs.push_back({static_cast<std::uint32_t>(code), x, 0, glyph.image.width(),
+                            glyph.image.height(), 0, 0, glyph.advance});
+        x += glyph.image.width();
+    }
+    f.atlas = toPicture(atlas, "font " + font.name);
+    return f;
+}
+
+constexpr int kTilesetColumns = 8;
+
 }  // namespace
 
 runner::GameData packGame(const std::string& dataDir, PackReport* report,
@@ -48,6 +125,32 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     }
 
     AssetNames names;
+    // Art: sprites and tilesets by their numbers, gaps left as empty slots.
+    const Palette palette = loadPalette(root / "palette");
+    for (const Art& art : loadArtDir(root, palette)) {
+        const auto number = static_cast<std::size_t>(art.number);
+        if (art.kind == ArtKind::Sprite) {
+            while (game.sprites.size() <= number) game.sprites.push_back(emptySprite());
+            game.sprites[number] = toSprite(art);
+            names.sprites[art.name] = art.number;
+        } else {
+            if (game.tilesets.size() <= number) game.tilesets.resize(number + 1);
+            runner::TilesetAsset& t = game.tilesets[number];
+            t.name = art.name;
+            t.tileWidth = art.width;
+            t.tileHeight = art.height;
+            t.tileCount = static_cast<int>(art.frames.size());
+            t.image = toPicture(tilesetSheet(art, kTilesetColumns), "tileset " + art.name);
+            names.tilesets[art.name] = art.number;
+        }
+    }
+    for (const fs::path& file : sourcesIn(root / "fonts", ".font")) {
+        const Font font = loadFont(file);
+        const auto number = static_cast<std::size_t>(font.number);
+        if (game.fonts.size() <= number) game.fonts.resize(number + 1);
+        game.fonts[number] = toFont(font);
+    }
+
     const fs::path objectsFile = root / "objects.txt";
     ObjectTable objects = parseObjects(readText(objectsFile), objectsFile.string(), names);
     bindEvents(objects, game.codeNames);

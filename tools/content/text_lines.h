@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/content/parse_error.h"
+#include "tools/content/source_error.h"
 
 namespace content {
 
