@@ -7,13 +7,10 @@
 #include <fstream>
 #include <memory>
 
-#include "runner/audio/audio.h"
 #include "runner/cli.h"
-#include "runner/datafile/datafile.h"
 #include "runner/fatal.h"
-#include "runner/files/save_area.h"
+#include "runner/game_session.h"
 #include "runner/gfx/graphics.h"
-#include "runner/host.h"
 #include "runner/input_script.h"
 #include "runner/platform/sdl_input.h"
 #include "runner/session.h"
@@ -22,154 +19,6 @@
 namespace runner {
 
 namespace {
-
-constexpr int kDesktopWindowWidth = 960;
-constexpr int kDesktopWindowHeight = 540;
-
-// Sprite pictures as the drawing layer takes them: straight RGBA, frames one after another.
-SpriteData toGfx(const SpriteAsset& s) {
-    SpriteData g;
-    g.width = s.info.width;
-    g.height = s.info.height;
-    g.xorigin = static_cast<int>(s.info.originX);
-    g.yorigin = static_cast<int>(s.info.originY);
-    g.frames = static_cast<int>(s.frames.size());
-    for (const Picture& p : s.frames) {
-        for (std::uint8_t index : p.indices) {
-            const std::uint32_t c = p.palette[index];
-            for (int shift : {24, 16, 8, 0})
-                g.rgba.push_back(static_cast<std::uint8_t>(c >> shift));
-        }
-    }
-    return g;
-}
-
-// A tileset draws as a sprite whose frames are its tiles.
-SpriteData tilesetToGfx(const TilesetAsset& t) {
-    SpriteAsset s;
-    s.info.width = t.tileWidth;
-    s.info.height = t.tileHeight;
-    const int columns = std::max(1, t.image.width / t.tileWidth);
-    for (int i = 0; i < t.tileCount; ++i) {
-        Picture tile;
-        tile.width = t.tileWidth;
-        tile.height = t.tileHeight;
-        tile.palette = t.image.palette;
-        const int ox = (i % columns) * t.tileWidth, oy = (i / columns) * t.tileHeight;
-        for (int y = 0; y < t.tileHeight; ++y) {
-            for (int x = 0; x < t.tileWidth; ++x) {
-                const bool inside = ox + x < t.image.width && oy + y < t.image.height;
-                tile.indices.push_back(inside ? t.image.indices[static_cast<std::size_t>(
-                                                    (oy + y) * t.image.width + ox + x)]
-                                              : std::uint8_t{0});
-            }
-        }
-        s.frames.push_back(std::move(tile));
-    }
-    return toGfx(s);
-}
-
-FontData fontToGfx(const FontAsset& f) {
-    FontData g;
-    g.atlasWidth = f.atlas.width;
-    g.atlasHeight = f.atlas.height;
-    g.lineHeight = f.lineHeight;
-    SpriteAsset atlas;
-    atlas.info.width = f.atlas.width;
-    atlas.info.height = f.atlas.height;
-    atlas.frames = {f.atlas};
-    g.atlasRgba = toGfx(atlas).rgba;
-    for (const FontGlyph& glyph : f.glyphs) {
-        g.glyphs.push_back({static_cast<char32_t>(glyph.codepoint), glyph.x, glyph.y, glyph.width,
-                            glyph.height, glyph.xoffset, glyph.yoffset, glyph.advance});
-    }
-    return g;
-}
-
-// The frame loop's drawing, through the drawing layer.
-class GfxSink : public DrawSink {
-  public:
-    GfxSink(Graphics& gfx, Runtime& rt, int firstTilesetSprite)
-        : gfx_(gfx), rt_(rt), firstTileset_(firstTilesetSprite) {}
-
-    void beginFrame() override {
-        const ViewDef& v = rt_.view(0);
-        gfx_.beginFrame(v.cameraX, v.cameraY);
-    }
-    void endFrame() override { gfx_.endFrame(); }
-
-    void drawInstance(const CInstance& inst) override {
-        InstanceLook look;
-        look.sprite_index = inst.sprite_index;
-        look.image_index = inst.image_index;
-        look.x = inst.x;
-        look.y = inst.y;
-        look.image_xscale = inst.image_xscale;
-        look.image_yscale = inst.image_yscale;
-        look.image_angle = inst.image_angle;
-        look.image_blend = static_cast<Colour>(inst.image_blend);
-        look.image_alpha = inst.image_alpha;
-        gfx_.draw_self(look);
-    }
-
-    void drawLayer(const Layer& layer) override {
-        if (layer.kind == LayerKind::Tiles) {
-            const TilemapDef& map = layer.tilemap;
-            if (map.tileset < 0) return;
-            const int sprite = firstTileset_ + map.tileset;
-            for (int row = 0; row < map.rows; ++row) {
-                for (int col = 0; col < map.columns; ++col) {
-                    const int tile = map.tiles[static_cast<std::size_t>(row * map.columns + col)];
-                    if (tile <= 0) continue;  // 0: no tile
-                    gfx_.draw_sprite(sprite, tile, layer.x + 16.0 * col, layer.y + 16.0 * row);
-                }
-            }
-        } else if (layer.kind == LayerKind::Background) {
-            drawBackground(layer);
-        }
-    }
-
-  private:
-    void drawBackground(const Layer& layer) {
-        const BackgroundDef& b = layer.background;
-        if (!b.visible) return;
-        const ViewDef& v = rt_.view(0);
-        if (b.sprite < 0) {  // a plain colour over the whole view
-            const double alpha = gfx_.state().alpha;
-            gfx_.draw_set_alpha(b.alpha);
-            const double colour = gfx_.state().colour;
-            gfx_.draw_set_colour(b.blend);
-            gfx_.draw_rectangle(v.cameraX, v.cameraY, v.cameraX + v.cameraW, v.cameraY + v.cameraH,
-                                false);
-            gfx_.draw_set_colour(colour);
-            gfx_.draw_set_alpha(alpha);
-            return;
-        }
-        const double w = gfx_.sprite_get_width(b.sprite) * b.xscale;
-        const double h = gfx_.sprite_get_height(b.sprite) * b.yscale;
-        if (w <= 0 || h <= 0) return;
-        double x0 = layer.x, y0 = layer.y;
-        double x1 = x0, y1 = y0;
-        if (b.htiled) {
-            x0 = v.cameraX - std::fmod(std::fmod(v.cameraX - layer.x, w) + w, w);
-            x1 = v.cameraX + v.cameraW;
-        }
-        if (b.vtiled) {
-            y0 = v.cameraY - std::fmod(std::fmod(v.cameraY - layer.y, h) + h, h);
-            y1 = v.cameraY + v.cameraH;
-        }
-        for (double y = y0; y <= y1; y += h) {
-            for (double x = x0; x <= x1; x += w) {
-                gfx_.draw_sprite_ext(b.sprite, b.index, x, y, b.xscale, b.yscale, 0, b.blend,
-                                     b.alpha);
-            }
-        }
-    }
-
-    Graphics& gfx_;
-    Runtime& rt_;
-    int firstTileset_;
-};
 
 std::string defaultDataPath() {
     std::string dir;
@@ -192,32 +41,6 @@ void report(const std::string& message) {
 
 }  // namespace
 
-GameDef makeGameDef(const GameData& data, const GameCode& game) {
-    const std::vector<CodeEntry>& code = *game.code;
-    if (data.codeNames.size() != code.size()) {
-        throw DataFileError("game.ios was packed for another build of the game (" +
-                            std::to_string(data.codeNames.size()) +
-                            " code entries, this build has " + std::to_string(code.size()) + ")");
-    }
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (data.codeNames[i] != code[i].name) {
-            throw DataFileError("game.ios was packed for another build of the game (code " +
-                                std::to_string(i) + " is " + data.codeNames[i] + " there, " +
-                                code[i].name + " here)");
-        }
-    }
-    GameDef def;
-    def.objects = data.objects;
-    def.wallObject = data.wallObject;
-    def.code = code;
-    def.rooms = data.rooms;
-    def.roomOrder = data.roomOrder;
-    def.slotNames = game.slotNames;
-    def.globalScripts = data.globalScripts;
-    for (const SpriteAsset& s : data.sprites) def.sprites.push_back(s.info);
-    return def;
-}
-
 int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     Options options;
     std::string error;
@@ -230,15 +53,20 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         return 0;
     }
 
-    GameData data;
-    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<GameSession> session;
     try {
-        data = loadDataFile(options.dataPath.empty() ? defaultDataPath() : options.dataPath);
-        rt = std::make_unique<Runtime>(makeGameDef(data, game));
-    } catch (const std::exception& e) {  // DataFileError, or a definition the runtime refuses
+        SessionConfig config;
+        config.dataPath = options.dataPath.empty() ? defaultDataPath() : options.dataPath;
+        config.saveDir = options.saveDir;
+        config.osType = options.osType.value_or(os_macosx);
+        config.headless = options.headless;
+        session = std::make_unique<GameSession>(config, game);
+    } catch (const std::exception& e) {  // the data file, the definition, the window
         report(e.what());
         return kUsageExitCode;
     }
+    Runtime* rt = &session->runtime();
+    Graphics* gfx = &session->gfx();
 
     InputScript script;
     if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
@@ -253,49 +81,6 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
             return kUsageExitCode;
         }
     }
-
-    std::unique_ptr<Graphics> gfx;
-    std::unique_ptr<GfxSink> sink;
-    int firstTilesetSprite = 0;
-    try {
-        GraphicsConfig config;
-        config.headless = options.headless;
-        config.windowWidth = kDesktopWindowWidth;
-        config.windowHeight = kDesktopWindowHeight;
-        config.vsync = !options.headless;
-        gfx = std::make_unique<Graphics>(config);
-        for (const SpriteAsset& s : data.sprites) gfx->addSprite(toGfx(s));
-        firstTilesetSprite = gfx->spriteCount();
-        for (const TilesetAsset& t : data.tilesets) gfx->addSprite(tilesetToGfx(t));
-        for (const FontAsset& f : data.fonts) gfx->addFont(fontToGfx(f));
-    } catch (const std::exception& e) {
-        report(e.what());
-        return kUsageExitCode;
-    }
-    sink = std::make_unique<GfxSink>(*gfx, *rt, firstTilesetSprite);
-    rt->setDrawSink(sink.get());
-
-    Host host;
-    host.platform.osType = options.osType.value_or(os_macosx);
-    host.setRuntime(rt.get());
-    host.setGraphics(gfx.get());
-    host.setHeadless(options.headless);
-    const std::string dataPath = options.dataPath.empty() ? defaultDataPath() : options.dataPath;
-    host.openSaveArea(options.saveDir.empty() ? SaveArea::defaultSaveFolder()
-                                              : std::filesystem::path(options.saveDir),
-                      std::filesystem::absolute(dataPath).parent_path());
-    rt->setFrameStartHook([&host] { host.beginFrame(); });
-
-    // Sounds: on the device in a window, on the virtual clock headless.
-    for (std::size_t i = 0; i < data.sounds.size(); ++i) {
-        const SoundAsset& s = data.sounds[i];
-        if (!s.samples.empty()) audio_register_sound(static_cast<int>(i), s.samples, s.channels);
-    }
-    if (!options.headless) audio_open_device();
-    rt->setFrameEndHook([] { audio_end_frame(); });
-    struct AudioClose {
-        ~AudioClose() { audio_close(); }
-    } audioClose;
 
     int exitCode = 0;
     try {
@@ -313,7 +98,8 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                 return false;
             };
             gfx->setRasterise(wantPixels(1));
-            const std::uint64_t frames = options.frames.value_or(0);
+            // Without --frames, until the game ends.
+            const std::uint64_t frames = options.frames.value_or(UINT64_MAX);
             runFrames(*rt, frames, &script, [&](std::uint64_t done) {
                 for (const Screenshot& s : options.screenshots) {
                     if (s.frame != done) continue;
