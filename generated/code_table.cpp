@@ -1,6 +1,9 @@
 #include "generated/code_table.h"
 
 #include "generated/code_names.h"
+#include "generated/game_functions.h"
+
+#include <algorithm>
 
 namespace generated {
 
@@ -15,6 +18,13 @@ RValue& placeholderScript(CInstance*, CInstance*, RValue& result, int, RValue**)
 
 bool isScript(std::string_view name) { return name.substr(0, 11) == "gml_Script_"; }
 
+// The entry of a name; a name that is not in the table is a fault of this file, caught by
+// the code-table test (it would leave the function unbound).
+runner::CodeEntry* entry(std::vector<runner::CodeEntry>& table, std::string_view name) {
+    const auto it = std::find(kCodeNames.begin(), kCodeNames.end(), name);
+    return it == kCodeNames.end() ? nullptr : &table[static_cast<std::size_t>(it - kCodeNames.begin())];
+}
+
 std::vector<runner::CodeEntry> build() {
     std::vector<runner::CodeEntry> table;
     table.reserve(kCodeNames.size());
@@ -25,6 +35,14 @@ std::vector<runner::CodeEntry> build() {
         else e.event = placeholderEvent;
         table.push_back(e);
     }
+#define TARVOLIN_BIND_EVENT(fn) \
+    if (runner::CodeEntry* e = entry(table, #fn)) e->event = fn;
+#define TARVOLIN_BIND_SCRIPT(fn) \
+    if (runner::CodeEntry* e = entry(table, #fn)) e->script = fn;
+    TARVOLIN_GAME_EVENTS(TARVOLIN_BIND_EVENT)
+    TARVOLIN_GAME_SCRIPTS(TARVOLIN_BIND_SCRIPT)
+#undef TARVOLIN_BIND_EVENT
+#undef TARVOLIN_BIND_SCRIPT
     return table;
 }
 
@@ -33,6 +51,15 @@ std::vector<runner::CodeEntry> build() {
 const std::vector<runner::CodeEntry>& codeTable() {
     static const std::vector<runner::CodeEntry> table = build();
     return table;
+}
+
+std::vector<std::string_view> boundNames() {
+    std::vector<std::string_view> names;
+#define TARVOLIN_NAME(fn) names.push_back(#fn);
+    TARVOLIN_GAME_EVENTS(TARVOLIN_NAME)
+    TARVOLIN_GAME_SCRIPTS(TARVOLIN_NAME)
+#undef TARVOLIN_NAME
+    return names;
 }
 
 std::vector<std::string_view> placeholderCode() {

@@ -12,6 +12,9 @@ namespace generated {
 // Entries in code-index order, with the names of kCodeNames.
 const std::vector<runner::CodeEntry>& codeTable();
 
+// The names of the functions written so far (each must name an entry of the table).
+std::vector<std::string_view> boundNames();
+
 // The names of the entries still bound to the placeholder.
 std::vector<std::string_view> placeholderCode();
 

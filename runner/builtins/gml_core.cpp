@@ -346,4 +346,12 @@ void camera_set_view_size(double camera, double w, double h) {
     }
 }
 
+void set_view_wport(double view, double w) {
+    if (runner::ViewDef* v = viewOf(view); v && std::isfinite(w)) v->portW = w;
+}
+
+void set_view_hport(double view, double h) {
+    if (runner::ViewDef* v = viewOf(view); v && std::isfinite(h)) v->portH = h;
+}
+
 }  // namespace gml

@@ -1,6 +1,6 @@
 #include "runner/datafile/datafile.h"
 
-#include <SDL_stdinc.h>
+#include <zlib.h>
 
 #include <array>
 #include <cmath>
@@ -36,7 +36,9 @@ std::string tagName(std::uint32_t t) {
     return s;
 }
 
-std::uint32_t crc(const std::uint8_t* data, std::size_t n) { return SDL_crc32(0, data, n); }
+std::uint32_t crc(const std::uint8_t* data, std::size_t n) {
+    return static_cast<std::uint32_t>(crc32_z(0, data, n));
+}
 
 // ---------------------------------------------------------------- writing
 

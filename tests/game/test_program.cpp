@@ -71,10 +71,17 @@ TEST_F(Program, HeadlessRunsAreRepeatable) {
     write("walk.input", "0 hold right 20\n30 press z\n");
     const std::string args = "--headless --frames 60 --input " + path("walk.input") + " --dump-state ";
     ASSERT_EQ(run(args + path("a.json")).exitCode, 0);
+    fs::remove_all(path("save"));  // the second run starts as afresh as the first
     ASSERT_EQ(run(args + path("b.json")).exitCode, 0);
     const std::string a = read("a.json");
     EXPECT_EQ(a, read("b.json"));
     EXPECT_NE(a.find("\"frame\": 60"), std::string::npos);
+}
+
+TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
+    ASSERT_EQ(run("--headless --frames 60 --dump-state " + path("d.json")).exitCode, 0);
+    EXPECT_TRUE(fs::exists(path("save/tarvolin_savedata")));
+    EXPECT_NE(read("d.json").find("\"room\": 3,"), std::string::npos);
 }
 
 TEST_F(Program, StartsInANamedRoom) {

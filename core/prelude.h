@@ -1,0 +1,43 @@
+// What every file of the game's code starts from: the built-ins, the object indices, the
+// variable slots, and the shapes of events and scripts.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "generated/game_functions.h"
+#include "generated/objects.h"
+#include "generated/variables.h"
+#include "runner/builtins/gml.h"
+#include "runner/stacktrace.h"
+
+namespace game {
+
+using namespace gml;
+using namespace generated;  // object indices: oControl, oPlr, ...
+
+// A global variable, for reading or writing.
+inline RValue& G(int slot) { return gml::globalVar(slot); }
+
+// Calls a script of the game with the given arguments and returns its result.
+inline RValue call(runner::ScriptFn script, CInstance* self, CInstance* other,
+                   std::initializer_list<RValue> args = {}) {
+    RValue values[16];
+    RValue* pointers[16];
+    int argc = 0;
+    for (const RValue& a : args) {
+        values[argc] = a;
+        pointers[argc] = &values[argc];
+        ++argc;
+    }
+    RValue result = 0.0;
+    return script(self, other, result, argc, pointers);
+}
+
+// The script's argument n, or real 0 when the caller passed fewer.
+inline const RValue& arg(int argc, RValue** args, int n) {
+    static const RValue zero = 0.0;
+    return n < argc && args[n] ? *args[n] : zero;
+}
+
+}  // namespace game

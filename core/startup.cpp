@@ -1,0 +1,119 @@
+// Start-up: the two global scripts, the default depth table, instance creation at an object's
+// default depth, and the boot room that decides where play resumes.
+#include <cmath>
+
+#include "core/prelude.h"
+#include "core/save_store.h"
+
+namespace game {
+
+namespace {
+
+// The default depths by object name; a name that names no object is passed over.
+struct DepthRow {
+    const char* name;
+    double depth;
+};
+constexpr DepthRow kDefaultDepths[] = {
+    {"oMenu", 0},          {"oTransition", -100},   {"oTutorial1", 0},     {"oTutorial2", 0},
+    {"oPlr", -10},         {"oPlr_up", 0},          {"oPlr_left", 0},      {"oPlr_down", 0},
+    {"oControl", 0},       {"oBackground", 1000},   {"oSolid", 0},         {"oCloud_platform", 0},
+    {"oLift", -10},        {"oTeleport", 0},        {"oBreakblock", 0},    {"oMetal", 0},
+    {"oSpikebox", 0},      {"oGoal", 0},            {"oConveyor_right", 0}, {"oConveyor_left", 0},
+    {"oLaser_right", 0},   {"oKey", 0},             {"oKey_block", 0},     {"oKey_block_big", 0},
+};
+
+}  // namespace
+
+}  // namespace game
+
+using namespace game;
+
+void gml_GlobalScript_0(CInstance* self, CInstance* other) {
+    GML_FRAME("gml_GlobalScript_0");
+    call(gml_Script___init_global, self, other);
+}
+
+void gml_GlobalScript_1(CInstance* self, CInstance* other) {
+    GML_FRAME("gml_GlobalScript_1");
+    call(gml_Script___global_object_depths, self, other);
+}
+
+RValue& gml_Script___init_global(CInstance*, CInstance*, RValue& result, int, RValue**) {
+    GML_FRAME("gml_Script___init_global");
+    draw_set_colour(0);
+    result = 0.0;
+    return result;
+}
+
+RValue& gml_Script___global_object_depths(CInstance* self, CInstance*, RValue& result, int,
+                                          RValue**) {
+    GML_FRAME("gml_Script___global_object_depths");
+    for (std::size_t row = 0; row < std::size(kDefaultDepths); ++row) {
+        G(var::__objectDepths).set(static_cast<double>(row), kDefaultDepths[row].depth);
+        G(var::__objectNames).set(static_cast<double>(row), kDefaultDepths[row].name);
+    }
+    const double n = array_length_1d(G(var::__objectDepths));
+    G(var::__objectID2Depth) = newArray();
+    for (self->var(var::i) = 0; self->get(var::i).num() < n; self->var(var::i) = self->get(var::i) + 1) {
+        const double row = self->get(var::i).num();
+        const double k = asset_get_index(G(var::__objectNames).at(row).text());
+        if (k >= 0) G(var::__objectID2Depth).set(k, G(var::__objectDepths).at(row));
+    }
+    result = 0.0;
+    return result;
+}
+
+RValue& gml_Script_object_get_depth(CInstance*, CInstance*, RValue& result, int argc,
+                                    RValue** args) {
+    GML_FRAME("gml_Script_object_get_depth");
+    const double obj = arg(argc, args, 0).num();
+    result = 0.0;
+    const RValue& table = G(var::__objectID2Depth);
+    if (obj >= 0 && obj < array_length_1d(table)) result = table.at(obj);
+    return result;
+}
+
+RValue& gml_Script_instance_create(CInstance* self, CInstance* other, RValue& result, int argc,
+                                   RValue** args) {
+    GML_FRAME("gml_Script_instance_create");
+    const RValue& obj = arg(argc, args, 2);
+    const double depth = call(gml_Script_object_get_depth, self, other, {obj}).num();
+    result = instance_create_depth(arg(argc, args, 0).num(), arg(argc, args, 1).num(), depth,
+                                   obj.num());
+    return result;
+}
+
+// The boot room: where play resumes. It runs once, on a temporary instance at (0, 0), after the
+// controller exists; the room change it asks for is made as soon as it ends, so the boot room
+// never gets a Room Start or a frame.
+void gml_Room_rSorting_Create(CInstance* self, CInstance* other) {
+    GML_FRAME("gml_Room_rSorting_Create");
+    G(var::on_mobile) = 0;
+    if (os_type() == runner::os_ios) {
+        G(var::on_mobile) = 1;
+    } else if (os_type() == runner::os_android) {
+        G(var::on_mobile) = 1;
+    }
+    G(var::google_login_status) = 1;
+
+    if (file_exists(saveFilePath())) {
+        call(gml_Script_scrLoad, self, other);
+    } else {
+        writeFirstRunSave(self);
+        call(gml_Script_scrLoad, self, other);
+    }
+
+    // A finished world stands at level index 20: resume at its last level, from the menu.
+    if (get(oControl, var::current_level).num() > 19) {
+        G(var::in_level_load) = 0;
+        set(oControl, var::start_in_level, 0);
+        set(oControl, var::current_level, 19);
+    }
+    const RValue& levels = get(oControl, var::level_array);
+    self->var(var::levelgo) =
+        levels.at(std::trunc(get(oControl, var::current_world).num()),
+                  std::trunc(get(oControl, var::current_level).num()));
+    room_goto(self->get(var::levelgo).num());
+    call(gml_Script_instance_create, self, other, {self->x, self->y, oIntro});
+}

@@ -1,0 +1,230 @@
+// Start-up, the boot room, the save store and the game controller, on the real game.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/prelude.h"
+#include "runner/services/base64.h"
+#include "tests/support/game_run.h"
+
+namespace {
+
+using testkit::GameRun;
+
+std::string b64(const std::string& text) { return runner::base64Encode(text); }
+
+// A save file from key=value pairs (values as plain numbers, encoded here).
+std::string saveFile(const std::map<std::string, std::string>& options,
+                     const std::map<std::string, std::string>& progress) {
+    std::string text = "[OPTIONS]\r\n";
+    for (const auto& [k, v] : options) text += k + "=\"" + b64(v) + "\"\r\n";
+    text += "[PROGRESS]\r\n";
+    for (const auto& [k, v] : progress) text += k + "=\"" + b64(v) + "\"\r\n";
+    return text;
+}
+
+double controlVar(GameRun& run, int slot) { return run.first(generated::oControl)->get(slot).num(); }
+
+TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
+    GameRun run;
+    ASSERT_TRUE(run.saveExists());
+    const std::string text = run.saveText();
+    // 331 lines, each ended by CR LF, both sections, the first-run values.
+    int lines = 0;
+    for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+    EXPECT_EQ(lines, 331);
+    EXPECT_EQ(text.find('\n') , text.find("\r\n") + 1);
+    EXPECT_EQ(text.rfind("[OPTIONS]\r\n", 0), 0u);
+    for (const char* line : {"music_volume=\"NQ==\"", "sfx_volume=\"NQ==\"", "sshake_volume=\"MQ==\"",
+                             "screen_setting=\"NA==\"", "fullscreen=\"MQ==\"",
+                             "level_unlock_setting=\"MA==\"", "[PROGRESS]", "in_level=\"MA==\"",
+                             "current_world=\"MA==\"", "current_world_page=\"MA==\"",
+                             "current_level=\"MA==\"", "world_unlock=\"MQ==\"",
+                             "level_unlock9=\"MA==\"", "level_ticked9lvl29=\"MA==\"",
+                             "secret7=\"MA==\""}) {
+        EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("google_login_status"), std::string::npos);  // not on a desktop
+
+    EXPECT_EQ(run.runtime().room(), 3);
+    EXPECT_EQ(run.global(var::in_level_load).num(), 0);
+    EXPECT_EQ(controlVar(run, var::current_world), 0);
+    EXPECT_EQ(controlVar(run, var::current_level), 0);
+    for (int w = 0; w < 10; ++w) EXPECT_EQ(run.global(var::levels_complete).at(w).num(), 1);
+    EXPECT_EQ(run.global(var::worlds_unlocked).num(), 1);
+    EXPECT_EQ(run.global(var::google_login_status).num(), 1);
+    EXPECT_TRUE(run.runtime().exists(generated::oIntro));
+    EXPECT_EQ(run.first(generated::oIntro)->depth(), -100000);
+}
+
+TEST(Boot, TouchDevicesWriteTheSignInKey) {
+    GameRun run(GameRun::onPlatform(runner::os_ios));
+    EXPECT_EQ(run.global(var::on_mobile).num(), 1);
+    EXPECT_NE(run.saveText().find("google_login_status=\"MQ==\"\r\n"), std::string::npos);
+}
+
+// Where the boot room resumes, by the saved world and level.
+TEST(Boot, ResumesAtTheSavedLevel) {
+    struct Case {
+        const char* world;
+        const char* savedLevel;
+        const char* inLevel;
+        int room;
+        double level;
+        double inLevelLoad;
+        double startInLevel;
+    };
+    const Case cases[] = {
+        {"2", "20", "1", 3 + 40 + 19, 19, 0, 0},  // a finished world: its last level, via the menu
+        {"2", "19", "1", 3 + 40 + 19, 19, 1, 0},  // nothing corrected
+        {"5", "3", "1", 3 + 100 + 3, 3, 1, 0},
+        {"9", "3", "1", 3 + 140 + 3, 3, 1, 0},    // a world past the last is brought into range
+        {"-3", "25", "0", 3 + 19, 19, 0, 0},      // and so is a level past 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.world << "/" << c.savedLevel);
+        GameRun run(GameRun::withSave(saveFile({}, {{"current_world", c.world},
+                                                    {"current_level", c.savedLevel},
+                                                    {"in_level", c.inLevel}})));
+        EXPECT_EQ(run.runtime().room(), c.room);
+        EXPECT_EQ(controlVar(run, var::current_level), c.level);
+        EXPECT_EQ(run.global(var::in_level_load).num(), c.inLevelLoad);
+        EXPECT_EQ(controlVar(run, var::start_in_level), c.startInLevel);
+    }
+}
+
+// What a load gives for stored, missing and damaged texts.
+TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string stored;  // the raw text in the file; empty: the key is missing
+        int slot;
+        int element;  // -1: a plain global
+        double expected;
+    };
+    const Case cases[] = {
+        {"PROGRESS", "world_unlock", "\"" + b64("0") + "\"", var::worlds_unlocked, -1, 1},
+        {"PROGRESS", "world_unlock", "\"" + b64("12") + "\"", var::worlds_unlocked, -1, 8},
+        {"PROGRESS", "level_unlock3", "\"" + b64("0") + "\"", var::levels_complete, 3, 1},
+        {"PROGRESS", "level_unlock3", "\"" + b64("25") + "\"", var::levels_complete, 3, 21},
+        {"PROGRESS", "level_unlock3", "\"" + b64("21") + "\"", var::levels_complete, 3, 21},
+        {"PROGRESS", "in_level", "", var::in_level_load, -1, 1},
+        {"OPTIONS", "music_volume", "", var::music_volume, -1, 5},
+        {"OPTIONS", "screen_setting", "", var::screen_setting, -1, 4},
+        {"OPTIONS", "sfx_volume", "\"NQ\"", var::sfx_volume, -1, 5},       // no padding
+        {"OPTIONS", "sfx_volume", "NQ==", var::sfx_volume, -1, 5},         // no quotes
+        {"OPTIONS", "sfx_volume", "\"!!!\"", var::sfx_volume, -1, 5},      // not Base64: default
+        {"OPTIONS", "sfx_volume", "\"" + b64("loud") + "\"", var::sfx_volume, -1, 5},  // no number
+        {"OPTIONS", "sfx_volume", "\"" + b64("7.5") + "\"", var::sfx_volume, -1, 7.5},
+        {"PROGRESS", "secret4", "\"" + b64("1") + "\"", var::secret_collect, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        std::string text = "[OPTIONS]\r\n";
+        if (std::string(c.section) == "OPTIONS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
+        text += "[PROGRESS]\r\n";
+        if (std::string(c.section) == "PROGRESS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
+        GameRun run(GameRun::withSave(text));
+        const RValue& v = run.global(c.slot);
+        EXPECT_EQ(c.element < 0 ? v.num() : v.at(c.element).num(), c.expected);
+    }
+}
+
+TEST(SaveStore, ResetWritesTheResetValuesAndRestarts) {
+    GameRun run(GameRun::withSave(saveFile({{"google_login_status", "0"}, {"screen_setting", "4"}},
+                                           {{"current_world", "3"}, {"secret2", "1"}})));
+    CInstance* ctl = run.first(generated::oControl);
+    game::call(gml_Script_scrResetSave, ctl, ctl);
+    const std::string text = run.saveText();
+    EXPECT_NE(text.find("screen_setting=\"Mg==\""), std::string::npos);
+    EXPECT_NE(text.find("current_world=\"MA==\""), std::string::npos);
+    EXPECT_NE(text.find("secret2=\"MA==\""), std::string::npos);
+    EXPECT_NE(text.find("google_login_status=\"MA==\""), std::string::npos);  // kept as stored
+    run.frames(1);  // the restart happens after the frame's Step
+    EXPECT_EQ(controlVar(run, var::current_world), 0);
+    EXPECT_EQ(run.global(var::screen_setting).num(), 2);
+}
+
+TEST(SaveStore, SavesInTheRoomsTwentyNinthFrame) {
+    GameRun run;
+    std::filesystem::remove(run.savePath());
+    run.frames(28);
+    EXPECT_FALSE(run.saveExists());
+    run.frames(1);
+    ASSERT_TRUE(run.saveExists());
+    const std::string text = run.saveText();
+    EXPECT_NE(text.find("level_unlock0=\"MQ==\""), std::string::npos);  // the loaded 1
+    EXPECT_NE(text.find("in_level=\"MQ==\""), std::string::npos);       // made in a level room
+    std::filesystem::remove(run.savePath());
+    run.frames(60);
+    EXPECT_FALSE(run.saveExists());  // once per room entry
+}
+
+TEST(StartUp, DefaultDepthTable) {
+    GameRun run;
+    CInstance* self = run.first(generated::oControl);
+    struct Case { double object; double depth; };
+    const Case cases[] = {
+        {generated::oBackground, 1000}, {generated::oTransition, -100}, {generated::oPlr, -10},
+        {generated::oLift, -10},        {generated::oIntro, 0},         {generated::oConfetti, 0},
+        {-1, 0},                        {generated::oGoal, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::call(gml_Script_object_get_depth, self, self, {c.object}).num(), c.depth)
+            << c.object;
+    }
+    EXPECT_EQ(run.global(var::__objectID2Depth).arrayLength(), 63);  // up to oGoal
+    const double id = game::call(gml_Script_instance_create, self, self,
+                                 {0, 0, generated::oTransition}).num();
+    EXPECT_EQ(run.runtime().resolve(static_cast<int>(id))->depth(), -100);
+}
+
+TEST(Controller, LevelTableAndWorldNames) {
+    GameRun run;
+    const RValue& levels = run.first(generated::oControl)->get(var::level_array);
+    EXPECT_EQ(levels.at(0, 0).num(), 3);
+    EXPECT_EQ(levels.at(7, 19).num(), 162);
+    EXPECT_EQ(levels.at(7, 20).num(), 166);
+    EXPECT_EQ(levels.at(99, 99).num(), 166);
+    const RValue& names = run.first(generated::oControl)->get(var::lname);
+    EXPECT_EQ(names.at(0).text(), "the purple world");
+    EXPECT_EQ(names.at(7).text(), "the night world");
+    EXPECT_EQ(names.at(8).text(), "placeholder not set");
+}
+
+TEST(Controller, GridFlagCameraShakeAndWorldClamp) {
+    GameRun run;
+    runner::Runtime& rt = run.runtime();
+    CInstance* ctl = run.first(generated::oControl);
+    ctl->var(var::intro_offset) = 0;
+    rt.with(generated::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
+    run.frames(1);
+    EXPECT_EQ(run.global(var::player_rounded).num(), 0);  // no player
+
+    // A player in the room: on the grid or not.
+    CInstance* plr = rt.createInstance(48, 96, generated::oPlr, 0);
+    run.frames(1);
+    EXPECT_EQ(run.global(var::player_rounded).num(), 1);
+    plr->x = 32.5;
+    run.frames(1);
+    EXPECT_EQ(run.global(var::player_rounded).num(), 0);
+
+    // Shake decays by 0.5 a step and moves the camera within its amplitude.
+    ctl->var(var::screen_shake) = 10;
+    run.frames(1);
+    EXPECT_EQ(ctl->get(var::screen_shake).num(), 9.5);
+    EXPECT_LE(std::abs(rt.view(0).cameraX), 9.5);
+    rt.global().var(var::sshake_volume) = 0;  // shake off in the options
+    run.frames(1);
+    EXPECT_EQ(ctl->get(var::screen_shake).num(), 0);
+    EXPECT_EQ(rt.view(0).cameraX, 0);
+    EXPECT_EQ(rt.view(0).cameraY, 0);
+
+    ctl->var(var::current_world) = 8;
+    run.frames(1);
+    EXPECT_EQ(ctl->get(var::current_world).num(), 7);
+    EXPECT_EQ(run.global(var::in_level_save).num(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The hand-over: the tables the game gives the runner, and how the runner takes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "generated/code_names.h"
+#include "generated/code_table.h"
+#include "generated/handover.h"
+#include "generated/variables.h"
+#include "runner/app.h"
+#include "runner/builtins/table.h"
+
+namespace {
+
+TEST(HandOver, TablesAndCounts) {
+    SLLVMVars vars{};
+    InitLLVM(&vars);
+    EXPECT_EQ(vars.pWAD, nullptr);
+    EXPECT_EQ(vars.nGlobalVariables, generated::kVariableCount);
+    EXPECT_EQ(vars.nInstanceVariables, generated::kVariableCount);
+    EXPECT_EQ(vars.nYYCode, 262);
+    EXPECT_EQ(vars.ppStackTrace, &SYYStackTrace::s_pStart);
+
+    int records = 0;
+    for (YYVAR** r = vars.ppVars; *r; ++r, ++records) {
+        if (records < generated::kVariableCount) {
+            EXPECT_EQ((*r)->val, records) << (*r)->pName;  // the game's own: slot = position
+        }
+    }
+    EXPECT_EQ(records, generated::kVariableCount + generated::kBuiltinVariableRecords);
+    int functions = 0;
+    for (YYFUNC** f = vars.ppFuncs; *f; ++f) ++functions;
+    EXPECT_EQ(functions, generated::kFunctionRecords);
+
+    runner::GameCode game;
+    std::string error;
+    ASSERT_TRUE(runner::takeHandOver(vars, game, error)) << error;
+    for (YYFUNC** f = vars.ppFuncs; *f; ++f) EXPECT_GE((*f)->val, 0) << (*f)->pName;
+    for (YYVAR** r = vars.ppVars; *r; ++r) EXPECT_GE((*r)->val, 0) << (*r)->pName;
+    EXPECT_EQ(game.slotNames[static_cast<std::size_t>(var::current_level)], "current_level");
+    EXPECT_EQ(game.code->size(), 262u);
+}
+
+TEST(HandOver, SlotsFollowTheCollation) {
+    // The underscore sorts before every digit and letter.
+    static_assert(generated::detail::collatesBefore("bcx_end1", "bcx1"));
+    static_assert(generated::detail::collatesBefore("bcx_end2", "bcx1"));
+    static_assert(generated::detail::collatesBefore("level_unlock_setting", "levelgo"));
+    static_assert(!generated::detail::collatesBefore("levelgo", "level_array"));
+    static_assert(generated::detail::collatesBefore("i", "in_level_load"));
+    EXPECT_TRUE(std::is_sorted(generated::kVariableNames.begin(), generated::kVariableNames.end(),
+                               generated::detail::collatesBefore));
+}
+
+TEST(HandOver, AnUnknownBuiltInStopsStartUpClearly) {
+    YYVAR unknownVar{"no_such_variable", -1};
+    YYVAR* vars[] = {&unknownVar, nullptr};
+    YYFUNC* funcs[] = {nullptr};
+    runner::CodeEntry code[1] = {};
+    SLLVMVars hand{nullptr, 0, 0, 0, 1, vars, funcs, code, &SYYStackTrace::s_pStart};
+    runner::GameCode game;
+    std::string error;
+    EXPECT_FALSE(runner::takeHandOver(hand, game, error));
+    EXPECT_EQ(error, "the game names a built-in variable the runner does not have: no_such_variable");
+
+    YYFUNC unknownFunc{"no_such_function", 0};
+    YYFUNC* funcs2[] = {&unknownFunc, nullptr};
+    YYVAR* noVars[] = {nullptr};
+    SLLVMVars hand2{nullptr, 0, 0, 0, 1, noVars, funcs2, code, &SYYStackTrace::s_pStart};
+    EXPECT_FALSE(runner::takeHandOver(hand2, game, error));
+    EXPECT_EQ(error, "the game calls a built-in the runner does not have: no_such_function");
+}
+
+TEST(CodeTable, WrittenCodeIsBoundAndTheRestListed) {
+    const auto& table = generated::codeTable();
+    ASSERT_EQ(table.size(), generated::kCodeNames.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(std::string_view(table[i].name), generated::kCodeNames[i]);
+        EXPECT_NE(table[i].event == nullptr, table[i].script == nullptr) << table[i].name;
+    }
+    for (std::string_view name : generated::boundNames()) {
+        EXPECT_NE(std::find(generated::kCodeNames.begin(), generated::kCodeNames.end(), name),
+                  generated::kCodeNames.end())
+            << name << " is not in the code table";
+    }
+    const std::vector<std::string_view> waiting = generated::placeholderCode();
+    EXPECT_EQ(waiting.size() + generated::boundNames().size(), table.size());
+    // The last issue of the project leaves none.
+    std::printf("code entries still to write: %zu of %zu\n", waiting.size(), table.size());
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Runs the real game in-process for scenario tests: the packed game.ios, the game's own code,
+// headless drawing and a fresh save folder of the test's own.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "generated/handover.h"
+#include "generated/variables.h"
+#include "runner/game_session.h"
+#include "runner/handover.h"
+
+namespace testkit {
+
+class GameRun {
+public:
+    struct Options {
+        int osType = runner::os_macosx;
+        std::string saveText;  // a save file to start from; empty: none (a first run)
+        bool start = true;     // run the start-up (global scripts and the boot room)
+    };
+
+    GameRun() : GameRun(Options{}) {}
+    static Options withSave(std::string text) {
+        Options o;
+        o.saveText = std::move(text);
+        return o;
+    }
+    static Options onPlatform(int osType) {
+        Options o;
+        o.osType = osType;
+        return o;
+    }
+    explicit GameRun(const Options& options) {
+        saveDir_ = std::filesystem::temp_directory_path() /
+                   ("tarvolin_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        std::filesystem::remove_all(saveDir_);
+        std::filesystem::create_directories(saveDir_);
+        if (!options.saveText.empty()) writeSave(options.saveText);
+
+        SLLVMVars vars{};
+        InitLLVM(&vars);
+        std::string error;
+        if (!runner::takeHandOver(vars, code_, error)) throw std::runtime_error(error);
+        runner::SessionConfig config;
+        config.dataPath = TARVOLIN_BINARY_DIR "/game.ios";
+        config.saveDir = saveDir_.string();
+        config.osType = options.osType;
+        session_ = std::make_unique<runner::GameSession>(config, code_);
+        if (options.start) runtime().start();
+    }
+    ~GameRun() {
+        session_.reset();
+        std::filesystem::remove_all(saveDir_);
+    }
+
+    runner::Runtime& runtime() { return session_->runtime(); }
+    runner::GameSession& session() { return *session_; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runtime().frame();
+    }
+
+    CInstance* first(int object) { return runtime().resolve(object); }
+    const RValue& global(int slot) { return runtime().global().raw(slot); }
+
+    std::filesystem::path savePath() const { return saveDir_ / "tarvolin_savedata"; }
+    bool saveExists() const { return std::filesystem::exists(savePath()); }
+    std::string saveText() const {
+        std::ifstream in(savePath(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void writeSave(const std::string& text) const {
+        std::ofstream(savePath(), std::ios::binary) << text;
+    }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+
+    std::filesystem::path saveDir_;
+    runner::GameCode code_;
+    std::unique_ptr<runner::GameSession> session_;
+};
+
+}  // namespace testkit
