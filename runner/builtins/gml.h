@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/builtins/gml_layers.h"
 #include "runner/collision/geometry.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/text_layout.h"
