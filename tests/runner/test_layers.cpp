@@ -2,6 +2,7 @@
 // draw among the instances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -473,6 +474,35 @@ TEST_F(LayerPictures, TileMapsDrawTheirTilesInView) {
         runner::drawLayerPictures(gfx, layer, canvas);
     }
     EXPECT_TRUE(gfx.recorder().calls().empty());
+}
+
+TEST_F(LayerPictures, TilesLandOnTheirCells) {
+    // A tileset of three 4 x 4 tiles: clear, red, green.
+    runner::SpriteData set{4, 4, 0, 0, 3, {}};
+    for (const std::array<std::uint8_t, 4> rgba :
+         {std::array<std::uint8_t, 4>{0, 0, 0, 0}, {255, 0, 0, 255}, {0, 255, 0, 255}}) {
+        for (int i = 0; i < 16; ++i) set.rgba.insert(set.rgba.end(), rgba.begin(), rgba.end());
+    }
+    canvas.firstTilesetSprite = gfx.addSprite(set);
+    runner::TilemapDef map;
+    map.tileset = 0;
+    map.columns = 3;
+    map.rows = 1;
+    map.tiles = {1, 0, 2};
+    runner::Layer layer;
+    layer.x = 14;
+    layer.y = 3;
+    layer.elements.push_back(runner::LayerElement::of(map));
+    gfx.beginFrame(canvas.viewX, canvas.viewY);  // room (10, 0) is the surface's top-left
+    runner::drawLayerPictures(gfx, layer, canvas);
+    const runner::Image img = gfx.readPixels();
+    EXPECT_EQ(img.colourAt(4, 3), runner::c_red);
+    EXPECT_EQ(img.colourAt(7, 6), runner::c_red);
+    EXPECT_EQ(img.colourAt(8, 3), runner::c_black);
+    EXPECT_EQ(img.colourAt(12, 3), runner::c_lime);
+    EXPECT_EQ(img.colourAt(15, 6), runner::c_lime);
+    EXPECT_EQ(img.colourAt(16, 3), runner::c_black);
+    EXPECT_EQ(img.colourAt(12, 2), runner::c_black);
 }
 
 }  // namespace
