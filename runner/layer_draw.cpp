@@ -9,9 +9,9 @@ namespace runner {
 
 namespace {
 
-// A background scaled so small that it would take more copies than this across the view
-// draws no copies at all rather than stall the frame.
-constexpr double kMaxCopiesPerAxis = 1024;
+// A background scaled so small that it would take more copies than this to cover the view
+// draws none at all rather than stall the frame.
+constexpr double kMaxCopies = 65536;
 
 // Where along one axis the copies of a background start and how many there are: one at the
 // offset, or, when tiled, enough from the left of the view to its right edge.
@@ -24,7 +24,7 @@ Run copies(bool tiled, double offset, double size, double viewStart, double view
     if (!tiled) return {offset, 1};
     const double first = viewStart - std::fmod(std::fmod(viewStart - offset, size) + size, size);
     const double n = std::ceil((viewStart + viewSize - first) / size);
-    if (!(n <= kMaxCopiesPerAxis)) return {};
+    if (!(n <= kMaxCopies)) return {};
     return {first, static_cast<int>(std::max(n, 1.0))};
 }
 
@@ -65,6 +65,7 @@ void drawBackground(Graphics& gfx, const Layer& layer, const BackgroundDef& b,
     }
     const Run across = copies(b.htiled, layer.x, w, c.viewX, c.viewW);
     const Run down = copies(b.vtiled, layer.y, h, c.viewY, c.viewH);
+    if (static_cast<double>(across.count) * down.count > kMaxCopies) return;
     for (int j = 0; j < down.count; ++j) {
         const double y = originPoint(down.first + h * j, height, oy, yscale);
         for (int i = 0; i < across.count; ++i) {

@@ -389,6 +389,7 @@ TEST_F(LayerPictures, BackgroundsPlaceTheirCornerAndTileAcrossTheView) {
          {{7, -2}, {15, -2}, {23, -2}, {31, -2}, {7, 6}, {15, 6}, {23, 6}, {31, 6}}},
         {"doubled", true, false, 2, {{11, 6}, {27, 6}}},
         {"mirrored", true, false, -2, {{11, 6}, {27, 6}}},
+        {"too small to tile", true, false, 1e-5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
