@@ -41,6 +41,7 @@ void gml_GlobalScript_1(CInstance* self, CInstance* other) {
 
 RValue& gml_Script___init_global(CInstance*, CInstance*, RValue& result, int, RValue**) {
     GML_FRAME("gml_Script___init_global");
+    layer_force_draw_depth(true, 0);
     draw_set_colour(0);
     result = 0.0;
     return result;

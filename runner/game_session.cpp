@@ -6,6 +6,7 @@
 #include "runner/audio/audio.h"
 #include "runner/datafile/datafile.h"
 #include "runner/files/save_area.h"
+#include "runner/layer_draw.h"
 
 namespace runner {
 
@@ -101,59 +102,20 @@ class GfxSink : public DrawSink {
     }
 
     void drawLayer(const Layer& layer) override {
-        if (layer.kind == LayerKind::Tiles) {
-            const TilemapDef& map = layer.tilemap;
-            if (map.tileset < 0) return;
-            const int sprite = firstTileset_ + map.tileset;
-            for (int row = 0; row < map.rows; ++row) {
-                for (int col = 0; col < map.columns; ++col) {
-                    const int tile = map.tiles[static_cast<std::size_t>(row * map.columns + col)];
-                    if (tile <= 0) continue;  // 0: no tile
-                    gfx_.draw_sprite(sprite, tile, layer.x + 16.0 * col, layer.y + 16.0 * row);
-                }
-            }
-        } else if (layer.kind == LayerKind::Background) {
-            drawBackground(layer);
-        }
-    }
-
-  private:
-    void drawBackground(const Layer& layer) {
-        const BackgroundDef& b = layer.background;
-        if (!b.visible) return;
         const ViewDef& v = rt_.view(0);
-        if (b.sprite < 0) {  // a plain colour over the whole view
-            const double alpha = gfx_.state().alpha;
-            gfx_.draw_set_alpha(b.alpha);
-            const double colour = gfx_.state().colour;
-            gfx_.draw_set_colour(b.blend);
-            gfx_.draw_rectangle(v.cameraX, v.cameraY, v.cameraX + v.cameraW, v.cameraY + v.cameraH,
-                                false);
-            gfx_.draw_set_colour(colour);
-            gfx_.draw_set_alpha(alpha);
-            return;
-        }
-        const double w = gfx_.sprite_get_width(b.sprite) * b.xscale;
-        const double h = gfx_.sprite_get_height(b.sprite) * b.yscale;
-        if (w <= 0 || h <= 0) return;
-        double x0 = layer.x, y0 = layer.y;
-        double x1 = x0, y1 = y0;
-        if (b.htiled) {
-            x0 = v.cameraX - std::fmod(std::fmod(v.cameraX - layer.x, w) + w, w);
-            x1 = v.cameraX + v.cameraW;
-        }
-        if (b.vtiled) {
-            y0 = v.cameraY - std::fmod(std::fmod(v.cameraY - layer.y, h) + h, h);
-            y1 = v.cameraY + v.cameraH;
-        }
-        for (double y = y0; y <= y1; y += h) {
-            for (double x = x0; x <= x1; x += w) {
-                gfx_.draw_sprite_ext(b.sprite, b.index, x, y, b.xscale, b.yscale, 0, b.blend,
-                                     b.alpha);
-            }
-        }
+        LayerCanvas canvas;
+        canvas.viewX = v.cameraX;
+        canvas.viewY = v.cameraY;
+        canvas.viewW = v.cameraW;
+        canvas.viewH = v.cameraH;
+        canvas.roomWidth = rt_.roomWidth();
+        canvas.roomHeight = rt_.roomHeight();
+        canvas.firstTilesetSprite = firstTileset_;
+        canvas.sprites = &rt_.def().sprites;
+        drawLayerPictures(gfx_, layer, canvas);
     }
 
+private:
     Graphics& gfx_;
     Runtime& rt_;
     int firstTileset_;

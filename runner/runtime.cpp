@@ -142,6 +142,7 @@ void Runtime::frame() {
     if (restartRequested_) {
         restart();
     } else {
+        scrollLayers();
         drawPass();
         removeDestroyed();
         if (endRequested_) {
@@ -192,22 +193,21 @@ void Runtime::stepPass() {
 void Runtime::drawPass() {
     if (pendingRoom_ >= 0) return;
     beginPass();
-    // Instances and layers, back to front: largest depth first. Among equal depths layers go
-    // first, then instances in creation order.
+    // Instances and the pictures of layers, back to front: largest depth first. Among equal
+    // depths layers go first, in layer order, then instances in creation order.
     struct Item {
         double depth;
         int order;  // layers: -1; instances: their id
         CInstance* inst;
-        const Layer* layer;
+        int layer;  // by id: a Draw event may make or destroy layers
     };
     std::vector<Item> items;
-    items.reserve(instances_.size() + layers_.size());
+    items.reserve(instances_.size() + layers_.all().size());
     for (const auto& p : instances_) {
-        if (!gone(p.get()) && p->visible) items.push_back({p->depth(), p->id, p.get(), nullptr});
+        if (!gone(p.get()) && p->visible) items.push_back({p->depth(), p->id, p.get(), -1});
     }
-    for (const Layer& l : layers_) {
-        if (l.visible && l.kind != LayerKind::Instances)
-            items.push_back({l.depth, -1, nullptr, &l});
+    for (const Layer& l : layers_.all()) {
+        if (l.visible && l.hasPicture()) items.push_back({l.depth, -1, nullptr, l.id});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -215,8 +215,9 @@ void Runtime::drawPass() {
     });
     if (draw_) draw_->beginFrame();
     for (const Item& item : items) {
-        if (item.layer) {
-            if (draw_) draw_->drawLayer(*item.layer);
+        if (item.layer >= 0) {
+            const Layer* l = layers_.find(item.layer);
+            if (draw_ && l && l->visible) draw_->drawLayer(*l);
             continue;
         }
         CInstance* inst = item.inst;
@@ -258,7 +259,7 @@ CInstance* Runtime::createInstance(double x, double y, int object, double depth,
     }
     CInstance* inst = newInstance(x, y, object);
     inst->depth_ = depth;
-    inst->layer_ = layerId;
+    joinLayer(inst, layerId);
     runEvent(inst, EventKind::PreCreate, inst);
     runEvent(inst, EventKind::Create, inst);
     return inst;
@@ -287,6 +288,7 @@ void Runtime::removeDestroyed() {
         if (p->destroyed_) byId_.erase(p->id);
     }
     std::erase_if(instances_, [](const std::unique_ptr<CInstance>& p) { return p->destroyed_; });
+    pruneLayerElements();
 }
 
 CInstance* Runtime::firstOf(int object) const {
@@ -513,22 +515,7 @@ bool Runtime::enterRoom(int index, bool firstRoom) {
 
     layers_.clear();
     std::vector<int> layerIds;
-    for (const LayerDef& ld : rd.layers) {
-        Layer l;
-        l.id = nextLayerId_++;
-        l.name = ld.name;
-        l.depth = ld.depth;
-        l.visible = ld.visible;
-        l.x = ld.x;
-        l.y = ld.y;
-        l.hspeed = ld.hspeed;
-        l.vspeed = ld.vspeed;
-        l.kind = ld.kind;
-        l.tilemap = ld.tilemap;
-        l.background = ld.background;
-        layerIds.push_back(l.id);
-        layers_.push_back(std::move(l));
-    }
+    for (const LayerDef& ld : rd.layers) layerIds.push_back(layers_.add(ld));
     int firstInstanceLayer = -1;
     for (std::size_t i = 0; i < rd.layers.size(); ++i) {
         if (rd.layers[i].kind == LayerKind::Instances) {
@@ -542,8 +529,8 @@ bool Runtime::enterRoom(int index, bool firstRoom) {
         CInstance* inst = newInstance(p.x, p.y, p.object);
         const int layerIndex = p.layer >= 0 ? p.layer : firstInstanceLayer;
         if (layerIndex >= 0) {
-            inst->layer_ = layerIds[at(layerIndex)];
             inst->depth_ = rd.layers[at(layerIndex)].depth;
+            joinLayer(inst, layerIds[at(layerIndex)]);
         }
         inst->image_xscale = p.xscale;
         inst->image_yscale = p.yscale;
@@ -615,29 +602,30 @@ void Runtime::restart() {
 
 // ---------------------------------------------------------------- layers
 
-Layer* Runtime::layer(int id) {
-    for (Layer& l : layers_)
-        if (l.id == id) return &l;
-    return nullptr;
+void Runtime::joinLayer(CInstance* inst, int layerId) {
+    Layer* l = layers_.find(layerId);
+    inst->layer_ = l ? layerId : -1;
+    if (l) layers_.addElement(*l, LayerElement::ofInstance(inst->id));
 }
 
-Layer* Runtime::layerByName(std::string_view name) {
-    for (Layer& l : layers_)
-        if (l.name == name) return &l;
-    return nullptr;
+bool Runtime::elementLive(const Layer& layer, const LayerElement& element) const {
+    if (element.type != ElementType::Instance) return true;
+    const CInstance* inst = resolve(element.instance);
+    return inst && inst->layer_ == layer.id;
 }
 
-int Runtime::createLayer(double depth, std::string name) {
-    Layer l;
-    l.id = nextLayerId_++;
-    l.name = name.empty() ? "_layer_" + std::to_string(l.id) : std::move(name);
-    l.depth = depth;
-    layers_.push_back(std::move(l));
-    return layers_.back().id;
+void Runtime::pruneLayerElements() {
+    for (Layer& l : layers_.all()) {
+        std::erase_if(l.elements, [&](const LayerElement& e) { return !elementLive(l, e); });
+    }
+}
+
+void Runtime::scrollLayers() {
+    if (pendingRoom_ < 0) layers_.scroll();
 }
 
 void Runtime::setLayerDepth(int id, double depth) {
-    Layer* l = layer(id);
+    Layer* l = layers_.find(id);
     if (!l) return;
     l->depth = depth;
     forEachLive([&](CInstance& inst) {
@@ -646,10 +634,7 @@ void Runtime::setLayerDepth(int id, double depth) {
 }
 
 void Runtime::destroyLayer(int id) {
-    const auto it =
-        std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.id == id; });
-    if (it == layers_.end()) return;
-    layers_.erase(it);
+    if (!layers_.remove(id)) return;
     for (CInstance* inst : targets(all, nullptr, nullptr)) {
         if (inst->layer_ == id) destroyInstance(inst);
     }

@@ -13,6 +13,7 @@
 #include "runner/collision/spatial_index.h"
 #include "runner/input.h"
 #include "runner/instance.h"
+#include "runner/layers.h"
 #include "runner/object.h"
 #include "runner/random.h"
 #include "runner/room.h"
@@ -31,18 +32,6 @@ struct GameDef {
     std::vector<int> globalScripts;      // code indices run once before the first room
 };
 
-// A layer of the current room.
-struct Layer {
-    int id = -1;
-    std::string name;
-    double depth = 0;
-    bool visible = true;
-    double x = 0, y = 0, hspeed = 0, vspeed = 0;
-    LayerKind kind = LayerKind::Instances;
-    TilemapDef tilemap;
-    BackgroundDef background;
-};
-
 // Drawing, as the frame loop needs it. The graphics backend implements it; tests record.
 class DrawSink {
   public:
@@ -50,7 +39,7 @@ class DrawSink {
     virtual void beginFrame() {}
     // The default drawing of an instance whose object chain has no Draw event.
     virtual void drawInstance(const CInstance& inst) = 0;
-    // A tile or background layer, in its place among the instances.
+    // A layer's backgrounds and tile maps, in its place among the instances.
     virtual void drawLayer(const Layer& layer) = 0;
     virtual void endFrame() {}
 };
@@ -165,12 +154,17 @@ class Runtime {
     int roomHeight() const { return roomDef().height; }
 
     // ---- layers ----
-    Layer* layer(int id);
-    Layer* layerByName(std::string_view name);
-    const std::vector<Layer>& layers() const { return layers_; }
-    int createLayer(double depth, std::string name);
+    Layer* layer(int id) { return layers_.find(id); }
+    Layer* layerByName(std::string_view name) { return layers_.findByName(name); }
+    LayerSet& layers() { return layers_; }
+    const LayerSet& layers() const { return layers_; }
+    int createLayer(double depth, std::string name) { return layers_.add(depth, std::move(name)); }
+    // Moves the layer and the instances on it.
     void setLayerDepth(int id, double depth);
+    // Removes the layer with its elements and destroys the instances on it.
     void destroyLayer(int id);
+    // Whether an element still stands on its layer (an instance's may have left it).
+    bool elementLive(const Layer& layer, const LayerElement& element) const;
 
     // ---- services ----
     InputState& input() { return input_; }
@@ -195,7 +189,10 @@ class Runtime {
     void restart();
     void advanceAnimation();
     void stepPass();
+    void scrollLayers();
     void drawPass();
+    void joinLayer(CInstance* inst, int layerId);
+    void pruneLayerElements();
     void removeDestroyed();
     void beginPass() { pass_ = ++passCounter_; }
     void endPass() { pass_ = 0; }
@@ -227,8 +224,7 @@ class Runtime {
     bool ended_ = false;
     int exitCode_ = 0;
     std::array<ViewDef, kViewCount> views_{};
-    std::vector<Layer> layers_;
-    int nextLayerId_ = 1;
+    LayerSet layers_;
 
     std::uint64_t frameCount_ = 0;
     std::uint64_t passCounter_ = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "runner/audio/audio.h"
+#include "runner/builtins/gml_layers.h"
 #include "runner/collision/geometry.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/text_layout.h"

@@ -295,6 +295,14 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
                 else if (option(w, "tileset", v)) layer.tilemap.tileset = lookup(names.tilesets, "tileset", v, file, l.number);
                 else if (option(w, "sprite", v)) layer.background.sprite = lookup(names.sprites, "sprite", v, file, l.number);
                 else if (option(w, "colour", v)) layer.background.blend = number(file, l.number, v);
+                else if (option(w, "alpha", v)) layer.background.alpha = number(file, l.number, v);
+                else if (option(w, "xscale", v)) layer.background.xscale = number(file, l.number, v);
+                else if (option(w, "yscale", v)) layer.background.yscale = number(file, l.number, v);
+                else if (option(w, "image", v)) layer.background.index = number(file, l.number, v);
+                else if (option(w, "x", v)) layer.x = number(file, l.number, v);
+                else if (option(w, "y", v)) layer.y = number(file, l.number, v);
+                else if (option(w, "hspeed", v)) layer.hspeed = number(file, l.number, v);
+                else if (option(w, "vspeed", v)) layer.vspeed = number(file, l.number, v);
                 else if (w == "htiled") layer.background.htiled = true;
                 else if (w == "vtiled") layer.background.vtiled = true;
                 else if (w == "stretch") layer.background.stretch = true;
