@@ -2,6 +2,7 @@
 // timer, touch flag, input, restarts, grid flag, camera and shake) and the per-room duties.
 #include <cmath>
 
+#include "core/duties.h"
 #include "core/prelude.h"
 
 namespace game {
@@ -15,15 +16,6 @@ constexpr int kWorldCompleteRoom = 166;
 const char* const kWorldNames[] = {"the purple world", "the green world", "the blue world",
                                    "the orange world", "the pink world", "the red world",
                                    "the emerald world", "the night world"};
-
-// Duties of the controller that later parts of the game fill in, at their place in the order.
-void inputFlags(CInstance*) {}
-void restartByKey(CInstance*) {}
-void restartByGamepad(CInstance*) {}
-void ensureBackground(CInstance*) {}
-void ensureMusic(CInstance*) {}
-void fitView(CInstance*) {}
-void checkAchievements(CInstance*) {}
 
 // Loops over the controller's own counters.
 template <typename Body>
@@ -57,8 +49,7 @@ void cameraAndShake(CInstance* self) {
 
 using namespace game;
 
-void gml_Object_oControl_Create_0(CInstance* self, CInstance*) {
-    GML_FRAME("gml_Object_oControl_Create_0");
+GML_EVENT(gml_Object_oControl_Create_0) {
     G(var::in_level_save) = 0;
     for (int slot : {var::player_die, var::goal_reach, var::screen_shake, var::start_in_level}) {
         self->var(slot) = 0;
@@ -113,8 +104,7 @@ void gml_Object_oControl_Create_0(CInstance* self, CInstance*) {
     }
 }
 
-void gml_Object_oControl_Step_0(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_Object_oControl_Step_0");
+GML_EVENT(gml_Object_oControl_Step_0) {
     if (self->get(var::save_alarm).num() > 0) self->var(var::save_alarm) = self->get(var::save_alarm) - 1;
     if (self->get(var::save_alarm) == 1) call(gml_Script_scrSave, self, other);
 
@@ -127,9 +117,9 @@ void gml_Object_oControl_Step_0(CInstance* self, CInstance* other) {
         self->var(var::google_press_delay) = self->get(var::google_press_delay) - 1;
     }
 
-    inputFlags(self);
-    restartByKey(self);
-    restartByGamepad(self);
+    controlInputFlags(self);
+    controlRestartByKey(self);
+    controlRestartByGamepad(self);
 
     G(var::player_rounded) = 0;
     if (instance_exists(oPlr)) {
@@ -147,10 +137,9 @@ void gml_Object_oControl_Step_0(CInstance* self, CInstance* other) {
     self->var(var::current_world) = clamp(self->get(var::current_world), 0, 7);
 }
 
-void gml_Object_oControl_Other_4(CInstance* self, CInstance*) {
-    GML_FRAME("gml_Object_oControl_Other_4");
-    ensureBackground(self);
-    ensureMusic(self);
+GML_EVENT(gml_Object_oControl_Other_4) {
+    controlEnsureBackground(self);
+    controlEnsureMusic(self);
     self->var(var::levelname_alpha) = 4;
     if (room() == kWorldCompleteRoom) self->var(var::levelname_alpha) = 0;
     self->var(var::player_die) = 0;
@@ -158,13 +147,12 @@ void gml_Object_oControl_Other_4(CInstance* self, CInstance*) {
     self->var(var::player_die_alpha) = -2;
     self->var(var::save_alarm) = 30;
     self->var(var::restart_button_img) = 0;
-    fitView(self);
-    checkAchievements(self);
+    controlFitView(self);
+    controlCheckAchievements(self);
 }
 
-void gml_Object_oControl_Other_2(CInstance*, CInstance*) { GML_FRAME("gml_Object_oControl_Other_2"); }
+GML_EVENT(gml_Object_oControl_Other_2) { }
 
-void gml_Object_oControl_PreCreate_0(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_Object_oControl_PreCreate_0");
+GML_EVENT(gml_Object_oControl_PreCreate_0) {
     event_inherited(self, other);
 }

@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "generated/game_functions.h"
+#include "generated/registry.h"
+#include "generated/scripts.h"
+#include "generated/assets.h"
 #include "generated/objects.h"
 #include "generated/variables.h"
 #include "runner/builtins/gml.h"
@@ -14,7 +16,7 @@
 namespace game {
 
 using namespace gml;
-using namespace generated;  // object indices: oControl, oPlr, ...
+using namespace generated;  // object indices and asset numbers: oControl, sPuff1, sndPop, ...
 
 // A global variable, for reading or writing.
 inline RValue& G(int slot) { return gml::globalVar(slot); }

@@ -99,8 +99,7 @@ void writeFirstRunSave(CInstance* self) {
 
 using namespace game;
 
-RValue& gml_Script_scrSave(CInstance* self, CInstance*, RValue& result, int, RValue**) {
-    GML_FRAME("gml_Script_scrSave");
+GML_SCRIPT(gml_Script_scrSave) {
     ini_open(saveFilePath());
     if (G(var::on_mobile) == 1) writeKey(kOptions, "google_login_status", G(var::google_login_status));
     writeOptions(G(var::music_volume).num(), G(var::sfx_volume).num(), G(var::sshake_volume).num(),
@@ -122,12 +121,9 @@ RValue& gml_Script_scrSave(CInstance* self, CInstance*, RValue& result, int, RVa
         writeKey(kProgress, family("secret", i), G(var::secret_collect).at(i.num()));
     });
     ini_close();
-    result = 0.0;
-    return result;
 }
 
-RValue& gml_Script_scrLoad(CInstance* self, CInstance*, RValue& result, int, RValue**) {
-    GML_FRAME("gml_Script_scrLoad");
+GML_SCRIPT(gml_Script_scrLoad) {
     ini_open(saveFilePath());
     if (G(var::on_mobile) == 1) G(var::google_login_status) = readKey(kOptions, "google_login_status", 1);
     G(var::music_volume) = readKey(kOptions, "music_volume", 5);
@@ -156,12 +152,9 @@ RValue& gml_Script_scrLoad(CInstance* self, CInstance*, RValue& result, int, RVa
         G(var::secret_collect).set(i.num(), readKey(kProgress, family("secret", i), 0));
     });
     ini_close();
-    result = 0.0;
-    return result;
 }
 
-RValue& gml_Script_scrResetSave(CInstance* self, CInstance*, RValue& result, int, RValue**) {
-    GML_FRAME("gml_Script_scrResetSave");
+GML_SCRIPT(gml_Script_scrResetSave) {
     ini_open(saveFilePath());
     writeOptions(5, 5, 1, 2, 0, 0);
     writeKey(kProgress, "in_level", 0);
@@ -171,6 +164,4 @@ RValue& gml_Script_scrResetSave(CInstance* self, CInstance*, RValue& result, int
     writeEmptyProgress(self);
     game_restart();
     ini_close();
-    result = 0.0;
-    return result;
 }

@@ -29,27 +29,20 @@ constexpr DepthRow kDefaultDepths[] = {
 
 using namespace game;
 
-void gml_GlobalScript_0(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_GlobalScript_0");
+GML_EVENT(gml_GlobalScript_0) {
     call(gml_Script___init_global, self, other);
 }
 
-void gml_GlobalScript_1(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_GlobalScript_1");
+GML_EVENT(gml_GlobalScript_1) {
     call(gml_Script___global_object_depths, self, other);
 }
 
-RValue& gml_Script___init_global(CInstance*, CInstance*, RValue& result, int, RValue**) {
-    GML_FRAME("gml_Script___init_global");
+GML_SCRIPT(gml_Script___init_global) {
     layer_force_draw_depth(true, 0);
     draw_set_colour(0);
-    result = 0.0;
-    return result;
 }
 
-RValue& gml_Script___global_object_depths(CInstance* self, CInstance*, RValue& result, int,
-                                          RValue**) {
-    GML_FRAME("gml_Script___global_object_depths");
+GML_SCRIPT(gml_Script___global_object_depths) {
     for (std::size_t row = 0; row < std::size(kDefaultDepths); ++row) {
         G(var::__objectDepths).set(static_cast<double>(row), kDefaultDepths[row].depth);
         G(var::__objectNames).set(static_cast<double>(row), kDefaultDepths[row].name);
@@ -61,35 +54,26 @@ RValue& gml_Script___global_object_depths(CInstance* self, CInstance*, RValue& r
         const double k = asset_get_index(G(var::__objectNames).at(row).text());
         if (k >= 0) G(var::__objectID2Depth).set(k, G(var::__objectDepths).at(row));
     }
-    result = 0.0;
-    return result;
 }
 
-RValue& gml_Script_object_get_depth(CInstance*, CInstance*, RValue& result, int argc,
-                                    RValue** args) {
-    GML_FRAME("gml_Script_object_get_depth");
+GML_SCRIPT(gml_Script_object_get_depth) {
     const double obj = arg(argc, args, 0).num();
     result = 0.0;
     const RValue& table = G(var::__objectID2Depth);
     if (obj >= 0 && obj < array_length_1d(table)) result = table.at(obj);
-    return result;
 }
 
-RValue& gml_Script_instance_create(CInstance* self, CInstance* other, RValue& result, int argc,
-                                   RValue** args) {
-    GML_FRAME("gml_Script_instance_create");
+GML_SCRIPT(gml_Script_instance_create) {
     const RValue& obj = arg(argc, args, 2);
     const double depth = call(gml_Script_object_get_depth, self, other, {obj}).num();
     result = instance_create_depth(arg(argc, args, 0).num(), arg(argc, args, 1).num(), depth,
                                    obj.num());
-    return result;
 }
 
 // The boot room: where play resumes. It runs once, on a temporary instance at (0, 0), after the
 // controller exists; the room change it asks for is made as soon as it ends, so the boot room
 // never gets a Room Start or a frame.
-void gml_Room_rSorting_Create(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_Room_rSorting_Create");
+GML_EVENT(gml_Room_rSorting_Create) {
     G(var::on_mobile) = 0;
     if (os_type() == runner::os_ios) {
         G(var::on_mobile) = 1;

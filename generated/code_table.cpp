@@ -1,9 +1,10 @@
 #include "generated/code_table.h"
 
-#include "generated/code_names.h"
-#include "generated/game_functions.h"
+#include <map>
+#include <string>
 
-#include <algorithm>
+#include "generated/code_names.h"
+#include "generated/registry.h"
 
 namespace generated {
 
@@ -16,14 +17,13 @@ RValue& placeholderScript(CInstance*, CInstance*, RValue& result, int, RValue**)
     return result;
 }
 
-bool isScript(std::string_view name) { return name.substr(0, 11) == "gml_Script_"; }
-
-// The entry of a name; a name that is not in the table is a fault of this file, caught by
-// the code-table test (it would leave the function unbound).
-runner::CodeEntry* entry(std::vector<runner::CodeEntry>& table, std::string_view name) {
-    const auto it = std::find(kCodeNames.begin(), kCodeNames.end(), name);
-    return it == kCodeNames.end() ? nullptr : &table[static_cast<std::size_t>(it - kCodeNames.begin())];
+// What the game's files registered, by name (filled while the program starts, before main).
+std::map<std::string, runner::CodeEntry, std::less<>>& registered() {
+    static std::map<std::string, runner::CodeEntry, std::less<>> functions;
+    return functions;
 }
+
+bool isScript(std::string_view name) { return name.substr(0, 11) == "gml_Script_"; }
 
 std::vector<runner::CodeEntry> build() {
     std::vector<runner::CodeEntry> table;
@@ -31,22 +31,28 @@ std::vector<runner::CodeEntry> build() {
     for (std::string_view name : kCodeNames) {
         runner::CodeEntry e;
         e.name = name.data();  // the names are string literals
-        if (isScript(name)) e.script = placeholderScript;
-        else e.event = placeholderEvent;
+        if (const auto it = registered().find(name); it != registered().end()) {
+            e.event = it->second.event;
+            e.script = it->second.script;
+        } else if (isScript(name)) {
+            e.script = placeholderScript;
+        } else {
+            e.event = placeholderEvent;
+        }
         table.push_back(e);
     }
-#define TARVOLIN_BIND_EVENT(fn) \
-    if (runner::CodeEntry* e = entry(table, #fn)) e->event = fn;
-#define TARVOLIN_BIND_SCRIPT(fn) \
-    if (runner::CodeEntry* e = entry(table, #fn)) e->script = fn;
-    TARVOLIN_GAME_EVENTS(TARVOLIN_BIND_EVENT)
-    TARVOLIN_GAME_SCRIPTS(TARVOLIN_BIND_SCRIPT)
-#undef TARVOLIN_BIND_EVENT
-#undef TARVOLIN_BIND_SCRIPT
     return table;
 }
 
 }  // namespace
+
+Registration::Registration(const char* name, runner::EventFn fn) {
+    registered()[name] = runner::CodeEntry{name, fn, nullptr};
+}
+
+Registration::Registration(const char* name, runner::ScriptFn fn) {
+    registered()[name] = runner::CodeEntry{name, nullptr, fn};
+}
 
 const std::vector<runner::CodeEntry>& codeTable() {
     static const std::vector<runner::CodeEntry> table = build();
@@ -55,10 +61,7 @@ const std::vector<runner::CodeEntry>& codeTable() {
 
 std::vector<std::string_view> boundNames() {
     std::vector<std::string_view> names;
-#define TARVOLIN_NAME(fn) names.push_back(#fn);
-    TARVOLIN_GAME_EVENTS(TARVOLIN_NAME)
-    TARVOLIN_GAME_SCRIPTS(TARVOLIN_NAME)
-#undef TARVOLIN_NAME
+    for (const auto& [name, entry] : registered()) names.push_back(entry.name);
     return names;
 }
 

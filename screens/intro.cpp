@@ -4,13 +4,11 @@
 
 using namespace game;
 
-void gml_Object_oIntro_Create_0(CInstance* self, CInstance*) {
-    GML_FRAME("gml_Object_oIntro_Create_0");
+GML_EVENT(gml_Object_oIntro_Create_0) {
     self->setDepth(-100000);
     set(oControl, var::intro_offset, camera_get_view_width(view_camera(0)));
 }
 
-void gml_Object_oIntro_PreCreate_0(CInstance* self, CInstance* other) {
-    GML_FRAME("gml_Object_oIntro_PreCreate_0");
+GML_EVENT(gml_Object_oIntro_PreCreate_0) {
     event_inherited(self, other);
 }

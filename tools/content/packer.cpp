@@ -135,12 +135,15 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
             names.sprites[art.name] = art.number;
         } else {
             if (game.tilesets.size() <= number) game.tilesets.resize(number + 1);
+            // Tile 0 of a tile layer is no tile: the source's tiles follow an empty one.
+            Art tiles = art;
+            tiles.frames.insert(tiles.frames.begin(), Image(art.width, art.height));
             runner::TilesetAsset& t = game.tilesets[number];
             t.name = art.name;
             t.tileWidth = art.width;
             t.tileHeight = art.height;
-            t.tileCount = static_cast<int>(art.frames.size());
-            t.image = toPicture(tilesetSheet(art, kTilesetColumns), "tileset " + art.name);
+            t.tileCount = static_cast<int>(tiles.frames.size());
+            t.image = toPicture(tilesetSheet(tiles, kTilesetColumns), "tileset " + art.name);
             names.tilesets[art.name] = art.number;
         }
     }

@@ -1,0 +1,8 @@
+// The controller's duty here is not written yet: it does nothing.
+#include "core/duties.h"
+
+namespace game {
+
+void controlInputFlags(CInstance*) {}
+
+}  // namespace game

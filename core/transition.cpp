@@ -1,0 +1,9 @@
+// The controller's duty here is not written yet: it does nothing.
+#include "core/duties.h"
+
+namespace game {
+
+void controlRestartByKey(CInstance*) {}
+void controlRestartByGamepad(CInstance*) {}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// The game's scripts, declared for every file that calls one. A script is written (once) with
+// GML_SCRIPT in the file of its topic.
+#pragma once
+
+#include "runner/instance.h"
+#include "runner/value.h"
+
+#define TARVOLIN_DECLARE_SCRIPT(name) \
+    RValue& name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+
+TARVOLIN_DECLARE_SCRIPT(gml_Script___background_set)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___background_set_internal)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___init_background)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___background_get_element)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___background_get_internal)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___background_set_element)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_instance_create)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_object_get_depth)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___view_get)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___init_view)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___init_global)
+TARVOLIN_DECLARE_SCRIPT(gml_Script___global_object_depths)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_tile_get_count)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrPlr_die)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrPlr_left)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrPlr_right)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrSave)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrLoad)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrResetSave)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrGamepad_anykey)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrAchievement)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrEffect)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrTouch_region)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrSound)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_easeOutCubic)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrMusic)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrOptions)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrCredits)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrGoogle_button)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrCrate)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrCloud)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrMagCrate)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_mag_highlight)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrScreenScaleInit)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrScreenSizeTest)
+TARVOLIN_DECLARE_SCRIPT(gml_Script_scrScreenScale_new)
+
+#undef TARVOLIN_DECLARE_SCRIPT

@@ -1,0 +1,13 @@
+// Variables of input flags, touch regions, gamepad any-key and the view query: X(name) per
+// variable, registered once in the whole game.
+#pragma once
+
+#define TARVOLIN_VARS_INPUT(X) \
+ \
+    X(button1_input_check) X(button1_input_press) X(button1_input_released) \
+    X(button2_input_check) X(button2_input_press) X(button2_input_released) \
+    X(buttonr_input_check) X(buttonr_input_press) X(buttonr_input_released) \
+    X(down_input_check) X(down_input_press) X(down_input_released) \
+    X(left_input_check) X(left_input_press) X(left_input_released) \
+    X(right_input_check) X(right_input_press) X(right_input_released) \
+    X(up_input_check) X(up_input_press) X(up_input_released)
