@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace content {
@@ -91,6 +92,29 @@ int lookup(const std::map<std::string, int, std::less<>>& table, std::string_vie
 int codeIndex(const std::vector<std::string>& codeNames, std::string_view name) {
     const auto it = std::find(codeNames.begin(), codeNames.end(), name);
     return it == codeNames.end() ? runner::kNoCode : static_cast<int>(it - codeNames.begin());
+}
+
+// Fills a tile layer from the grid: every cell holding `c` gets the terrain tile of its solid
+// neighbours (above 1, right 2, below 4, left 8; the room's edge counts as solid), stored as
+// tile number + 1 since cell value 0 is no tile.
+void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, char c) {
+    map.rows = static_cast<int>(grid.size());
+    map.columns = 0;
+    for (const std::string& row : grid) map.columns = std::max(map.columns, static_cast<int>(row.size()));
+    auto solid = [&](int x, int y) {
+        if (y < 0 || y >= map.rows || x < 0 || x >= map.columns) return true;
+        const std::string& row = grid[static_cast<std::size_t>(y)];
+        return x < static_cast<int>(row.size()) && row[static_cast<std::size_t>(x)] == c;
+    };
+    map.tiles.assign(static_cast<std::size_t>(map.rows * map.columns), 0);
+    for (int y = 0; y < map.rows; ++y) {
+        for (int x = 0; x < map.columns; ++x) {
+            if (!solid(x, y) || x >= static_cast<int>(grid[static_cast<std::size_t>(y)].size())) continue;
+            const int mask = (solid(x, y - 1) ? 1 : 0) | (solid(x + 1, y) ? 2 : 0) |
+                             (solid(x, y + 1) ? 4 : 0) | (solid(x - 1, y) ? 8 : 0);
+            map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + mask;
+        }
+    }
 }
 
 }  // namespace
@@ -202,6 +226,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
     bool inLegend = false;
     bool sawIndex = false;
     int gridRow = -1;
+    std::vector<std::string> grid;           // the grid's rows, for tile layers made from it
+    std::map<std::size_t, char> autotiled;  // tile layer index -> the grid character it covers
     struct Pending {
         runner::PlacedInstance placed;
         std::string layer;
@@ -234,6 +260,7 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             // One character per cell: the legend's objects, '.' for nothing.
             std::string row;
             for (std::size_t i = 0; i < l.words.size(); ++i) row += std::string(l.words[i]);
+            grid.push_back(row);
             for (std::size_t col = 0; col < row.size(); ++col) {
                 const char c = row[col];
                 if (c == '.') continue;
@@ -292,6 +319,7 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
                 std::string_view v;
                 const std::string_view w = l.words[i];
                 if (option(w, "depth", v)) layer.depth = number(file, l.number, v);
+                else if (option(w, "autotile", v) && v.size() == 1) autotiled[room.layers.size()] = v[0];
                 else if (option(w, "tileset", v)) layer.tilemap.tileset = lookup(names.tilesets, "tileset", v, file, l.number);
                 else if (option(w, "sprite", v)) layer.background.sprite = lookup(names.sprites, "sprite", v, file, l.number);
                 else if (option(w, "colour", v)) layer.background.blend = number(file, l.number, v);
@@ -363,6 +391,7 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             room.instances.push_back(p.placed);
         }
     }
+    for (const auto& [tileLayer, c] : autotiled) autotile(room.layers[tileLayer].tilemap, grid, c);
     room.creationCode = codeIndex(codeNames, "gml_Room_" + room.name + "_Create");
     return src;
 }
