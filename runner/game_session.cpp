@@ -178,9 +178,16 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
 
     // Sounds: on the device in a window, on the virtual clock headless.
     for (std::size_t i = 0; i < data_.sounds.size(); ++i) {
-        const SoundAsset& s = data_.sounds[i];
-        if (!s.samples.empty()) audio_register_sound(static_cast<int>(i), s.samples, s.channels);
+        SoundAsset& s = data_.sounds[i];
+        if (!s.samples.empty()) {
+            audio_register_sound(static_cast<int>(i), std::move(s.samples), s.channels);
+        }
     }
+    // The pictures and samples now live in the drawing layer and the mixer.
+    for (SpriteAsset& s : data_.sprites) s.frames = {};
+    data_.sounds = {};
+    data_.tilesets = {};
+    data_.fonts = {};
     if (!config.headless) audio_open_device();
     runtime_->setFrameEndHook([] { audio_end_frame(); });
 }

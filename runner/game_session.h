@@ -31,6 +31,7 @@ public:
     Runtime& runtime() { return *runtime_; }
     Graphics& gfx() { return *gfx_; }
     Host& host() { return *host_; }
+    // The data file's tables (objects, rooms, sprite sizes); pictures and sounds are handed on.
     const GameData& data() const { return data_; }
 
 private:

@@ -133,8 +133,10 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
         return;
     }
     const int f = wrapFrame(frame, s->info.frames);
-    // Fog draws the shape flat in one colour: the white silhouette tinted with it.
-    SDL_Texture* tex = state_.fog ? s->silhouettes[f] : s->frames[f];
+    // Fog draws the shape flat in one colour: the white silhouette tinted with it. A sprite
+    // without silhouettes (a large one) draws tinted under fog instead of flat.
+    const bool flat = state_.fog && !s->silhouettes.empty();
+    SDL_Texture* tex = flat ? s->silhouettes[f] : s->frames[f];
     const Colour c = state_.fog ? state_.fogColour : tint;
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(colourRed(c)),
                            static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)));

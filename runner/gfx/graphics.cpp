@@ -130,6 +130,10 @@ Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Bac
 
 Graphics::~Graphics() = default;
 
+namespace {
+constexpr int kMaxFogArea = 128 * 128;
+}  // namespace
+
 int Graphics::addSprite(const SpriteData& sprite) {
     if (auto problem = checkSprite(sprite)) throw std::invalid_argument(*problem);
     Backend& b = *backend_;
@@ -137,10 +141,14 @@ int Graphics::addSprite(const SpriteData& sprite) {
     s.info = {sprite.width, sprite.height, sprite.xorigin, sprite.yorigin, sprite.frames};
     const std::size_t frameBytes =
         static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
-    std::vector<std::uint8_t> white(frameBytes);
+    // Fog silhouettes only for sprites small enough to be fogged (the game fogs 16-pixel
+    // outlines); a large background would double its memory for nothing.
+    const bool silhouettes = sprite.width * sprite.height <= kMaxFogArea;
+    std::vector<std::uint8_t> white(silhouettes ? frameBytes : 0);
     for (int f = 0; f < sprite.frames; ++f) {
         const std::uint8_t* pixels = sprite.rgba.data() + frameBytes * static_cast<std::size_t>(f);
         s.frames.push_back(b.texture(pixels, sprite.width, sprite.height));
+        if (!silhouettes) continue;
         for (std::size_t i = 0; i < frameBytes; i += 4) {
             std::memset(&white[i], 255, 3);
             white[i + 3] = pixels[i + 3];
