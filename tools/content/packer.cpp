@@ -113,6 +113,28 @@ runner::FontAsset toFont(const Font& font) {
 
 constexpr int kTilesetColumns = 8;
 
+// The numbers the game's code names are marked "fixed" in an index; each must be taken by the
+// asset of that name, or the game would draw or play the wrong thing.
+void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, std::less<>>& taken) {
+    std::ifstream in(index);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream words(line);
+        std::string number, name, word;
+        if (!(words >> number >> name) || number[0] == '#') continue;
+        bool fixed = false;
+        while (words >> word) fixed |= word == "fixed";
+        if (!fixed) continue;
+        const auto it = taken.find(name);
+        if (it == taken.end() || std::to_string(it->second) != number) {
+            throw SourceError(index.string(), lineNo,
+                              "fixed number " + number + " must be " + name + ", which is missing");
+        }
+    }
+}
+
 }  // namespace
 
 runner::GameData packGame(const std::string& dataDir, PackReport* report,
@@ -147,6 +169,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
             names.tilesets[art.name] = art.number;
         }
     }
+    checkFixedNumbers(root / "sprites" / "INDEX", names.sprites);
+    checkFixedNumbers(root / "tilesets" / "INDEX", names.tilesets);
     for (const fs::path& file : sourcesIn(root / "fonts", ".font")) {
         const Font font = loadFont(file);
         const auto number = static_cast<std::size_t>(font.number);
