@@ -1,0 +1,54 @@
+// The real game, headless: logic frames per second in level rooms, without and with pixels.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "generated/handover.h"
+#include "runner/game_session.h"
+#include "runner/handover.h"
+
+namespace {
+
+struct Game {
+    Game() {
+        SLLVMVars vars{};
+        InitLLVM(&vars);
+        std::string error;
+        runner::takeHandOver(vars, code, error);
+        const std::filesystem::path save =
+            std::filesystem::temp_directory_path() / "tarvolin_bench_save";
+        std::filesystem::create_directories(save);
+        runner::SessionConfig config;
+        config.dataPath = TARVOLIN_BINARY_DIR "/game.ios";
+        config.saveDir = save.string();
+        session = std::make_unique<runner::GameSession>(config, code);
+        session->runtime().start();
+    }
+    void enter(const char* roomName) {
+        runner::Runtime& rt = session->runtime();
+        rt.gotoRoom(rt.roomByName(roomName));
+        rt.settleRoomChange();
+    }
+    runner::GameCode code;
+    std::unique_ptr<runner::GameSession> session;
+};
+
+void BM_LevelLogic(benchmark::State& state) {
+    Game game;
+    game.enter("w0_01");
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) game.session->runtime().frame();
+    state.SetItemsProcessed(state.iterations());  // items/s = frames per second
+}
+BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelWithPixels(benchmark::State& state) {
+    Game game;
+    game.enter("w0_01");
+    game.session->gfx().setRasterise(true);
+    for (auto _ : state) game.session->runtime().frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
