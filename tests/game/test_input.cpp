@@ -71,7 +71,7 @@ TEST(InputFlags, KeysAndButtonsOnADesktop) {
     struct Case {
         std::vector<int> keys;
         std::vector<int> buttons;
-        std::set<std::string> held;  // besides the check flag, the press flag of each
+        std::set<std::string> held;  // each raises its press and check, then its released
         std::set<std::string> extraPress;
         const char* method;
     };
