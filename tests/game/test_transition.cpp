@@ -240,6 +240,10 @@ TEST(Restart, ByKeyOrButtonOnlyInAPlayableLevel) {
             EXPECT_EQ(wipe->get(var::room_go).num(), 3);
             pressR(run);  // again while it runs: nothing more
             EXPECT_EQ(run.runtime().count(g::oTransition), 1);
+            run.frames(36);  // Draw 38: the room is entered afresh under the wipe
+            EXPECT_EQ(run.runtime().room(), 3);
+            EXPECT_EQ(run.first(g::oControl)->get(var::player_die).num(), 0);
+            EXPECT_EQ(run.runtime().count(g::oTransition), 1);
         }
     }
 }
