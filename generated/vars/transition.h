@@ -2,4 +2,9 @@
 // whole game.
 #pragma once
 
-#define TARVOLIN_VARS_TRANSITION(X)
+#define TARVOLIN_VARS_TRANSITION(X) \
+    /* the wipe */ \
+    X(intro_alarm) X(middle_delay) X(outro_alarm) X(rec_x) X(room_go) X(spr) \
+    X(starting_world) X(trans_color) X(trans_color2) X(trans_color_array) \
+    /* the controller's restarts: the wipe it made last */ \
+    X(tr)
