@@ -20,8 +20,8 @@ struct AchievementNames {
     const char* word;
 };
 constexpr AchievementNames kAchievements[] = {
-    {"COMPLETE_PURPLE", "purple"}, {"COMPLETE_GREEN", "green"},   {"COMPLETE_BLUE", "blue"},
-    {"COMPLETE_ORANGE", "orange"}, {"COMPLETE_PINK", "pink"},     {"COMPLETE_RED", "red"},
+    {"COMPLETE_PURPLE", "purple"},   {"COMPLETE_GREEN", "green"}, {"COMPLETE_BLUE", "blue"},
+    {"COMPLETE_ORANGE", "orange"},   {"COMPLETE_PINK", "pink"},   {"COMPLETE_RED", "red"},
     {"COMPLETE_EMERALD", "emerald"}, {"COMPLETE_NIGHT", "night"}, {"COLLECT_SECRETS", "secret"},
 };
 
@@ -31,8 +31,12 @@ constexpr const char* kGameCenterPrefix = "io.tarvolin.game";
 constexpr const char* kGooglePlayStem = "CgkIt4rv0l1nEAI";
 constexpr const char* kGooglePlayLast = "ABCDEFGHI";
 
-std::string gameCenterId(int n) { return std::string(kGameCenterPrefix) + "." + kAchievements[n].word; }
-std::string googlePlayId(int n) { return std::string(kGooglePlayStem) + kGooglePlayLast[n]; }
+std::string gameCenterId(int n) {
+    return std::string(kGameCenterPrefix) + "." + kAchievements[n].word;
+}
+std::string googlePlayId(int n) {
+    return std::string(kGooglePlayStem) + kGooglePlayLast[n];
+}
 
 // The achievement a number names, compared with 0-8 in turn; -1 for any other value.
 int achievementOf(const RValue& n) {
@@ -49,14 +53,16 @@ void postToPhone(CInstance* self, const std::string& id) {
 
 bool steamReachable() {
     const double os = os_type();
-    const bool desktop = os == runner::os_macosx || os == runner::os_windows ||
-                         (os == runner::os_linux && G(var::on_steam) == 1 && G(var::on_mobile) == 0);
+    const bool desktop =
+        os == runner::os_macosx || os == runner::os_windows ||
+        (os == runner::os_linux && G(var::on_steam) == 1 && G(var::on_mobile) == 0);
     return desktop && steam_initialised() && steam_is_user_logged_on();
 }
 
 // The sign-in button rests for a moment after a press.
 void holdSignInButton() {
-    if (get(oControl, var::google_press_delay) == 0) set(oControl, var::google_press_delay, kPressDelay);
+    if (get(oControl, var::google_press_delay) == 0)
+        set(oControl, var::google_press_delay, kPressDelay);
 }
 
 void storeSignInWish(CInstance* self, CInstance* other, double wish) {

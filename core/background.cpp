@@ -44,7 +44,8 @@ constexpr double kVeilMargin = 64;
 // Runs the body for slot = 0, 1, ... last, counting on the instance's own variable.
 template <typename Body>
 void forEachUpTo(CInstance* self, int slot, double last, Body body) {
-    for (self->var(slot) = 0; self->get(slot).num() <= last; self->var(slot) = self->get(slot) + 1) {
+    for (self->var(slot) = 0; self->get(slot).num() <= last;
+         self->var(slot) = self->get(slot) + 1) {
         body(self->get(slot).num());
     }
 }
@@ -54,10 +55,12 @@ void fillWorldTable(CInstance* self) {
         self->var(var::bg_offset).set(i, round(random_range(32, 320)));
     });
     for (int slot : kLayerSlots) {
-        forEachUpTo(self, var::i, kSlots - 1, [self, slot](double i) { self->var(slot).set(i, sBlank); });
+        forEachUpTo(self, var::i, kSlots - 1,
+                    [self, slot](double i) { self->var(slot).set(i, sBlank); });
     }
     const double purple = make_color_rgb(kLooks[0].red, kLooks[0].green, kLooks[0].blue);
-    forEachUpTo(self, var::i, kSlots - 1, [self, purple](double i) { self->var(var::bg_color).set(i, purple); });
+    forEachUpTo(self, var::i, kSlots - 1,
+                [self, purple](double i) { self->var(var::bg_color).set(i, purple); });
     for (int w = 0; w < kWorlds; ++w) {
         const WorldLook& look = kLooks[w];
         self->var(var::bg_color).set(w, make_color_rgb(look.red, look.green, look.blue));
@@ -154,7 +157,8 @@ GML_EVENT(gml_Object_oBackground_Draw_0) {
         const double sprite = self->get(kLayerSlots[k]).at(world).num();
         const double offset = self->get(var::bg_offset).at(k).num();
         for (int copy = 0; copy < kLayerCopies; ++copy) {
-            draw_sprite_ext(sprite, 0, -offset + kLayerWidth * copy, 0, 1, 1, 0, runner::c_white, 1);
+            draw_sprite_ext(sprite, 0, -offset + kLayerWidth * copy, 0, 1, 1, 0, runner::c_white,
+                            1);
         }
     }
 

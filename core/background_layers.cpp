@@ -88,11 +88,15 @@ struct Property {
     std::function<double(double element, double layer, const RValue& handle)> get;
 };
 
-double flag(bool b) { return b ? 1 : 0; }
+double flag(bool b) {
+    return b ? 1 : 0;
+}
 
 template <typename Reader>
 std::function<double(double, double, const RValue&)> ofElement(Reader reader) {
-    return [reader](double element, double, const RValue&) { return static_cast<double>(reader(element)); };
+    return [reader](double element, double, const RValue&) {
+        return static_cast<double>(reader(element));
+    };
 }
 template <typename Reader>
 std::function<double(double, double, const RValue&)> ofLayer(Reader reader) {
@@ -132,9 +136,11 @@ const Property kProperties[] = {
     {[](double e, double, const RValue& v) { layer_background_yscale(e, v.num()); },
      ofElement(layer_background_get_yscale)},
     /* 11 horizontal scroll speed */
-    {[](double, double l, const RValue& v) { layer_hspeed(l, v.num()); }, ofLayer(layer_get_hspeed)},
+    {[](double, double l, const RValue& v) { layer_hspeed(l, v.num()); },
+     ofLayer(layer_get_hspeed)},
     /* 12 vertical scroll speed */
-    {[](double, double l, const RValue& v) { layer_vspeed(l, v.num()); }, ofLayer(layer_get_vspeed)},
+    {[](double, double l, const RValue& v) { layer_vspeed(l, v.num()); },
+     ofLayer(layer_get_vspeed)},
     /* 13 blend colour */
     {[](double e, double, const RValue& v) { layer_background_blend(e, v.num()); },
      ofElement(layer_background_get_blend)},
@@ -182,7 +188,8 @@ LayerScan scanLayers() {
     forEachLayer([&](double layer, const LayerName& name) {
         if (name.kind == LayerKind::Foreground || name.kind == LayerKind::Background) {
             if (name.index) {
-                scan.byIndex[static_cast<int>(*name.index)] = {layer, name.kind == LayerKind::Foreground};
+                scan.byIndex[static_cast<int>(*name.index)] = {layer,
+                                                               name.kind == LayerKind::Foreground};
             }
         } else if (name.kind == LayerKind::Colour) {
             scan.colour = layer;
@@ -202,15 +209,30 @@ void restack(const LayerScan& scan) {
     for (const auto& [index, entry] : scan.byIndex) {
         if (index >= kMovedIndices) continue;
         const auto& [layer, foreground] = entry;
-        layer_depth(layer, foreground ? scan.bounds.foreground(index) : scan.bounds.background(index));
+        layer_depth(layer,
+                    foreground ? scan.bounds.foreground(index) : scan.bounds.background(index));
     }
     if (scan.colour) layer_depth(*scan.colour, scan.bounds.back);
 }
 
 // The arguments of __background_set_element, in their order.
 enum BuildArg {
-    kIndex, kVisible, kForeground, kSprite, kX, kY, kHTiled, kVTiled, kXScale, kYScale, kStretch,
-    kHSpeed, kVSpeed, kBlend, kAlpha, kBuildArgs
+    kIndex,
+    kVisible,
+    kForeground,
+    kSprite,
+    kX,
+    kY,
+    kHTiled,
+    kVTiled,
+    kXScale,
+    kYScale,
+    kStretch,
+    kHSpeed,
+    kVSpeed,
+    kBlend,
+    kAlpha,
+    kBuildArgs
 };
 
 }  // namespace
@@ -225,7 +247,8 @@ GML_SCRIPT(gml_Script___background_set) {
     const RValue& code = arg(argc, args, 0);
     const RValue& index = arg(argc, args, 1);
     const RValue handle = call(gml_Script___background_get_element, self, other, {index});
-    call(gml_Script___background_set_internal, self, other, {code, index, arg(argc, args, 2), handle});
+    call(gml_Script___background_set_internal, self, other,
+         {code, index, arg(argc, args, 2), handle});
     result = call(gml_Script___background_get_internal, self, other, {code, index, handle});
 }
 
@@ -278,7 +301,8 @@ GML_SCRIPT(gml_Script___background_set_element) {
     } else {
         const bool foreground = a[kForeground] == 1;
         name = (foreground ? kForegroundPrefix : kBackgroundPrefix) + string(index);
-        depth = foreground ? scan.bounds.foreground(index.num()) : scan.bounds.background(index.num());
+        depth =
+            foreground ? scan.bounds.foreground(index.num()) : scan.bounds.background(index.num());
         if (const auto entry = scan.slot(index)) replaced = entry->first;
     }
     if (replaced) layer_destroy(*replaced);

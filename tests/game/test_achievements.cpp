@@ -18,8 +18,12 @@ using testkit::GameRun;
 using namespace generated;
 using namespace gml;
 
-runner::MobileAchievements& phone(GameRun& run) { return run.session().host().mobile(); }
-runner::SteamStandIn& steam(GameRun& run) { return run.session().host().steam(); }
+runner::MobileAchievements& phone(GameRun& run) {
+    return run.session().host().mobile();
+}
+runner::SteamStandIn& steam(GameRun& run) {
+    return run.session().host().steam();
+}
 
 // Ticks the given levels (1-based numbers, 0 and 21-29 allowed) of a world.
 void tick(GameRun& run, double world, const std::vector<double>& levels) {
@@ -34,7 +38,9 @@ std::vector<double> levels(std::initializer_list<std::pair<double, double>> rang
     }
     return v;
 }
-std::vector<double> levels(double first, double last) { return levels({{first, last}}); }
+std::vector<double> levels(double first, double last) {
+    return levels({{first, last}});
+}
 void collectSecrets(GameRun& run, int count) {
     for (int w = 0; w < count; ++w) run.runtime().global().var(var::secret_collect).set(w, 1);
 }
@@ -132,7 +138,9 @@ TEST(Achievements, IdentifiersHaveTheStoresForms) {
     ASSERT_EQ(ids.size(), 9u);
     for (const std::string& id : ids) {
         EXPECT_EQ(id.size(), 16u);
-        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); }));
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch));
+        }));
         EXPECT_EQ(id.substr(0, 15), ids[0].substr(0, 15));
     }
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 9u);

@@ -18,7 +18,9 @@ using namespace gml;
 
 constexpr double kMenuRoom = 2;
 
-runner::DrawRecorder& recorder(GameRun& run) { return run.session().gfx().recorder(); }
+runner::DrawRecorder& recorder(GameRun& run) {
+    return run.session().gfx().recorder();
+}
 
 // The draw calls of the next frame.
 std::vector<runner::DrawCall> drawnInOneFrame(GameRun& run) {
@@ -49,7 +51,8 @@ double addTileLayer(GameRun& run) {
 // A new background for the world, made as the controller makes it.
 CInstance* freshBackground(GameRun& run, double world) {
     runner::Runtime& rt = run.runtime();
-    rt.with(oBackground, nullptr, nullptr, [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
+    rt.with(oBackground, nullptr, nullptr,
+            [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
     CInstance* ctl = run.first(oControl);
     ctl->var(var::current_world) = world;
     const double id = game::call(gml_Script_instance_create, ctl, ctl, {0, 0, oBackground}).num();
@@ -63,10 +66,10 @@ TEST(Background, EachWorldsColourLayersAndTileset) {
         double tileset;
     };
     const Look looks[8] = {
-        {57, 21, 93, {128, 127, 126, 123}, 1},   {0, 90, 38, {131, 130, 129, 123}, 0},
-        {0, 82, 170, {135, 134, 133, 132}, 2},   {134, 36, 0, {139, 137, 138, 123}, 3},
-        {173, 0, 110, {140, 142, 141, 123}, 4},  {120, 0, 0, {143, 144, 145, 123}, 5},
-        {4, 42, 8, {148, 147, 123, 123}, 6},     {35, 25, 77, {152, 151, 150, 123}, 7},
+        {57, 21, 93, {128, 127, 126, 123}, 1},  {0, 90, 38, {131, 130, 129, 123}, 0},
+        {0, 82, 170, {135, 134, 133, 132}, 2},  {134, 36, 0, {139, 137, 138, 123}, 3},
+        {173, 0, 110, {140, 142, 141, 123}, 4}, {120, 0, 0, {143, 144, 145, 123}, 5},
+        {4, 42, 8, {148, 147, 123, 123}, 6},    {35, 25, 77, {152, 151, 150, 123}, 7},
     };
     GameRun run;
     const double tilemap = addTileLayer(run);
@@ -164,15 +167,27 @@ TEST(Background, VeilOverLockedWorldsAndPageCells) {
         bool veiled;
     };
     const Case cases[] = {
-        {"worlds", 0, 0, 3, false}, {"worlds", 0, 2, 3, false},  // open worlds
-        {"worlds", 0, 3, 3, true},  {"worlds", 0, 4, 3, true},   // a locked world, next page
-        {"worlds", 1, 0, 3, true},  {"worlds", 1, 1, 3, true},   {"worlds", 1, 4, 3, true},
-        {"worlds", 0, 4, 4, true},  {"worlds", 1, 0, 4, true},   // page cells while 4 is shut
-        {"worlds", 0, 4, 5, false}, {"worlds", 1, 0, 5, false},  {"worlds", 1, 1, 5, false},
-        {"worlds", 1, 2, 5, true},  {"worlds", 1, 4, 8, false},
+        {"worlds", 0, 0, 3, false},
+        {"worlds", 0, 2, 3, false},  // open worlds
+        {"worlds", 0, 3, 3, true},
+        {"worlds", 0, 4, 3, true},  // a locked world, next page
+        {"worlds", 1, 0, 3, true},
+        {"worlds", 1, 1, 3, true},
+        {"worlds", 1, 4, 3, true},
+        {"worlds", 0, 4, 4, true},
+        {"worlds", 1, 0, 4, true},  // page cells while 4 is shut
+        {"worlds", 0, 4, 5, false},
+        {"worlds", 1, 0, 5, false},
+        {"worlds", 1, 1, 5, false},
+        {"worlds", 1, 2, 5, true},
+        {"worlds", 1, 4, 8, false},
         // Another page, the cursor left on a page cell: 3 opens the next page, 5 the previous.
-        {"options", 0, 4, 2, true}, {"options", 0, 4, 3, false}, {"levels", 0, 4, 4, false},
-        {"credits", 1, 0, 4, true}, {"options", 1, 0, 5, false}, {"options", 0, 2, 1, false},
+        {"options", 0, 4, 2, true},
+        {"options", 0, 4, 3, false},
+        {"levels", 0, 4, 4, false},
+        {"credits", 1, 0, 4, true},
+        {"options", 1, 0, 5, false},
+        {"options", 0, 2, 1, false},
     };
     GameRun run;
     CInstance* menu = run.runtime().createInstance(0, 0, oMenu, 0);
@@ -197,8 +212,9 @@ TEST(Background, VeilStaysOneFrameAndHonoursUnlockAllAndTouch) {
 
     const std::vector<runner::DrawCall> first = drawnInOneFrame(run);
     ASSERT_EQ(veilCopies(first), 100);
-    const auto corner = std::find_if(first.begin(), first.end(),
-                                     [](const runner::DrawCall& c) { return c.sprite == sGrey_veil; });
+    const auto corner = std::find_if(first.begin(), first.end(), [](const runner::DrawCall& c) {
+        return c.sprite == sGrey_veil;
+    });
     EXPECT_EQ(corner->x, rt.view(0).cameraX - 64);
     EXPECT_EQ(corner->y, rt.view(0).cameraY - 64);
 

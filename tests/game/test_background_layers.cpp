@@ -30,7 +30,9 @@ Made makeLayer(const std::string& name, double depth, std::vector<double> sprite
     return m;
 }
 
-std::size_t layerCount(GameRun& run) { return run.runtime().layers().all().size(); }
+std::size_t layerCount(GameRun& run) {
+    return run.runtime().layers().all().size();
+}
 
 double depthOf(const char* name) {
     const double id = layer_get_id(name);
@@ -118,7 +120,13 @@ TEST(BackgroundLayers, LookupByName) {
         int layer, element;  // of the setup, the element given alpha 0.25; -1: none
     };
     const Case cases[] = {
-        {"a background with a sprite", {{"Compatibility_Background_2", {sBg_blue1}}}, 2, 0.25, 0, 0, 0},
+        {"a background with a sprite",
+         {{"Compatibility_Background_2", {sBg_blue1}}},
+         2,
+         0.25,
+         0,
+         0,
+         0},
         {"a foreground", {{"Compatibility_Foreground_2", {-1}}}, 2, 0.25, 0, 0, 0},
         {"a prefix without index", {{"Compatibility_Background_", {-1}}}, 2, 0.25, 1, -1, -1},
         {"not a digit", {{"Compatibility_Background_x", {-1}}}, 2, 0.25, 1, -1, -1},
@@ -127,7 +135,12 @@ TEST(BackgroundLayers, LookupByName) {
         {"no background element", {{"Compatibility_Background_2", {}}}, 2, -1, 0, -1, -1},
         {"the last element", {{"Compatibility_Background_2", {-1, -1}}}, 2, 0.25, 0, 0, 1},
         {"the first layer",
-         {{"Compatibility_Background_2", {-1}}, {"Compatibility_Foreground_2", {-1}}}, 2, 0.25, 0, 0, 0},
+         {{"Compatibility_Background_2", {-1}}, {"Compatibility_Foreground_2", {-1}}},
+         2,
+         0.25,
+         0,
+         0,
+         0},
     };
     GameRun run;
     for (const Case& c : cases) {
@@ -140,7 +153,8 @@ TEST(BackgroundLayers, LookupByName) {
         EXPECT_EQ(layerCount(run), before + c.created);
         for (std::size_t l = 0; l < made.size(); ++l) {
             for (std::size_t e = 0; e < made[l].elements.size(); ++e) {
-                const bool chosen = static_cast<int>(l) == c.layer && static_cast<int>(e) == c.element;
+                const bool chosen =
+                    static_cast<int>(l) == c.layer && static_cast<int>(e) == c.element;
                 EXPECT_EQ(layer_background_get_alpha(made[l].elements[e]), chosen ? 0.25 : 1)
                     << "layer " << l << " element " << e;
             }
@@ -155,11 +169,21 @@ TEST(BackgroundLayers, EachPropertyReadsBackWhatWasWritten) {
         double readBack;
     };
     const Case cases[] = {
-        {0, 1, 1},       {0, 0, 0},        {2, sBg_blue1, sBg_blue1}, {3, 12.5, 12.5},
-        {4, -3, -3},     {7, 0, 0},        {8, 0, 0},                 {9, 2, 2},
-        {10, 0.5, 0.5},  {11, 1.5, 1.5},   {12, -2, -2},              {13, 255, 255},
+        {0, 1, 1},
+        {0, 0, 0},
+        {2, sBg_blue1, sBg_blue1},
+        {3, 12.5, 12.5},
+        {4, -3, -3},
+        {7, 0, 0},
+        {8, 0, 0},
+        {9, 2, 2},
+        {10, 0.5, 0.5},
+        {11, 1.5, 1.5},
+        {12, -2, -2},
+        {13, 255, 255},
         {14, 0.25, 0.25},
-        {5, 999, 640},   {6, 999, 240},  // width and height: the sprite's, never written
+        {5, 999, 640},
+        {6, 999, 240},  // width and height: the sprite's, never written
     };
     GameRun run;
     CInstance* ctl = run.first(oControl);
@@ -167,8 +191,9 @@ TEST(BackgroundLayers, EachPropertyReadsBackWhatWasWritten) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(backgroundSet(run, c.code, 4, c.value).num(), c.readBack);
         const RValue handle = game::call(gml_Script___background_get_element, ctl, ctl, {4});
-        EXPECT_EQ(game::call(gml_Script___background_get_internal, ctl, ctl, {c.code, 4, handle}).num(),
-                  c.readBack);
+        EXPECT_EQ(
+            game::call(gml_Script___background_get_internal, ctl, ctl, {c.code, 4, handle}).num(),
+            c.readBack);
     }
     EXPECT_EQ(layer_get_x("Compatibility_Background_4"), 12.5);
     EXPECT_EQ(layer_get_vspeed("Compatibility_Background_4"), -2);
@@ -178,12 +203,15 @@ TEST(BackgroundLayers, EachPropertyReadsBackWhatWasWritten) {
         const RValue handle = game::call(gml_Script___background_get_element, ctl, ctl, {4});
         std::vector<double> all;
         for (double code = 0; code <= 14; ++code) {
-            all.push_back(game::call(gml_Script___background_get_internal, ctl, ctl, {code, 4, handle}).num());
+            all.push_back(
+                game::call(gml_Script___background_get_internal, ctl, ctl, {code, 4, handle})
+                    .num());
         }
         return all;
     };
     const std::vector<double> before = snapshot();
-    for (double code : {15.0, -3.0, 2.5}) EXPECT_EQ(backgroundSet(run, code, 4, 7).num(), -1) << code;
+    for (double code : {15.0, -3.0, 2.5})
+        EXPECT_EQ(backgroundSet(run, code, 4, 7).num(), -1) << code;
     EXPECT_EQ(snapshot(), before);
 
     // Without a sprite there is no size.
