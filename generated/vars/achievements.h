@@ -1,4 +1,5 @@
 // Variables of achievements: X(name) per variable, registered once in the whole game.
 #pragma once
 
-#define TARVOLIN_VARS_ACHIEVEMENTS(X)
+#define TARVOLIN_VARS_ACHIEVEMENTS(X) \
+    X(achievement_ticked_progress) X(achivement_secret_num) X(h) X(post_string)

@@ -2,4 +2,9 @@
 // the whole game.
 #pragma once
 
-#define TARVOLIN_VARS_BACKGROUND(X)
+#define TARVOLIN_VARS_BACKGROUND(X) \
+    /* oBackground */ \
+    X(bg_color) X(bg_offset) X(bg_type) X(bg1) X(bg2) X(bg3) X(bg4) X(dx) X(dy) X(grey_draw) \
+    X(ts_replace) X(vx) X(vy) \
+    /* the menu's page state, which the veil reads (written by oMenu) */ \
+    X(button_kind) X(state) X(world_page) X(world_select)
