@@ -91,6 +91,33 @@ TEST(ScreenScale, ScreensWithoutAreaAreNotFitted) {
     }
 }
 
+// The first rule: height 180 whatever the shape, no whole-pixel rounding, no 321 correction;
+// touch platforms only.
+TEST(ScreenScale, OlderRuleKeepsTheHeight) {
+    struct Case {
+        int os;
+        ViewSize view;
+    };
+    for (const Case& c : {Case{runner::os_ios, {321, 180}}, Case{runner::os_macosx, {320, 180}}}) {
+        GameRun::Options o = GameRun::onPlatform(c.os);
+        o.start = false;
+        GameRun run(o);
+        run.session().gfx().setDisplaySize(1334, 750);
+        run.runtime().start();
+        CInstance* ctl = run.first(generated::oControl);
+        run.session().gfx().setDisplaySize(2048, 1536);  // a tablet: still 180 high
+        game::call(gml_Script_scrScreenScaleInit, ctl, ctl);
+        if (c.os == runner::os_ios) {
+            EXPECT_EQ(cameraSize(run).w, 240);
+            EXPECT_NEAR(cameraSize(run).h, 180, 1e-9);
+        }
+        run.session().gfx().setDisplaySize(1334, 750);
+        game::call(gml_Script_scrScreenScaleInit, ctl, ctl);
+        EXPECT_EQ(cameraSize(run).w, c.view.w);
+        EXPECT_NEAR(cameraSize(run).h, c.view.h, 1e-9);
+    }
+}
+
 // Which display each room start fits the view to, by platform and the simulator switch.
 TEST(ScreenScale, RoomStartFitsTouchScreensAndTheSimulatedScreen) {
     struct Case {
