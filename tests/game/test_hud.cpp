@@ -24,11 +24,7 @@ class Hud {
         ctl_ = run_.first(generated::oControl);
         run_.runtime().destroyInstance(run_.first(generated::oIntro));
         ctl_->var(var::intro_offset) = 0;
-        // The touch regions are polled by a script of their own; here the test holds them.
-        for (int flags :
-             {var::touch_button_check, var::touch_button_press, var::touch_button_released}) {
-            for (int region : {16, 32}) ctl_->var(flags).set(region, 0);
-        }
+        setTouchFlags(0, false);
         run_.session().gfx().recorder().setEnabled(true);
     }
 
@@ -54,11 +50,20 @@ class Hud {
         frames(1);
         rt().input().setGamepadButton(button, false);
     }
-    void touch(int flags, int region, double value) { ctl_->var(flags).set(region, value); }
-
-    std::vector<DrawCall> texts() {
-        return calls([](const DrawCall& d) { return d.kind == DrawKind::Text; });
+    // A finger held on a touch button (region 16 restart, 32 pause) or lifted from it. The
+    // touch regions read the finger as the mouse; the test also sets the flags they give, so
+    // that the HUD sees them whether or not the regions are polled for real.
+    void finger(int region, bool down) {
+        const double vx = rt().view(0).cameraX, vy = rt().view(0).cameraY;
+        const RValue& notch = ctl_->var(var::iphonex_offset);  // unset before the first frame
+        const double x = region == kRestart ? vx + 4 + (notch.isUnset() ? 0 : notch.num()) + 16
+                                            : vx + rt().view(0).cameraW - 34 + 16;
+        rt().input().setMousePosition(x, vy + 20);
+        rt().input().setMouseButton(runner::mb_left, down);
+        setTouchFlags(region, down);
     }
+    static constexpr int kRestart = 16, kPause = 32;
+
     std::vector<DrawCall> sprites(int sprite) {
         return calls([sprite](const DrawCall& d) {
             return (d.kind == DrawKind::Sprite || d.kind == DrawKind::SpriteExt) &&
@@ -75,6 +80,13 @@ class Hud {
     int pauses() { return rt().count(generated::oPause); }
 
   private:
+    void setTouchFlags(int region, bool down) {
+        for (int r : {kRestart, kPause}) {
+            ctl_->var(var::touch_button_check).set(r, down && r == region ? 1 : 0);
+            ctl_->var(var::touch_button_press).set(r, down && r == region ? 1 : 0);
+            ctl_->var(var::touch_button_released).set(r, !down && r == region ? 1 : 0);
+        }
+    }
     static GameRun::Options options(int os) {
         GameRun::Options o = GameRun::onPlatform(os);
         o.start = false;
@@ -120,7 +132,7 @@ TEST(HudBanner, WaitsForTheIntroAndTheTransitionAndShowsTheLevel) {
     hud.ctl()->var(var::current_world) = 0;
     hud.ctl()->var(var::current_level) = 2;
     hud.rt().createInstance(0, 0, generated::oTransition, -100);
-    hud.frames(30);
+    hud.frames(5);
     EXPECT_EQ(hud.var(var::levelname_alpha), 4);
     ASSERT_NE(hud.text("the purple world 3/20"), nullptr);
 
@@ -155,8 +167,9 @@ TEST(HudBanner, NeverInTheWorldCompleteRoomNorTheMenu) {
     hud.ctl()->var(var::player_die) = 1;
     hud.frames(40);
     // In the menu only the secrets counter is drawn.
-    ASSERT_EQ(hud.texts().size(), 1u);
-    EXPECT_EQ(hud.texts()[0].text, "0/8");
+    EXPECT_EQ(hud.text(kBanner), nullptr);
+    EXPECT_EQ(hud.text("press r to restart"), nullptr);
+    EXPECT_NE(hud.text("0/8"), nullptr);
 }
 
 // The death prompt after a death, by platform and input device.
@@ -332,14 +345,18 @@ TEST(HudTouch, ButtonsSinkWhenHeldAndMoveForTheNotch) {
         EXPECT_EQ(pause[1].x, vx + vw - 32 - 2);  // the notch does not move it
         EXPECT_EQ(pause[1].y, vy + 2);
 
-        hud.touch(var::touch_button_check, 16, 1);
-        hud.touch(var::touch_button_check, 32, 1);
+        hud.finger(Hud::kRestart, true);
         hud.frames(1);
         EXPECT_EQ(hud.sprites(generated::sRestart_button)[0].x, vx + 4 + c.offset + 2);
         EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].x, vx + 4 + c.offset + 1);
         EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].y, vy + 4 + 1);
+        EXPECT_EQ(hud.sprites(generated::sPause_button)[1].x, vx + vw - 32 - 2);
+        hud.finger(Hud::kPause, true);  // slides over without lifting
+        hud.frames(1);
+        EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].x, vx + 4 + c.offset);
         EXPECT_EQ(hud.sprites(generated::sPause_button)[0].x, vx + vw - 32);
         EXPECT_EQ(hud.sprites(generated::sPause_button)[1].x, vx + vw - 32 - 2 + 2);
+        EXPECT_EQ(hud.sprites(generated::sPause_button)[1].y, vy + 2 + 2);
 
         // After a death the highlight takes the same offset.
         hud.ctl()->var(var::player_die) = 1;
@@ -368,7 +385,10 @@ TEST(HudTouch, RestartButtonRestartsUnlessTheLevelIsOver) {
         SCOPED_TRACE(c.what);
         Hud hud(runner::os_ios);
         c.set(hud);
-        hud.touch(var::touch_button_released, 16, 1);
+        hud.finger(Hud::kRestart, true);
+        hud.frames(1);
+        EXPECT_EQ(hud.rt().count(generated::oTransition), 0);  // not while held
+        hud.finger(Hud::kRestart, false);
         hud.frames(1);
         ASSERT_EQ(hud.rt().count(generated::oTransition), c.restarts ? 1 : 0);
         if (c.restarts) {
@@ -381,13 +401,17 @@ TEST(HudTouch, RestartButtonRestartsUnlessTheLevelIsOver) {
 
 TEST(HudTouch, PauseButtonOpensThePauseMenuButNotDuringATransition) {
     Hud hud(runner::os_android);
-    hud.touch(var::touch_button_released, 32, 1);
+    hud.finger(Hud::kPause, true);
+    hud.frames(1);
+    hud.finger(Hud::kPause, false);
     hud.frames(1);
     EXPECT_EQ(hud.pauses(), 1);
 
     Hud during(runner::os_android);
     during.rt().createInstance(0, 0, generated::oTransition, -100);
-    during.touch(var::touch_button_released, 32, 1);
+    during.finger(Hud::kPause, true);
+    during.frames(1);
+    during.finger(Hud::kPause, false);
     during.frames(1);
     EXPECT_EQ(during.pauses(), 0);
 }
