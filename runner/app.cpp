@@ -60,6 +60,7 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         config.saveDir = options.saveDir;
         config.osType = options.osType.value_or(os_macosx);
         config.headless = options.headless;
+        config.displaySize = options.displaySize;
         session = std::make_unique<GameSession>(config, game);
     } catch (const std::exception& e) {  // the data file, the definition, the window
         report(e.what());

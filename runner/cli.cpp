@@ -19,12 +19,25 @@ bool validOsType(const std::string& text, int& out) {
     return v == 0 || v == 1 || v == 3 || v == 4 || v == 6;
 }
 
+constexpr int kMaxDisplaySide = 16384;
+
+// "WxH" with both sides whole numbers from 1 to kMaxDisplaySide.
+bool parseDisplaySize(const std::string& text, std::pair<int, int>& out) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t w = 0, h = 0;
+    if (!parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > kMaxDisplaySide || h > kMaxDisplaySide) return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
 }  // namespace
 
 const char* usageText() {
     return "usage: tarvolin [--data FILE] [--save-dir DIR] [--os-type N] [--headless]\n"
            "                [--frames N] [--input FILE] [--screenshot FRAME:FILE ...]\n"
-           "                [--dump-state FILE] [--room NAME]\n"
+           "                [--dump-state FILE] [--room NAME] [--display WxH]\n"
            "\n"
            "  --data FILE           the data file (default: game.ios beside the program)\n"
            "  --save-dir DIR        where the save file and records are kept\n"
@@ -35,7 +48,8 @@ const char* usageText() {
            "  --input FILE          replay an input script (see docs/formats/input-script.md)\n"
            "  --screenshot F:FILE   write the picture of frame F (counting from 1) as PNG\n"
            "  --dump-state FILE     write the state after the last frame as JSON\n"
-           "  --room NAME           go to the named room once the game has started\n";
+           "  --room NAME           go to the named room once the game has started\n"
+           "  --display WxH         pretend a display of W x H pixels (1 to 16384 each)\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -72,6 +86,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.osType = type;
+        } else if (a == "--display") {
+            if (!value(v)) return false;
+            std::pair<int, int> size;
+            if (!parseDisplaySize(v, size)) {
+                error = "--display takes WxH, two whole numbers from 1 to 16384, not '" + v + "'";
+                return false;
+            }
+            o.displaySize = size;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             std::uint64_t n = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace runner {
@@ -23,6 +24,7 @@ struct Options {
     std::vector<Screenshot> screenshots;
     std::string dumpStatePath;
     std::string startRoom;
+    std::optional<std::pair<int, int>> displaySize;  // a pretended display, width x height
     bool help = false;
 };
 

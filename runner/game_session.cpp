@@ -115,7 +115,7 @@ class GfxSink : public DrawSink {
         drawLayerPictures(gfx_, layer, canvas);
     }
 
-private:
+  private:
     Graphics& gfx_;
     Runtime& rt_;
     int firstTileset_;
@@ -159,6 +159,8 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     gc.windowHeight = kDesktopWindowHeight;
     gc.vsync = !config.headless;
     gfx_ = std::make_unique<Graphics>(gc);
+    if (config.displaySize)
+        gfx_->setDisplaySize(config.displaySize->first, config.displaySize->second);
     for (const SpriteAsset& s : data_.sprites) gfx_->addSprite(toGfx(s));
     const int firstTilesetSprite = gfx_->spriteCount();
     for (const TilesetAsset& t : data_.tilesets) gfx_->addSprite(tilesetToGfx(t));

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "runner/app.h"
 #include "runner/datafile/gamedata.h"
@@ -18,6 +20,7 @@ struct SessionConfig {
     std::string saveDir;  // empty: the platform's save folder
     int osType = os_macosx;
     bool headless = true;
+    std::optional<std::pair<int, int>> displaySize;  // a pretended display
 };
 
 class GameSession {

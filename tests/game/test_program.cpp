@@ -89,4 +89,10 @@ TEST_F(Program, StartsInANamedRoom) {
     EXPECT_NE(read("d.json").find("\"room\": 166"), std::string::npos);
 }
 
+TEST_F(Program, PretendsADisplay) {
+    ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
+                  path("d.json")).exitCode, 0);
+    EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
+}
+
 }  // namespace

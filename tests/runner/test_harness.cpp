@@ -78,10 +78,11 @@ TEST(InputScript, HeldKeyGivesOnePressAndOneRelease) {
 TEST(CommandLine, OptionsAndErrors) {
     runner::Options o;
     std::string error;
-    ASSERT_TRUE(runner::parseOptions(
-        {"--headless", "--frames", "60", "--os-type", "3", "--screenshot", "30:a.png",
-         "--screenshot", "60:b.png", "--room", "level11", "--save-dir", "/tmp/s"},
-        o, error));
+    ASSERT_TRUE(
+        runner::parseOptions({"--headless", "--frames", "60", "--os-type", "3", "--screenshot",
+                              "30:a.png", "--screenshot", "60:b.png", "--room", "level11",
+                              "--save-dir", "/tmp/s", "--display", "2436x1125"},
+                             o, error));
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.frames, 60u);
     EXPECT_EQ(*o.osType, 3);
@@ -89,6 +90,7 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.screenshots[1].frame, 60u);
     EXPECT_EQ(o.screenshots[1].path, "b.png");
     EXPECT_EQ(o.startRoom, "level11");
+    EXPECT_EQ(o.displaySize, std::make_pair(2436, 1125));
 
     struct Case {
         std::vector<std::string> args;
@@ -102,6 +104,14 @@ TEST(CommandLine, OptionsAndErrors) {
          "--screenshot takes FRAME:FILE with a frame from 1, not '0:a.png'"},
         {{"--screenshot", "12"}, "--screenshot takes FRAME:FILE with a frame from 1, not '12'"},
         {{"--bogus"}, "unknown argument '--bogus' (try --help)"},
+        {{"--display", "2436"},
+         "--display takes WxH, two whole numbers from 1 to 16384, not '2436'"},
+        {{"--display", "0x1080"},
+         "--display takes WxH, two whole numbers from 1 to 16384, not '0x1080'"},
+        {{"--display", "1920x-1"},
+         "--display takes WxH, two whole numbers from 1 to 16384, not '1920x-1'"},
+        {{"--display", "99999x1080"},
+         "--display takes WxH, two whole numbers from 1 to 16384, not '99999x1080'"},
     };
     for (const Case& c : bad) {
         runner::Options opts;
