@@ -18,13 +18,23 @@ constexpr double kNone = -1;    // no target, no wall behind
 constexpr int kBeamTargets[] = {oMetal,      oCrate_pos, oCrate_neg, oZap_switch,
                                 oMetal_swap, oCloud_pos, oCloud_neg};
 
-bool is(const CInstance* self, int slot, double value) { return self->get(slot) == value; }
-bool above(const CInstance* self, int slot, double value) { return self->get(slot) > value; }
-void add(CInstance* self, int slot, double delta) { self->var(slot) = self->get(slot) + delta; }
-double num(const CInstance* self, int slot) { return self->get(slot).num(); }
+bool is(const CInstance* self, int slot, double value) {
+    return self->get(slot) == value;
+}
+bool above(const CInstance* self, int slot, double value) {
+    return self->get(slot) > value;
+}
+void add(CInstance* self, int slot, double delta) {
+    self->var(slot) = self->get(slot) + delta;
+}
+double num(const CInstance* self, int slot) {
+    return self->get(slot).num();
+}
 
 // `dir` is exactly one of the four facings (within the value model's tolerance).
-bool facing(const CInstance* self, double dir) { return is(self, var::dir, dir); }
+bool facing(const CInstance* self, double dir) {
+    return is(self, var::dir, dir);
+}
 
 bool busyScreen() {
     return instance_exists(oPause) || instance_exists(oTransition) || instance_exists(oIntro);
@@ -34,7 +44,8 @@ bool busyScreen() {
 // bottom edge; one the player has sunk into does not.
 void cloudSupport(CInstance* self) {
     self->var(var::cloud_stop) = 0;
-    const double found = collision_point(self, self->x + 8, self->y + 17, oCloud_platform, true, true);
+    const double found =
+        collision_point(self, self->x + 8, self->y + 17, oCloud_platform, true, true);
     if (found == noone) return;
     self->var(var::cl) = found;
     if (RValue(instance(found)->y) >= RValue(self->y + 16)) self->var(var::cloud_stop) = 1;
@@ -104,11 +115,13 @@ void frontScan(CInstance* self) {
         }
         if (!is(self, var::obj_check, kNone)) {
             self->var(var::my_magnet) = self->get(var::obj_check);
-            self->var(var::magnet_type) = chargeOf(instance(num(self, var::my_magnet))->sprite_index);
+            self->var(var::magnet_type) =
+                chargeOf(instance(num(self, var::my_magnet))->sprite_index);
             self->var(var::mag_endx) = gml::floor(cx / 16) * 16;
             self->var(var::mag_endy) = gml::floor(cy / 16) * 16;
-            self->var(var::mag_dis) = point_distance(self->x, self->y, num(self, var::mag_endx),
-                                                     num(self, var::mag_endy)) - 4;
+            const double distance = point_distance(self->x, self->y, num(self, var::mag_endx),
+                                                   num(self, var::mag_endy));
+            self->var(var::mag_dis) = distance - 4;
             self->var(var::i) = 65;
         }
         if (collision_point(self, cx, cy, oSolid, true, true) != noone) self->var(var::i) = 65;
@@ -176,7 +189,9 @@ void arrival(CInstance* self) {
     if (moving && self->get(var::move_targetx) == self->x &&
         self->get(var::move_targety) == self->y && above(self, var::move_dis, 8)) {
         set(oControl, var::screen_shake, 2);
-        if (!audio_is_playing(sndMagnet_land)) call(gml_Script_scrSound, self, self, {sndMagnet_land, 1});
+        if (!audio_is_playing(sndMagnet_land)) {
+            call(gml_Script_scrSound, self, self, {sndMagnet_land, 1});
+        }
         call(gml_Script_scrSound, self, self, {sndMagnet_slam, 0.5});
     }
 }
@@ -353,8 +368,8 @@ GML_EVENT(gml_Object_oPlr_Create_0) {
     G(var::left_input_check) = 0;
     G(var::button2_input_press) = 0;
     self->var(var::canmove) = 1;
-    for (int slot : {var::polarity, var::white_draw, var::cloud_stop, var::magnet_sound_alarm,
-                     var::mag_dis}) {
+    for (int slot :
+         {var::polarity, var::white_draw, var::cloud_stop, var::magnet_sound_alarm, var::mag_dis}) {
         self->var(slot) = 0;
     }
     self->var(var::move_disx) = self->x;
@@ -387,7 +402,7 @@ GML_EVENT(gml_Object_oPlr_Step_0) {
     self->var(var::canmove) = 1;
 }
 
-GML_EVENT(gml_Object_oPlr_Other_4) { }
+GML_EVENT(gml_Object_oPlr_Other_4) {}
 
 GML_EVENT(gml_Object_oPlr_PreCreate_0) {
     event_inherited(self, other);

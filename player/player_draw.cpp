@@ -9,8 +9,12 @@ using runner::c_white;
 
 namespace {
 
-bool is(const CInstance* self, int slot, double value) { return self->get(slot) == value; }
-double num(const CInstance* self, int slot) { return self->get(slot).num(); }
+bool is(const CInstance* self, int slot, double value) {
+    return self->get(slot) == value;
+}
+double num(const CInstance* self, int slot) {
+    return self->get(slot).num();
+}
 
 bool onAFacing(const CInstance* self) {
     for (double d : {0.0, 90.0, 180.0, 270.0}) {
@@ -46,7 +50,8 @@ void choosePlayerSprite(CInstance* self) {
     self->var(var::spr) = sPlr_plus;
     if (self->get(var::magnet_alarm) > 0) {
         self->var(var::spr) = sPlr_plus_magnet;
-        self->var(var::img) = sprite_get_number(sPlr_plus_magnet) * (num(self, var::magnet_alarm) / 10);
+        self->var(var::img) =
+            sprite_get_number(sPlr_plus_magnet) * (num(self, var::magnet_alarm) / 10);
     }
     if (is(self, var::polarity, 1)) {
         if (is(self, var::spr, sPlr_plus)) {
@@ -97,7 +102,8 @@ void developerOverlay(CInstance* self) {
               string_hash_to_newline("targetx:" + string(self->x - num(self, var::move_targetx))));
     draw_text(tx, self->y - 50,
               string_hash_to_newline("targety:" + string(self->get(var::move_targety))));
-    draw_text(tx, self->y - 40, string_hash_to_newline("mag:" + string(self->get(var::magnet_alarm))));
+    draw_text(tx, self->y - 40,
+              string_hash_to_newline("mag:" + string(self->get(var::magnet_alarm))));
     outlineCell(self, var::my_magnet);
     outlineCell(self, var::my_backsolid);
     if (is(self, var::turn, 0)) {
@@ -118,7 +124,8 @@ GML_EVENT(gml_Object_oPlr_Draw_0) {
     const double cx = self->x + 8, cy = self->y + 8, dir = num(self, var::dir);
     draw_sprite_ext(num(self, var::spr), num(self, var::img), cx, cy, 1, 1, dir, c_white, 1);
 
-    if (self->get(var::white_draw) > 0) self->var(var::white_draw) = self->get(var::white_draw) - 0.1;
+    if (self->get(var::white_draw) > 0)
+        self->var(var::white_draw) = self->get(var::white_draw) - 0.1;
     draw_sprite_ext(sPlr_flash, 0, cx, cy, 1, 1, dir, c_white, num(self, var::white_draw));
 
     draw_set_alpha(0.5);

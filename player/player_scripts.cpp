@@ -34,9 +34,10 @@ void deathEffects(CInstance* self, CInstance* other) {
     self->var(var::rand_dir) = gml::round(random(360));
     for (self->var(var::i) = 0; self->get(var::i) < 3; self->var(var::i) = self->get(var::i) + 1) {
         const double angle = self->get(var::rand_dir).num() + 120 * self->get(var::i).num();
-        call(gml_Script_scrEffect, self, other,
-             {cx + lengthdir_x(12, angle), cy + lengthdir_y(12, angle),
-              choose({sPuff1, sPuff2, sPuff3}), choose({1, 1.2, 1.4}), make_color_rgb(169, 94, 34)});
+        call(
+            gml_Script_scrEffect, self, other,
+            {cx + lengthdir_x(12, angle), cy + lengthdir_y(12, angle),
+             choose({sPuff1, sPuff2, sPuff3}), choose({1, 1.2, 1.4}), make_color_rgb(169, 94, 34)});
     }
     call(gml_Script_scrEffect, self, other,
          {cx, cy, choose({sPuff1, sPuff2, sPuff3}), 0.75, make_color_rgb(255, 220, 91)});

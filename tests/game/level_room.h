@@ -15,10 +15,15 @@ namespace testkit {
 
 class LevelRoom {
   public:
-    LevelRoom() {
+    // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
+    // only the intro goes.
+    explicit LevelRoom(bool emptied = true) {
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index != generated::oControl) placed.push_back(&inst);
+            if (inst.object_index == generated::oIntro ||
+                (emptied && inst.object_index != generated::oControl)) {
+                placed.push_back(&inst);
+            }
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
         control()->var(var::intro_offset) = 0;  // the intro pushed the camera aside
@@ -32,7 +37,8 @@ class LevelRoom {
 
     // Made as the game makes instances: at the object's default depth, Create run at once.
     CInstance* place(int object, double x, double y) {
-        const double id = game::call(gml_Script_instance_create, control(), control(), {x, y, object}).num();
+        const double id =
+            game::call(gml_Script_instance_create, control(), control(), {x, y, object}).num();
         return run.runtime().resolve(static_cast<int>(id));
     }
     // A row of one object's cells from x0 to x1 (both included).
@@ -91,7 +97,8 @@ class LevelRoom {
         const auto held = [this](int a, int b) { return keys_.keyCheck(a) || keys_.keyCheck(b); };
         global.var(var::right_input_check) = held(runner::vk_right, 'D') ? 1 : 0;
         global.var(var::left_input_check) = held(runner::vk_left, 'A') ? 1 : 0;
-        global.var(var::button2_input_press) = keys_.keyPressed('Z') || keys_.keyPressed('L') ? 1 : 0;
+        global.var(var::button2_input_press) =
+            keys_.keyPressed('Z') || keys_.keyPressed('L') ? 1 : 0;
     }
 
     runner::InputState keys_;  // a mirror of the keys the test holds, for the stand-in

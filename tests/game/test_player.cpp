@@ -12,7 +12,9 @@ using namespace generated;
 using runner::vk_right;
 using testkit::LevelRoom;
 
-double v(const CInstance* inst, int slot) { return inst->get(slot).num(); }
+double v(const CInstance* inst, int slot) {
+    return inst->get(slot).num();
+}
 
 // A held direction rolls one cell in 8 steps of 2 px, turning 15 degrees a step; the arrival
 // leaves a pause of 4 steps, so rolls start every 12 steps.
@@ -53,8 +55,8 @@ TEST(PlayerRoll, RefusedByWallsPlatformsBeltsAndScreens) {
     const Case cases[] = {
         {"a free cell", [](LevelRoom&) {}, vk_right, true},
         {"a wall", [](LevelRoom& r) { r.place(oSolid, 80, 144); }, vk_right, false},
-        {"a cloud platform", [](LevelRoom& r) { r.place(oCloud_platform, 48, 144); }, runner::vk_left,
-         false},
+        {"a cloud platform", [](LevelRoom& r) { r.place(oCloud_platform, 48, 144); },
+         runner::vk_left, false},
         {"a belt to the left, open on its left",
          [](LevelRoom& r) { r.place(oConveyor_left, 64, 160); }, vk_right, false},
         {"a belt to the left, blocked on its left",
@@ -162,11 +164,11 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         double endX;
     };
     const Case cases[] = {
-        {oMetal, 0, true, 144},          {oMetal, 1, true, 48},
-        {oMetal_negative, 0, true, 48},  {oMetal_negative, 1, true, 144},
-        {oMetal_break, 0, true, 144},    {oMetal_break_negative, 0, true, 48},
-        {oMetal_swap, 0, true, 80},      {oCrate_pos, 0, true, 80},
-        {oMetal, 1, false, 80},          // nothing behind to be pushed to
+        {oMetal, 0, true, 144},         {oMetal, 1, true, 48},
+        {oMetal_negative, 0, true, 48}, {oMetal_negative, 1, true, 144},
+        {oMetal_break, 0, true, 144},   {oMetal_break_negative, 0, true, 48},
+        {oMetal_swap, 0, true, 80},     {oCrate_pos, 0, true, 80},
+        {oMetal, 1, false, 80},  // nothing behind to be pushed to
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << ", polarity " << c.polarity
@@ -348,6 +350,35 @@ TEST(SpawnMarkers, MakeThePlayerFacingTheirWay) {
     room.place(oPlr_down, 128, 96);
     ASSERT_EQ(room.run.runtime().count(oPlr), 2);
     for (int n = 0; n < 2; ++n) EXPECT_EQ(v(room.run.runtime().nth(oPlr, n), var::dir), 270);
+}
+
+}  // namespace
+
+namespace {
+
+// The first level played from an input script: four rolls to the right and a shot at nothing,
+// with a picture of the second roll half done (build/player_mid_roll.png).
+TEST(PlayerPlay, FirstLevelFromAnInputScript) {
+    LevelRoom room(false);
+    CInstance* plr = room.player();
+    ASSERT_NE(plr, nullptr);
+    EXPECT_EQ(plr->x, 32);
+    EXPECT_EQ(plr->y, 144);
+    runner::Graphics& gfx = room.run.session().gfx();
+    const std::string picture = TARVOLIN_BINARY_DIR "/player_mid_roll.png";
+    room.replay("0 down right\n40 up right\n44 press z\n", 45, [&](int frame) {
+        gfx.setRasterise(frame + 1 == 15);
+        if (frame != 15) return;
+        EXPECT_EQ(plr->x, 56);
+        EXPECT_EQ(v(plr, var::dir), 210);
+        std::string error;
+        EXPECT_TRUE(gfx.saveScreenshot(picture, error)) << error;
+        // The half-turned block covers pixels of the cells on both sides of its own.
+        const runner::Image image = gfx.readPixels();
+        EXPECT_NE(image.colourAt(64, 152), image.colourAt(120, 152));
+    });
+    EXPECT_EQ(plr->x, 96);
+    EXPECT_EQ(v(plr, var::magnet_alarm), 10);
 }
 
 }  // namespace

@@ -13,9 +13,13 @@ using namespace generated;
 using runner::DrawCall;
 using testkit::LevelRoom;
 
-double v(const CInstance* inst, int slot) { return inst->get(slot).num(); }
+double v(const CInstance* inst, int slot) {
+    return inst->get(slot).num();
+}
 
-runner::DrawRecorder& recorder(LevelRoom& room) { return room.run.session().gfx().recorder(); }
+runner::DrawRecorder& recorder(LevelRoom& room) {
+    return room.run.session().gfx().recorder();
+}
 
 // The calls made with one sprite since the recorder was last cleared.
 std::vector<DrawCall> drawnWith(LevelRoom& room, int sprite) {
