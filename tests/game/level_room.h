@@ -47,11 +47,10 @@ class LevelRoom {
     }
     // The floor of the emptied level: walls across the room at y.
     void floor(double y = 160) { row(generated::oSolid, 0, 304, y); }
-    // A player at (x, y) facing `dir`.
+    // A player at (x, y) facing `dir` (only `dir`: its first step at rest takes the rest).
     CInstance* spawn(double x, double y, double dir = 0) {
         CInstance* plr = place(generated::oPlr, x, y);
         plr->var(var::dir) = dir;
-        plr->var(var::dir_target) = dir;
         return plr;
     }
 

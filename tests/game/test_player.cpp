@@ -86,6 +86,8 @@ TEST(PlayerRoll, RefusedByWallsPlatformsBeltsAndScreens) {
 
 // Unsupported, the player falls 2 px a step while anything lies below it in the view and 4 px
 // over an open drop; with can_fall 0 only the second 2 px remain. Falling steps read turn 0.
+// A player made in the air turns towards the facing its Create gave it, having had no step at
+// rest: it keeps facing right.
 TEST(PlayerFall, SpeedsByWhatLiesBelow) {
     struct Case {
         bool floor;
@@ -103,6 +105,7 @@ TEST(PlayerFall, SpeedsByWhatLiesBelow) {
             EXPECT_EQ(plr->y, 32 + c.perStep * f);
             EXPECT_EQ(v(plr, var::turn), 0);
             EXPECT_EQ(v(plr, var::move_delay), 5);
+            EXPECT_EQ(v(plr, var::dir), 0);
         }
     }
 }
@@ -212,6 +215,31 @@ TEST(PlayerMagnet, PulledUpItHangsThenFalls) {
     EXPECT_EQ(plr->y, 50);
     room.frames(60);
     EXPECT_EQ(plr->y, 144);
+}
+
+// A switch gate that closes (its wall appears) in the way cuts a magnet move short beside it:
+// going up, below the gate; going right, before it.
+TEST(PlayerMagnet, ClosedSwitchGateCutsAMoveShort) {
+    struct Case {
+        double dir;
+        double anchorX, anchorY, gateX, gateY;
+        double endX, endY;
+    };
+    for (const Case& c : {Case{90, 80, 16, 80, 80, 80, 96}, Case{0, 224, 144, 128, 144, 112, 144}}) {
+        SCOPED_TRACE(c.dir);
+        LevelRoom room;
+        room.floor();
+        room.place(oMetal, c.anchorX, c.anchorY);
+        CInstance* plr = room.spawn(80, 144, c.dir);
+        room.press('Z');
+        room.frames(1);  // the move has its target and is under way
+        room.place(oSwitch_block1, c.gateX, c.gateY);
+        room.place(oSolid, c.gateX, c.gateY);
+        room.frames(12);
+        EXPECT_EQ(plr->x, c.endX);
+        EXPECT_EQ(plr->y, c.endY);
+        EXPECT_EQ(v(plr, var::magnet_movey), 0);
+    }
 }
 
 // A wall between the player and an anchor hides it; one sharing the anchor's cell does not;
