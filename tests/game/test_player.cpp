@@ -2,6 +2,7 @@
 // and death scripts and the spawn markers, on the real game in an emptied level.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/game/level_room.h"
@@ -82,6 +83,19 @@ TEST(PlayerRoll, RefusedByWallsPlatformsBeltsAndScreens) {
         EXPECT_EQ(plr->x != 64, c.rolls);
         EXPECT_EQ(plr->y, 144);
     }
+}
+
+// Both directions held: both rolls start in the same step and the left one, run second, wins.
+TEST(PlayerRoll, BothDirectionsHeldTheLeftWins) {
+    LevelRoom room;
+    room.floor();
+    CInstance* plr = room.spawn(64, 144);
+    room.hold(vk_right, true);
+    room.hold(runner::vk_left, true);
+    room.frames(1);
+    EXPECT_EQ(plr->x, 62);
+    EXPECT_EQ(v(plr, var::move_targetx), 48);
+    EXPECT_EQ(v(plr, var::dir), 15);
 }
 
 // Unsupported, the player falls 2 px a step while anything lies below it in the view and 4 px
@@ -165,13 +179,15 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         double polarity;
         bool wallBehind;
         double endX;
+        double anchorX = 160;
     };
     const Case cases[] = {
         {oMetal, 0, true, 144},         {oMetal, 1, true, 48},
         {oMetal_negative, 0, true, 48}, {oMetal_negative, 1, true, 144},
         {oMetal_break, 0, true, 144},   {oMetal_break_negative, 0, true, 48},
         {oMetal_swap, 0, true, 80},     {oCrate_pos, 0, true, 80},
-        {oMetal, 1, false, 80},  // nothing behind to be pushed to
+        {oMetal, 1, false, 80},     // nothing behind to be pushed to
+        {oMetal, 0, true, 80, 96},  // pulled to where it stands: no landing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << ", polarity " << c.polarity
@@ -179,13 +195,13 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         LevelRoom room;
         room.row(oSolid, 0, 304, 160);
         if (c.wallBehind) room.place(oSolid, 32, 144);
-        CInstance* anchor = room.place(c.anchor, 160, 144);
+        CInstance* anchor = room.place(c.anchor, c.anchorX, 144);
         CInstance* plr = room.spawn(80, 144);
         plr->var(var::polarity) = c.polarity;
         room.press('Z');
         EXPECT_EQ(v(plr, var::my_magnet), anchor->id);
         EXPECT_EQ(anchor->get(var::highlight).num(), 1);
-        EXPECT_EQ(v(plr, var::mag_dis), 160 - 80 - 4);
+        EXPECT_EQ(v(plr, var::mag_dis), c.anchorX - 80 - 4);
         room.frames(1);
         const double step = c.endX > 80 ? 4 : c.endX < 80 ? -4 : 0;
         EXPECT_EQ(plr->x, 80 + step);
@@ -198,7 +214,7 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
 }
 
 // Pulled up to an anchor above a gap, the player hangs there until the timer has run out and
-// then falls back.
+// then falls back. The polarity that decided the pull holds until then.
 TEST(PlayerMagnet, PulledUpItHangsThenFalls) {
     LevelRoom room;
     room.floor();
@@ -207,6 +223,7 @@ TEST(PlayerMagnet, PulledUpItHangsThenFalls) {
     room.press('Z');
     room.frames(1);
     EXPECT_EQ(plr->y, 140);
+    plr->var(var::polarity) = 1;  // a pickup on the way changes nothing until the magnet rests
     room.frames(23);
     EXPECT_EQ(plr->y, 48);  // beside the anchor, 96 px in 24 steps
     room.frames(8);
@@ -225,7 +242,8 @@ TEST(PlayerMagnet, ClosedSwitchGateCutsAMoveShort) {
         double anchorX, anchorY, gateX, gateY;
         double endX, endY;
     };
-    for (const Case& c : {Case{90, 80, 16, 80, 80, 80, 96}, Case{0, 224, 144, 128, 144, 112, 144}}) {
+    for (const Case& c :
+         {Case{90, 80, 16, 80, 80, 80, 96}, Case{0, 224, 144, 128, 144, 112, 144}}) {
         SCOPED_TRACE(c.dir);
         LevelRoom room;
         room.floor();
@@ -257,6 +275,7 @@ TEST(PlayerMagnet, WhatTheBeamFinds) {
         {"a wall in the anchor's cell", 160, 160, true},
         {"63 cells ahead", 16 + 63 * 16, -1, true},
         {"64 cells ahead", 16 + 64 * 16, -1, false},
+        {"a crate in the anchor's cell", 160, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +283,12 @@ TEST(PlayerMagnet, WhatTheBeamFinds) {
         room.row(oSolid, 0, 304, 160);
         CInstance* anchor = room.place(oMetal, c.anchorX, 144);
         if (c.wallX >= 0) room.place(oSolid, c.wallX, 144);
+        // A crate comes later in the scan's order than the anchor: it wins, and moves nobody.
+        const bool crate = std::string(c.name).find("crate") != std::string::npos;
+        CInstance* other = crate ? room.place(oCrate_pos, c.anchorX, 144) : nullptr;
         CInstance* plr = room.spawn(16, 144);
         room.frames(1);
-        EXPECT_EQ(v(plr, var::my_magnet), c.found ? anchor->id : -1);
+        EXPECT_EQ(v(plr, var::my_magnet), c.found ? anchor->id : crate ? other->id : -1);
         EXPECT_EQ(plr->get(var::magnet_type).text(), c.found ? "positive" : "none");
     }
 }
