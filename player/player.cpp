@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/prelude.h"
+#include "player/instance_vars.h"
 
 namespace game {
 
@@ -17,19 +18,6 @@ constexpr double kNone = -1;    // no target, no wall behind
 // The things the beam can lock on to, in the order they are tried: a later hit wins.
 constexpr int kBeamTargets[] = {oMetal,      oCrate_pos, oCrate_neg, oZap_switch,
                                 oMetal_swap, oCloud_pos, oCloud_neg};
-
-bool is(const CInstance* self, int slot, double value) {
-    return self->get(slot) == value;
-}
-bool above(const CInstance* self, int slot, double value) {
-    return self->get(slot) > value;
-}
-void add(CInstance* self, int slot, double delta) {
-    self->var(slot) = self->get(slot) + delta;
-}
-double num(const CInstance* self, int slot) {
-    return self->get(slot).num();
-}
 
 // `dir` is exactly one of the four facings (within the value model's tolerance).
 bool facing(const CInstance* self, double dir) {
@@ -68,7 +56,7 @@ void timers(CInstance* self) {
     if (above(self, var::magnet_sound_alarm, 0)) add(self, var::magnet_sound_alarm, -1);
 }
 
-// Stage 4.
+// Stage 4: no target until the scan finds one; an idle magnet has no beam.
 void beamReset(CInstance* self) {
     self->var(var::my_magnet) = kNone;
     self->var(var::magnet_type) = "none";

@@ -2,19 +2,13 @@
 // while the magnet runs), the white flash of a polarity change and a developer overlay. The
 // beam and the flash fade here, once per drawn frame.
 #include "core/prelude.h"
+#include "player/instance_vars.h"
 
 namespace game {
 
 using runner::c_white;
 
 namespace {
-
-bool is(const CInstance* self, int slot, double value) {
-    return self->get(slot) == value;
-}
-double num(const CInstance* self, int slot) {
-    return self->get(slot).num();
-}
 
 bool onAFacing(const CInstance* self) {
     for (double d : {0.0, 90.0, 180.0, 270.0}) {
