@@ -10,6 +10,7 @@
 
 #include "runner/audio/audio.h"
 #include "runner/builtins/gml_layers.h"
+#include "runner/builtins/gml_random.h"
 #include "runner/collision/geometry.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/text_layout.h"

@@ -1,0 +1,106 @@
+// Scenario tests of level objects: the real game, booted into its first level and emptied, so
+// that a test places its own walls, blocks and player and drives them with keys.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/prelude.h"
+#include "runner/input_script.h"
+#include "tests/support/game_run.h"
+
+namespace testkit {
+
+class LevelRoom {
+  public:
+    // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
+    // only the intro goes.
+    explicit LevelRoom(bool emptied = true) {
+        std::vector<CInstance*> placed;
+        run.runtime().forEachLive([&](CInstance& inst) {
+            if (inst.object_index == generated::oIntro ||
+                (emptied && inst.object_index != generated::oControl)) {
+                placed.push_back(&inst);
+            }
+        });
+        for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
+        control()->var(var::intro_offset) = 0;  // the intro pushed the camera aside
+    }
+
+    GameRun run;
+
+    CInstance* control() { return run.first(generated::oControl); }
+    CInstance* player() { return run.first(generated::oPlr); }
+    double controlVar(int slot) { return control()->get(slot).num(); }
+
+    // Made as the game makes instances: at the object's default depth, Create run at once.
+    CInstance* place(int object, double x, double y) {
+        const double id =
+            game::call(gml_Script_instance_create, control(), control(), {x, y, object}).num();
+        return run.runtime().resolve(static_cast<int>(id));
+    }
+    // A row of one object's cells from x0 to x1 (both included).
+    void row(int object, double x0, double x1, double y) {
+        for (double x = x0; x <= x1; x += 16) place(object, x, y);
+    }
+    // The floor of the emptied level: walls across the room at y.
+    void floor(double y = 160) { row(generated::oSolid, 0, 304, y); }
+    // A player at (x, y) facing `dir` (only `dir`: its first step at rest takes the rest).
+    CInstance* spawn(double x, double y, double dir = 0) {
+        CInstance* plr = place(generated::oPlr, x, y);
+        plr->var(var::dir) = dir;
+        return plr;
+    }
+
+    void hold(int key, bool down) {
+        run.runtime().input().setKey(key, down);
+        keys_.setKey(key, down);
+    }
+    // Held for the next frame only.
+    void press(int key) {
+        hold(key, true);
+        frames(1);
+        hold(key, false);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            inputFlagsStandIn();
+            run.frames(1);
+        }
+    }
+    // Replays an input script (docs/formats/input-script.md) from its frame 0 for n frames.
+    void replay(const std::string& script, int n, const std::function<void(int)>& afterFrame) {
+        runner::InputScript input, mirror;
+        std::string error;
+        if (!input.parse(script, "test script", error) || !mirror.parse(script, "", error)) {
+            throw std::runtime_error(error);
+        }
+        for (int f = 0; f < n; ++f) {
+            input.apply(static_cast<std::uint64_t>(f), run.runtime().input());
+            mirror.apply(static_cast<std::uint64_t>(f), keys_);
+            frames(1);
+            afterFrame(f);
+        }
+    }
+
+  private:
+    // STAND-IN for the controller's input flags, which the input topic writes: the flags the
+    // player reads, made from the keys held before each frame, as the controller makes them
+    // from the same keys at the start of its Step (D or Right, A or Left, L or Z pressed). Once
+    // the controller builds them itself it overwrites these with the same values.
+    void inputFlagsStandIn() {
+        keys_.beginFrame();
+        CInstance& global = run.runtime().global();
+        const auto held = [this](int a, int b) { return keys_.keyCheck(a) || keys_.keyCheck(b); };
+        global.var(var::right_input_check) = held(runner::vk_right, 'D') ? 1 : 0;
+        global.var(var::left_input_check) = held(runner::vk_left, 'A') ? 1 : 0;
+        global.var(var::button2_input_press) =
+            keys_.keyPressed('Z') || keys_.keyPressed('L') ? 1 : 0;
+    }
+
+    runner::InputState keys_;  // a mirror of the keys the test holds, for the stand-in
+};
+
+}  // namespace testkit
