@@ -54,53 +54,26 @@ class LevelRoom {
         return plr;
     }
 
-    void hold(int key, bool down) {
-        run.runtime().input().setKey(key, down);
-        keys_.setKey(key, down);
-    }
+    void hold(int key, bool down) { run.runtime().input().setKey(key, down); }
     // Held for the next frame only.
     void press(int key) {
         hold(key, true);
         frames(1);
         hold(key, false);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            inputFlagsStandIn();
-            run.frames(1);
-        }
-    }
+    void frames(int n) { run.frames(n); }
     // Replays an input script (docs/formats/input-script.md) from its frame 0 for n frames.
     void replay(const std::string& script, int n, const std::function<void(int)>& afterFrame) {
-        runner::InputScript input, mirror;
+        runner::InputScript input;
         std::string error;
-        if (!input.parse(script, "test script", error) || !mirror.parse(script, "", error)) {
-            throw std::runtime_error(error);
-        }
+        if (!input.parse(script, "test script", error)) throw std::runtime_error(error);
         for (int f = 0; f < n; ++f) {
             input.apply(static_cast<std::uint64_t>(f), run.runtime().input());
-            mirror.apply(static_cast<std::uint64_t>(f), keys_);
             frames(1);
             afterFrame(f);
         }
     }
 
-  private:
-    // STAND-IN for the controller's input flags, which the input topic writes: the flags the
-    // player reads, made from the keys held before each frame, as the controller makes them
-    // from the same keys at the start of its Step (D or Right, A or Left, L or Z pressed). Once
-    // the controller builds them itself it overwrites these with the same values.
-    void inputFlagsStandIn() {
-        keys_.beginFrame();
-        CInstance& global = run.runtime().global();
-        const auto held = [this](int a, int b) { return keys_.keyCheck(a) || keys_.keyCheck(b); };
-        global.var(var::right_input_check) = held(runner::vk_right, 'D') ? 1 : 0;
-        global.var(var::left_input_check) = held(runner::vk_left, 'A') ? 1 : 0;
-        global.var(var::button2_input_press) =
-            keys_.keyPressed('Z') || keys_.keyPressed('L') ? 1 : 0;
-    }
-
-    runner::InputState keys_;  // a mirror of the keys the test holds, for the stand-in
 };
 
 }  // namespace testkit
