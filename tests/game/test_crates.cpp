@@ -101,6 +101,25 @@ TEST(CratePush, RefusedByWhatIsBeyondAndByScreens) {
     }
 }
 
+// A crate on a cloud platform is pushed like one on a wall; pushed off the platform's end it
+// falls to the floor below.
+TEST(CratePush, FromACloudPlatformAndOffItsEnd) {
+    LevelRoom room;
+    room.floor();
+    room.row(oCloud_platform, 64, 80, 128);
+    CInstance* plr = room.spawn(64, 112);
+    CInstance* crate = room.place(oPush_crate, 80, 112);
+    room.frames(2);
+    EXPECT_EQ(crate->y, 112);  // held by the platform
+    room.hold(vk_right, true);
+    room.frames(8);
+    EXPECT_EQ(crate->x, 96);
+    EXPECT_GT(crate->y, 112);
+    room.frames(20);
+    EXPECT_EQ(crate->y, 144);
+    EXPECT_EQ(plr->y, 112);
+}
+
 // A slide along the ground puffs every fifth frame, the count carried from one push to the
 // next.
 TEST(CratePush, SlideDustEveryFifthFrame) {
