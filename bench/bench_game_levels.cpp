@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "generated/handover.h"
+#include "generated/objects.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
 
@@ -50,5 +51,23 @@ void BM_LevelWithPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
+
+// With crates standing about: `n` plain crates on the floor from x = 64, every other cell, each
+// with a negative crate on top. With the player on plus, the negative ones take the push side of
+// the magnet rule, whose wall scan runs in every step whether or not the magnet fires.
+void BM_LevelWithCrates(benchmark::State& state) {
+    Game game;
+    game.enter("w0_01");
+    runner::Runtime& rt = game.session->runtime();
+    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    for (int n = 0; n < state.range(0); ++n) {
+        rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
+        rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
+    }
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWithCrates)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,10 +23,14 @@ SideCell sideSolidCell(const CInstance* owner, int n) {
     const double vx = owner->get(var::vx).num(), vy = owner->get(var::vy).num();
     const double vw = owner->get(var::vw).num(), vh = owner->get(var::vh).num();
     switch (n) {
-        case 0: return {vx - 64, owner->y};
-        case 1: return {vx + vw + 48, owner->y};
-        case 2: return {owner->x, vy - 64};
-        default: return {owner->x, vy + vh + 48};
+        case 0:
+            return {vx - 64, owner->y};
+        case 1:
+            return {vx + vw + 48, owner->y};
+        case 2:
+            return {owner->x, vy - 64};
+        default:
+            return {owner->x, vy + vh + 48};
     }
 }
 
@@ -44,11 +48,14 @@ void createSideSolids(CInstance* owner) {
     }
 }
 
+// x first, then y, for each wall in turn.
 void followSideSolids(CInstance* owner) {
     for (int n = 0; n < kSideSolids; ++n) {
         const SideCell cell = sideSolidCell(owner, n);
-        const double id = owner->get(kSlots[n]).num();
-        set(id, var::x, cell.x);  // placeholder
+        if (CInstance* wall = instance(owner->get(kSlots[n]).num())) {
+            wall->x = cell.x;
+            wall->y = cell.y;
+        }
     }
 }
 

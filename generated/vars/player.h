@@ -11,4 +11,12 @@
     X(my_backsolid) X(mag_dis) X(mag_endx) X(mag_endy) X(xcheck) X(ycheck) X(obj_check) \
     X(move_disx) X(move_disy) X(move_dis) X(highlight) \
     /* the player: drawing, the roll sound and the death */ \
-    X(white_draw) X(magnet_debug) X(img) X(sfx) X(rand_dir)
+    X(white_draw) X(magnet_debug) X(img) X(sfx) X(rand_dir) \
+    /* push crates */ \
+    X(mag_move) X(fall_delay) X(xmove_spd) X(puff_alarm) X(landing_effect) \
+    X(landing_effect_alarm) X(im_a_cloud) X(rounded) \
+    /* the magnet rule on charged blocks */ \
+    X(plrx) X(plry) X(plrmag) X(plrdir) X(plr_cline) X(mag_effect) X(plr_insight) \
+    X(back_check_dir) X(backx) X(backy) \
+    /* charged crates: the highlight and the side solids */ \
+    X(img_active) X(solid_side1) X(solid_side2) X(solid_side3) X(solid_side4)

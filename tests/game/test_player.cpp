@@ -285,10 +285,12 @@ TEST(PlayerMagnet, WhatTheBeamFinds) {
         if (c.wallX >= 0) room.place(oSolid, c.wallX, 144);
         // A crate comes later in the scan's order than the anchor: it wins, and moves nobody.
         const bool crate = std::string(c.name).find("crate") != std::string::npos;
-        CInstance* other = crate ? room.place(oCrate_pos, c.anchorX, 144) : nullptr;
+        // (The crate, made inside the anchor's wall, is crushed in its own step of that frame:
+        // keep its id, not the instance.)
+        const double other = crate ? room.place(oCrate_pos, c.anchorX, 144)->id : -1;
         CInstance* plr = room.spawn(16, 144);
         room.frames(1);
-        EXPECT_EQ(v(plr, var::my_magnet), c.found ? anchor->id : crate ? other->id : -1);
+        EXPECT_EQ(v(plr, var::my_magnet), c.found ? anchor->id : other);
         EXPECT_EQ(plr->get(var::magnet_type).text(), c.found ? "positive" : "none");
     }
 }

@@ -1,0 +1,196 @@
+// The magnet rule: how a charged crate or cloud answers the player's magnet. Opposite charges
+// pull the block to the cell next to the player, like charges push it along the line of fire to
+// the last free cell before a wall. The block's movement script carries it there; the rule only
+// sets its targets. Also the highlight of magnet targets that never move.
+#include "player/magnet_rule.h"
+#include "core/prelude.h"
+#include "player/instance_vars.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kFired = 10;    // the player's magnet_alarm in the frame it fires
+constexpr int kPushProbes = 32;  // the push scan looks at the block's cell and 31 beyond
+constexpr double kWhite = 16777215;
+
+bool positiveKind(const CInstance* self) {
+    return self->sprite_index == sCrate_pos || is(self, var::im_a_cloud, 1);
+}
+bool negativeKind(const CInstance* self) {
+    return self->sprite_index == sCrate_neg || is(self, var::im_a_cloud, 2);
+}
+
+// One way of aiming at the block: the player facing `dir` on the block's row (`alongX`) or
+// column, on the side it faces from; the pull brings the block to the cell next to the player.
+struct AimRow {
+    double dir;
+    bool alongX;
+    double side;  // -1: the player lies before the block on that axis, 1: after it
+};
+constexpr AimRow kAimRows[] = {{0, true, -1}, {180, true, 1}, {270, false, -1}, {90, false, 1}};
+
+bool rowHolds(const CInstance* self, const AimRow& row) {
+    const double across = num(self, row.alongX ? var::plry : var::plrx);
+    const double along = num(self, row.alongX ? var::plrx : var::plry);
+    const double blockAcross = row.alongX ? self->y : self->x;
+    const double blockAlong = row.alongX ? self->x : self->y;
+    const bool onItsSide = row.side < 0 ? runner::numbersLess(along, blockAlong)
+                                        : runner::numbersLess(blockAlong, along);
+    return is(self, var::plrdir, row.dir) && runner::numbersEqual(across, blockAcross) &&
+           onItsSide && is(self, var::plr_cline, 0);
+}
+
+// Steps 1-3: the player's state, whether a wall lies between, and the block's reaction.
+void copyPlayer(CInstance* self) {
+    const CInstance* plr = instance(oPlr);
+    self->var(var::plrx) = plr->x;
+    self->var(var::plry) = plr->y;
+    self->var(var::plrmag) = get(oPlr, var::magnet_alarm);
+    self->var(var::plrdir) = get(oPlr, var::dir);
+
+    self->var(var::plr_cline) = 0;
+    if (collision_line(self, self->x + 8, self->y + 8, plr->x + 8, plr->y + 8, oSolid, true,
+                       true) != noone) {
+        self->var(var::plr_cline) = 1;
+    }
+
+    const RValue& polarity = get(oPlr, var::polarity);
+    if (positiveKind(self) && polarity == 0) self->var(var::polarity) = 0;
+    if (positiveKind(self) && polarity == 1) self->var(var::polarity) = 1;
+    if (negativeKind(self) && polarity == 0) self->var(var::polarity) = 1;
+    if (negativeKind(self) && polarity == 1) self->var(var::polarity) = 0;
+}
+
+// Step 8: the movement script takes the block to its targets from the next step on; it hovers
+// for fall_delay steps after it has arrived.
+void startMove(CInstance* self) {
+    self->var(var::mag_move) = 1;
+    self->var(var::fall_delay) = 10;
+    call(gml_Script_scrEffect, self, self,
+         {self->x, self->y, self->get(var::mag_effect), 1.5, kWhite});
+    set(oPlr, var::magnet_beam_alarm, 1);
+}
+
+// Step 6: to the cell next to the player; a block already there keeps its own cell.
+void pull(CInstance* self) {
+    for (const AimRow& row : kAimRows) {
+        if (!rowHolds(self, row)) continue;
+        if (row.alongX) {
+            self->var(var::move_targetx) = num(self, var::plrx) - 16 * row.side;
+        } else {
+            self->var(var::move_targety) = num(self, var::plry) - 16 * row.side;
+        }
+    }
+    if (!(self->get(var::move_targetx) == self->x) || !(self->get(var::move_targety) == self->y)) {
+        startMove(self);
+    }
+}
+
+// Step 7.4: from the block's own centre away from the player, the cell before the first wall.
+void pushScan(CInstance* self) {
+    const double dir = num(self, var::back_check_dir);
+    for (self->var(var::i) = 0; self->get(var::i) < kPushProbes; add(self, var::i, 1)) {
+        const double i = num(self, var::i);
+        self->var(var::xcheck) = self->x + 8 + lengthdir_x(16 * i, dir);
+        self->var(var::ycheck) = self->y + 8 + lengthdir_y(16 * i, dir);
+        if (collision_point(self, num(self, var::xcheck), num(self, var::ycheck), oSolid, true,
+                            true) != noone) {
+            self->var(var::backx) = self->x + lengthdir_x(16 * (i - 1), dir);
+            self->var(var::backy) = self->y + lengthdir_y(16 * (i - 1), dir);
+            break;
+        }
+    }
+}
+
+// Step 7: scanned in every step, shot or not; moved only by a shot the player aims at it, even
+// when the wall is right behind it (a move that ends where it starts).
+void push(CInstance* self) {
+    self->var(var::backx) = -1;
+    self->var(var::backy) = -1;
+    self->var(var::plr_insight) = 0;
+    for (const AimRow& row : kAimRows) {
+        if (rowHolds(self, row)) self->var(var::plr_insight) = 1;
+    }
+    self->var(var::back_check_dir) =
+        point_direction(num(self, var::plrx), num(self, var::plry), self->x, self->y);
+    pushScan(self);
+    if (is(self, var::plrmag, kFired) && is(self, var::plr_insight, 1) &&
+        !(is(self, var::backx, -1) && is(self, var::backy, -1))) {
+        self->var(var::move_targetx) = self->get(var::backx);
+        self->var(var::move_targety) = self->get(var::backy);
+        startMove(self);
+    }
+}
+
+// Step 9: the step whose movement brings the block onto its target.
+void arrival(CInstance* self) {
+    if (self->get(var::move_targetx) == self->x && self->get(var::move_targety) == self->y &&
+        is(self, var::mag_move, 1)) {
+        set(oControl, var::screen_shake, 5);
+        if (!audio_is_playing(sndMagnet_land)) {
+            call(gml_Script_scrSound, self, self, {sndMagnet_land, 1});
+        }
+    }
+}
+
+// Where the block stands now, after its movement script has moved it this step. A block that
+// is only passing a cell (falling, sliding after a push or a belt) takes no magnet move: its
+// 4-px steps would never land on a cell and it would hold the player for good.
+bool onGridNow(const CInstance* self) {
+    return gml::round(self->x / 16) == self->x / 16 && gml::round(self->y / 16) == self->y / 16;
+}
+
+// The ground the player stands on, 8 px below the middle of its bottom edge.
+bool playerOnGround(CInstance* self) {
+    const CInstance* plr = instance(oPlr);
+    const double px = plr->x + 8, py = plr->y + 24;
+    return collision_point(self, px, py, oSolid, true, false) != noone ||
+           collision_point(self, px, py, oCloud_platform, true, true) != noone;
+}
+
+}  // namespace
+
+void clearPlayerCopies(CInstance* block) {
+    block->var(var::plrx) = block->x;
+    block->var(var::plry) = block->y;
+    block->var(var::plrmag) = 0;
+    block->var(var::plrdir) = 0;
+    block->var(var::plr_cline) = 1;
+}
+
+bool playerAims(const CInstance* block) {
+    for (const AimRow& row : kAimRows) {
+        if (rowHolds(block, row)) return true;
+    }
+    return false;
+}
+
+}  // namespace game
+
+using namespace game;
+
+// Last in a charged block's Step, after its movement script.
+GML_SCRIPT(gml_Script_scrMagCrate) {
+    if (instance_exists(oPlr)) copyPlayer(self);
+    if (positiveKind(self)) self->var(var::mag_effect) = sMagnet_pos;
+    if (negativeKind(self)) self->var(var::mag_effect) = sMagnet_neg;
+    const bool onGrid = onGridNow(self);
+    if (is(self, var::polarity, 0) && is(self, var::plrmag, kFired) && onGrid) pull(self);
+    if (is(self, var::polarity, 1) && onGrid) push(self);
+    arrival(self);
+}
+
+// The highlight frame of a target that never moves: it climbs while the beam rests on it and
+// the player stands still on something, holds while the player is on the move, and sinks once
+// the beam has left. The player sets highlight again in every step it aims.
+GML_SCRIPT(gml_Script_mag_highlight) {
+    if (is(self, var::highlight, 0) && runner::numbersLess(0, self->image_index)) {
+        self->image_index -= 0.5;
+    }
+    if (is(self, var::highlight, 1) && runner::numbersLess(self->image_index, 4) &&
+        G(var::player_rounded) == 1 && instance_exists(oPlr) && playerOnGround(self)) {
+        self->image_index += 0.5;
+    }
+    self->var(var::highlight) = 0;
+}
