@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,6 @@ const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions"
 struct Level {
     int room = 0;
     std::string name;
-    bool designed = false;
     int world() const { return (room - kFirstLevelRoom) / kLevelsPerWorld; }
     int level() const { return (room - kFirstLevelRoom) % kLevelsPerWorld; }
     int nextRoom() const { return level() + 1 < kLevelsPerWorld ? room + 1 : kWorldCompleteRoom; }
@@ -44,53 +46,64 @@ void PrintTo(const Level& level, std::ostream* out) {
     *out << level.name;
 }
 
-// The level rooms as the packer sees them; a broken source leaves the list empty and the
-// packer's message in `error`.
-struct LevelList {
-    std::vector<Level> levels;
-    std::string error;
-};
-
-const LevelList& levelList() {
-    static const LevelList list = [] {
-        LevelList out;
-        try {
-            content::PackReport report;
-            const runner::GameData data =
-                content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
-            for (int r = kFirstLevelRoom; r < kFirstLevelRoom + kLevelRooms; ++r) {
-                const runner::RoomDef& room = data.rooms.at(static_cast<std::size_t>(r));
-                const auto& placeholders = report.placeholderNames;
-                const bool placeholder = std::find(placeholders.begin(), placeholders.end(),
-                                                   room.name) != placeholders.end();
-                out.levels.push_back({r, room.name, !placeholder});
-            }
-        } catch (const std::exception& e) {
-            out.error = e.what();
-        }
-        return out;
-    }();
-    return list;
+bool operator==(const Level& a, const Level& b) {
+    return a.room == b.room && a.name == b.name;
 }
 
-std::vector<Level> designedLevels() {
+// The designed level rooms as the packer sees them (its report names the placeholders).
+std::vector<Level> packedLevels() {
+    content::PackReport report;
+    const runner::GameData data =
+        content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
+    const auto& placeholders = report.placeholderNames;
     std::vector<Level> out;
-    for (const Level& l : levelList().levels) {
-        if (l.designed) out.push_back(l);
+    for (int r = kFirstLevelRoom; r < kFirstLevelRoom + kLevelRooms; ++r) {
+        const runner::RoomDef& room = data.rooms.at(static_cast<std::size_t>(r));
+        if (std::find(placeholders.begin(), placeholders.end(), room.name) == placeholders.end()) {
+            out.push_back({r, room.name});
+        }
     }
     return out;
 }
 
+// The same list from the head lines of the room sources alone (`room`, `index`,
+// `placeholder`): every process of the test binary makes the list of replays, and packing the
+// whole game in each would slow down every test. The first test below holds it to the packer's.
+std::vector<Level> scannedLevels() {
+    std::vector<Level> out;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        if (entry.path().extension() != ".room") continue;
+        std::ifstream in(entry.path());
+        Level level{-1, ""};
+        bool placeholder = false;
+        for (std::string line; std::getline(in, line) && line != "grid";) {
+            std::istringstream words(line);
+            std::string key, value;
+            words >> key >> value;
+            if (key == "room") level.name = value;
+            if (key == "index") level.room = std::atoi(value.c_str());
+            if (key == "placeholder") placeholder = true;
+        }
+        if (!placeholder && level.room >= kFirstLevelRoom &&
+            level.room < kFirstLevelRoom + kLevelRooms) {
+            out.push_back(level);
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Level& a, const Level& b) { return a.room < b.room; });
+    return out;
+}
+
 TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
-    ASSERT_EQ(levelList().error, "");
-    ASSERT_EQ(levelList().levels.size(), static_cast<std::size_t>(kLevelRooms));
-    for (const Level& l : designedLevels()) {
+    const std::vector<Level> levels = packedLevels();
+    EXPECT_EQ(scannedLevels(), levels) << "the replays below are not those of the designed levels";
+    for (const Level& l : levels) {
         EXPECT_TRUE(fs::exists(l.solution()))
             << "level " << l.name << " has no solution at " << l.solution();
     }
     for (const auto& entry : fs::directory_iterator(kSolutions)) {
         const std::string name = entry.path().stem().string();
-        const auto& levels = designedLevels();
         const bool known = std::any_of(levels.begin(), levels.end(),
                                        [&](const Level& l) { return l.name == name; });
         EXPECT_TRUE(known && entry.path().extension() == ".input")
@@ -146,7 +159,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     EXPECT_EQ(G(var::levels_ticked).at(level.world(), level.level() + 1).num(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designed, LevelSolution, testing::ValuesIn(designedLevels()),
+INSTANTIATE_TEST_SUITE_P(Designed, LevelSolution, testing::ValuesIn(scannedLevels()),
                          [](const testing::TestParamInfo<Level>& param) {
                              return param.param.name;
                          });
