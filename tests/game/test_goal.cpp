@@ -122,11 +122,15 @@ TEST(Goal, RecordsProgressAndChoosesTheNextRoom) {
         room.spawn(64, 144);
         room.frames(1);
         ASSERT_EQ(room.run.runtime().count(oPlr), 0);
-        if (c.wipeRunning) {
+        room.frames(40);
+        if (c.wipeRunning) {  // started late enough to cover the countdown's end in this room
             CInstance* wipe = room.place(oTransition, 0, 0);
             wipe->var(var::room_go) = 3;
         }
-        room.frames(48);
+        room.frames(8);
+        CInstance* goal = room.run.first(oGoal);
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(v(goal, var::transition_alarm), 1);  // the advancing step has run
         const double next = c.wipeRunning ? c.level : c.level + 1;
         EXPECT_EQ(room.controlVar(var::current_level), next);
         EXPECT_EQ(G(var::levels_complete).at(c.world).num(), c.expectUnlocked);
