@@ -36,7 +36,7 @@ struct Game {
 
 void BM_LevelLogic(benchmark::State& state) {
     Game game;
-    game.enter("w0_01");
+    game.enter("first_steps");
     game.session->gfx().setRasterise(false);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());  // items/s = frames per second
@@ -45,7 +45,7 @@ BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelWithPixels(benchmark::State& state) {
     Game game;
-    game.enter("w0_01");
+    game.enter("first_steps");
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());

@@ -3,4 +3,6 @@
 
 #define TARVOLIN_VARS_MECHANISMS(X) \
     /* terrain: cloud platforms and hidden blocks */ \
-    X(img_type) X(plr_dis)
+    X(img_type) X(plr_dis) \
+    /* the goal and the world secret (with active, i, tr and plr_dis of others) */ \
+    X(transition_alarm) X(finish_alpha) X(show_tutorial) X(arrow_img) X(debug) X(efx) X(efy)

@@ -10,7 +10,7 @@ namespace {
 TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    rt.gotoRoom(rt.roomByName("w0_01"));
+    rt.gotoRoom(rt.roomByName("w0_06"));
     rt.settleRoomChange();
     rt.with(generated::oIntro, nullptr, nullptr, [&](CInstance* i, CInstance*) { rt.destroyInstance(i); });
     run.first(generated::oControl)->var(var::intro_offset) = 0;
