@@ -3,7 +3,9 @@
 // magnet on charged clouds by kind and polarity, and their highlight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/game/level_room.h"
@@ -435,6 +437,38 @@ TEST(CloudSideSolids, FollowThePushedCloud) {
     EXPECT_EQ(wall(var::solid_side3)->x, cloud->x);
     EXPECT_EQ(wall(var::solid_side4)->x, cloud->x);
     EXPECT_EQ(wall(var::solid_side4)->y, 180 + 48);
+}
+
+}  // namespace
+
+namespace {
+
+// Clouds played from an input script: from a ledge the player pulls a negative cloud across
+// the gap beside it, pushes it one cell on and drops to the floor; the cloud floats on where it
+// was pushed (a picture of the pull under way: build/clouds_play.png).
+TEST(CloudPlay, PullThenPushAcrossAGapFromAnInputScript) {
+    LevelRoom room;
+    room.floor();
+    room.row(oSolid, 0, 48, 128);
+    CInstance* plr = room.spawn(48, 112);
+    plr->var(var::polarity) = 1;
+    CInstance* cloud = room.place(oCloud_neg, 160, 112);
+    room.place(oCloud, 240, 48);  // for the picture
+    runner::Graphics& gfx = room.run.session().gfx();
+    const std::string picture = TARVOLIN_BINARY_DIR "/clouds_play.png";
+    room.replay("2 press z\n40 down right\n42 up right\n", 90, [&](int frame) {
+        gfx.setRasterise(frame + 1 == 12);
+        if (frame != 12) return;
+        EXPECT_LT(cloud->x, 160);
+        EXPECT_GT(cloud->x, 64);
+        std::string error;
+        EXPECT_TRUE(gfx.saveScreenshot(picture, error)) << error;
+    });
+    EXPECT_EQ(cloud->x, 80);
+    EXPECT_EQ(cloud->y, 112);
+    EXPECT_EQ(v(cloud, var::mag_move), 0);
+    EXPECT_EQ(plr->x, 64);
+    EXPECT_EQ(plr->y, 144);
 }
 
 }  // namespace
