@@ -303,7 +303,7 @@ TEST(CloudDraw, ChargedCloudTintSymbolAndWhiteRim) {
         EXPECT_FALSE(calls[9].state.fog);
         EXPECT_DOUBLE_EQ(calls[9].alpha, 1);
         EXPECT_EQ(calls[10].sprite, c.symbol);
-        EXPECT_EQ(calls[10].frame, 2.5);  // drawn as frame 2
+        EXPECT_EQ(calls[10].frame, 2.5);   // drawn as frame 2
         EXPECT_EQ(v(cloud, var::img), 2);  // no beam on it: sinking
         EXPECT_EQ(room.run.session().gfx().state().colour, runner::c_white);
     }
@@ -319,9 +319,9 @@ TEST(ChargedCloud, PullAndPushByPolarityAndKindStayingInTheAir) {
         const char* name;
         int kind;
         double polarity;
-        double dir;        // 0: player on a pillar at (48, 96), the cloud at (128, 96)
-                           // 90: player on the floor at (48, 144), the cloud at (48, 64)
-        bool wallBeyond;   // at (256, 96) or (48, 16)
+        double dir;         // 0: player on a pillar at (48, 96), the cloud at (128, 96)
+                            // 90: player on the floor at (48, 144), the cloud at (48, 64)
+        bool wallBeyond;    // at (256, 96) or (48, 16)
         double endX, endY;  // -1: gone
     };
     const Case cases[] = {
@@ -339,7 +339,8 @@ TEST(ChargedCloud, PullAndPushByPolarityAndKindStayingInTheAir) {
         SCOPED_TRACE(c.name);
         LevelRoom room;
         const bool up = c.dir == 90;
-        CInstance* plr = up ? (room.floor(), room.spawn(48, 144, c.dir)) : onAPillar(room, 96, c.dir);
+        if (up) room.floor();
+        CInstance* plr = up ? room.spawn(48, 144, c.dir) : onAPillar(room, 96, c.dir);
         plr->var(var::polarity) = c.polarity;
         if (c.wallBeyond) room.place(oSolid, up ? 48 : 256, up ? 16 : 96);
         CInstance* cloud = room.place(c.kind, up ? 48 : 128, up ? 64 : 96);
@@ -403,8 +404,8 @@ TEST(ChargedCloud, HighlightRisesEvenWithThePlayerInTheAir) {
             room.frames(1);
             imgs.push_back(v(cloud, var::img));
         }
-        EXPECT_EQ(imgs, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4, 4, 3.5, 3, 2.5,
-                                             2, 1.5, 1, 0.5, 0, 0}));
+        EXPECT_EQ(imgs, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4, 4, 3.5, 3, 2.5, 2,
+                                             1.5, 1, 0.5, 0, 0}));
     }
     {
         LevelRoom room;
