@@ -19,4 +19,6 @@
     X(plrx) X(plry) X(plrmag) X(plrdir) X(plr_cline) X(mag_effect) X(plr_insight) \
     X(back_check_dir) X(backx) X(backy) \
     /* charged crates: the highlight and the side solids */ \
-    X(img_active) X(solid_side1) X(solid_side2) X(solid_side3) X(solid_side4)
+    X(img_active) X(solid_side1) X(solid_side2) X(solid_side3) X(solid_side4) \
+    /* metal anchors, swap metal and breakable metal */ \
+    X(sol) X(active_alarm) X(plr_fall_delay) X(plrgox) X(plrgoy) X(mygox) X(mygoy)
