@@ -4,19 +4,19 @@
 // break once they have been used. An anchor only lights up while the beam rests on it and keeps
 // four side solids outside the view on its row and column, so that a push along them always
 // finds a wall to stop at.
+#include "player/metal.h"
 #include "core/prelude.h"
 #include "player/instance_vars.h"
-#include "player/metal.h"
 #include "player/side_solids.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kInFront = 20;          // a plain anchor draws this much in front of its layer
-constexpr double kNegativeDepth = -20;   // the negative ones at this depth, whatever their layer
-constexpr double kBreakDelay = 3;        // steps from the shot before a block may break
-constexpr double kMagnetFired = 10;      // the player's magnet_alarm in the step it fires
+constexpr double kInFront = 20;         // a plain anchor draws this much in front of its layer
+constexpr double kNegativeDepth = -20;  // the negative ones at this depth, whatever their layer
+constexpr double kBreakDelay = 3;       // steps from the shot before a block may break
+constexpr double kMagnetFired = 10;     // the player's magnet_alarm in the step it fires
 
 // The set-up both anchor kinds share, at their own depth. The side solids are made once and
 // never moved; only the last one's id is kept, as nothing needs the others again.

@@ -138,8 +138,11 @@ TEST(MetalAnchor, SideSolidsAndDepth) {
         double madeAt, depth;
     };
     const Case cases[] = {
-        {oMetal, 0, -20},          {oMetal, 50, 30},          {oMetal_break, 50, 30},
-        {oMetal_negative, 50, -20}, {oMetal_break_negative, 50, -20},
+        {oMetal, 0, -20},
+        {oMetal, 50, 30},
+        {oMetal_break, 50, 30},
+        {oMetal_negative, 50, -20},
+        {oMetal_break_negative, 50, -20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << " made at " << c.madeAt);

@@ -197,7 +197,7 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         {oMetal, 0, true, 144},         {oMetal, 1, true, 48},
         {oMetal_negative, 0, true, 48}, {oMetal_negative, 1, true, 144},
         {oMetal_break, 0, true, 144},   {oMetal_break_negative, 0, true, 48},
-        {oCrate_pos, 0, true, 80},
+        {oCrate_pos, 0, true, 80},  // a target that moves nobody
         {oMetal, 1, false, 80},     // nothing behind to be pushed to
         {oMetal, 0, true, 80, 96},  // pulled to where it stands: no landing
     };
