@@ -354,6 +354,30 @@ TEST(Pickups, TakenOneFrameAfterTheRollEndsOnThem) {
     }
 }
 
+// The pickup acts in the Draw pass, after the player's Step: a shot in the frame the pickup is
+// taken still goes by the old polarity, a shot one frame later by the new one.
+TEST(Pickups, TheNewPolarityRulesFromTheNextFrame) {
+    struct Case {
+        int shotFrame;
+        double endX;  // pulled to the anchor's side, or pushed back to the wall's
+    };
+    for (const Case& c : {Case{9, 144}, Case{10, 32}}) {
+        SCOPED_TRACE(c.shotFrame);
+        LevelRoom room;
+        room.floor();
+        room.place(oSolid, 16, 144);
+        room.place(oPickup_minus, 64, 144);
+        room.place(oMetal, 160, 144);
+        CInstance* plr = room.spawn(48, 144, 90);  // a roll to the right turns it to face right
+        room.press(vk_right);
+        room.frames(c.shotFrame - 2);
+        room.press('Z');
+        room.frames(40);
+        EXPECT_EQ(v(plr, var::polarity), 1);
+        EXPECT_EQ(plr->x, c.endX);
+    }
+}
+
 // The pickup turns its own frames half a frame a draw: every frame shows for two draws but the
 // last, which shows for one (and frame 0 for one in the very first cycle).
 TEST(Pickups, FramesTurnHalfAFrameADraw) {
