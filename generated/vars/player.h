@@ -21,4 +21,6 @@
     /* charged crates: the highlight and the side solids */ \
     X(img_active) X(solid_side1) X(solid_side2) X(solid_side3) X(solid_side4) \
     /* charged clouds: the kind's symbol and tint */ \
-    X(symbol_index) X(cloud_color)
+    X(symbol_index) X(cloud_color) \
+    /* metal anchors, swap metal and breakable metal */ \
+    X(sol) X(active_alarm) X(plr_fall_delay) X(plrgox) X(plrgoy) X(mygox) X(mygoy)

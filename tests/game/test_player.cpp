@@ -17,6 +17,16 @@ double v(const CInstance* inst, int slot) {
     return inst->get(slot).num();
 }
 
+// An anchor whose side solids stand out of the scans' reach (made while the view looked 2000 px
+// away), for cases about what lies within it.
+CInstance* farSidedAnchor(LevelRoom& room, int object, double x, double y) {
+    const double camera = gml::view_camera(0);
+    gml::camera_set_view_pos(camera, 2000, 0);
+    CInstance* anchor = room.place(object, x, y);
+    gml::camera_set_view_pos(camera, 0, 0);
+    return anchor;
+}
+
 // A held direction rolls one cell in 8 steps of 2 px, turning 15 degrees a step; the arrival
 // leaves a pause of 4 steps, so rolls start every 12 steps.
 TEST(PlayerRoll, FramesOfARollAndTheNext) {
@@ -172,7 +182,9 @@ TEST(PlayerMagnet, FiringAtNothing) {
 }
 
 // Firing at an anchor: opposite charges pull the player to the anchor's side at 4 px a step,
-// like charges push it back beside the first wall behind it; other targets move nothing.
+// like charges push it back beside the first wall behind it; other targets move nothing. The
+// anchor's own step turns the beam's highlight into its first half frame. (Swap blocks, which
+// move the player their own way, are tested with them.)
 TEST(PlayerMagnet, PullAndPushByPolarity) {
     struct Case {
         int anchor;
@@ -185,7 +197,7 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         {oMetal, 0, true, 144},         {oMetal, 1, true, 48},
         {oMetal_negative, 0, true, 48}, {oMetal_negative, 1, true, 144},
         {oMetal_break, 0, true, 144},   {oMetal_break_negative, 0, true, 48},
-        {oMetal_swap, 0, true, 80},     {oCrate_pos, 0, true, 80},
+        {oCrate_pos, 0, true, 80},  // a target that moves nobody
         {oMetal, 1, false, 80},     // nothing behind to be pushed to
         {oMetal, 0, true, 80, 96},  // pulled to where it stands: no landing
     };
@@ -195,12 +207,13 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         LevelRoom room;
         room.row(oSolid, 0, 304, 160);
         if (c.wallBehind) room.place(oSolid, 32, 144);
-        CInstance* anchor = room.place(c.anchor, c.anchorX, 144);
+        CInstance* anchor = c.wallBehind ? room.place(c.anchor, c.anchorX, 144)
+                                         : farSidedAnchor(room, c.anchor, c.anchorX, 144);
         CInstance* plr = room.spawn(80, 144);
         plr->var(var::polarity) = c.polarity;
         room.press('Z');
         EXPECT_EQ(v(plr, var::my_magnet), anchor->id);
-        EXPECT_EQ(anchor->get(var::highlight).num(), 1);
+        EXPECT_EQ(anchor->image_index, c.anchor == oCrate_pos ? 0 : 0.5);
         EXPECT_EQ(v(plr, var::mag_dis), c.anchorX - 80 - 4);
         room.frames(1);
         const double step = c.endX > 80 ? 4 : c.endX < 80 ? -4 : 0;
@@ -281,7 +294,7 @@ TEST(PlayerMagnet, WhatTheBeamFinds) {
         SCOPED_TRACE(c.name);
         LevelRoom room;
         room.row(oSolid, 0, 304, 160);
-        CInstance* anchor = room.place(oMetal, c.anchorX, 144);
+        CInstance* anchor = farSidedAnchor(room, oMetal, c.anchorX, 144);
         if (c.wallX >= 0) room.place(oSolid, c.wallX, 144);
         // A crate comes later in the scan's order than the anchor: it wins, and moves nobody.
         const bool crate = std::string(c.name).find("crate") != std::string::npos;
