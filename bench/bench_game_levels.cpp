@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int kFirstLevel = 3;      // the first level of the first world
+constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
+
 struct Game {
     Game() {
         SLLVMVars vars{};
@@ -25,9 +28,10 @@ struct Game {
         session = std::make_unique<runner::GameSession>(config, code);
         session->runtime().start();
     }
-    void enter(const char* roomName) {
+    // By room index, which stays when a level is designed and renamed.
+    void enter(int room) {
         runner::Runtime& rt = session->runtime();
-        rt.gotoRoom(rt.roomByName(roomName));
+        rt.gotoRoom(room);
         rt.settleRoomChange();
     }
     runner::GameCode code;
@@ -36,7 +40,7 @@ struct Game {
 
 void BM_LevelLogic(benchmark::State& state) {
     Game game;
-    game.enter("first_steps");
+    game.enter(kFirstLevel);
     game.session->gfx().setRasterise(false);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());  // items/s = frames per second
@@ -45,7 +49,7 @@ BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelWithPixels(benchmark::State& state) {
     Game game;
-    game.enter("first_steps");
+    game.enter(kFirstLevel);
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());
@@ -57,7 +61,7 @@ BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
 // the magnet rule, whose wall scan runs in every step whether or not the magnet fires.
 void BM_LevelWithCrates(benchmark::State& state) {
     Game game;
-    game.enter("w0_01");
+    game.enter(kOpenFloorLevel);
     runner::Runtime& rt = game.session->runtime();
     if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
     for (int n = 0; n < state.range(0); ++n) {
