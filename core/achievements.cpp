@@ -71,14 +71,6 @@ void storeSignInWish(CInstance* self, CInstance* other, double wish) {
     call(gml_Script_scrSave, self, other);
 }
 
-// Runs the body for slot = 0, 1, ... below end, counting on the instance's own variable.
-template <typename Body>
-void countOn(CInstance* self, int slot, double end, Body body) {
-    for (self->var(slot) = 0; self->get(slot).num() < end; self->var(slot) = self->get(slot) + 1) {
-        body(self->get(slot).num());
-    }
-}
-
 }  // namespace
 
 // Every earned achievement is requested again at every room start; the services keep them.

@@ -41,26 +41,15 @@ constexpr int kVeilCopies = 10;
 constexpr double kVeilStep = 128;
 constexpr double kVeilMargin = 64;
 
-// Runs the body for slot = 0, 1, ... last, counting on the instance's own variable.
-template <typename Body>
-void forEachUpTo(CInstance* self, int slot, double last, Body body) {
-    for (self->var(slot) = 0; self->get(slot).num() <= last;
-         self->var(slot) = self->get(slot) + 1) {
-        body(self->get(slot).num());
-    }
-}
-
 void fillWorldTable(CInstance* self) {
-    forEachUpTo(self, var::i, kSlots - 1, [self](double i) {
-        self->var(var::bg_offset).set(i, round(random_range(32, 320)));
-    });
+    countOn(self, var::i, kSlots,
+            [self](double i) { self->var(var::bg_offset).set(i, round(random_range(32, 320))); });
     for (int slot : kLayerSlots) {
-        forEachUpTo(self, var::i, kSlots - 1,
-                    [self, slot](double i) { self->var(slot).set(i, sBlank); });
+        countOn(self, var::i, kSlots, [self, slot](double i) { self->var(slot).set(i, sBlank); });
     }
     const double purple = make_color_rgb(kLooks[0].red, kLooks[0].green, kLooks[0].blue);
-    forEachUpTo(self, var::i, kSlots - 1,
-                [self, purple](double i) { self->var(var::bg_color).set(i, purple); });
+    countOn(self, var::i, kSlots,
+            [self, purple](double i) { self->var(var::bg_color).set(i, purple); });
     for (int w = 0; w < kWorlds; ++w) {
         const WorldLook& look = kLooks[w];
         self->var(var::bg_color).set(w, make_color_rgb(look.red, look.green, look.blue));
@@ -111,8 +100,8 @@ void drawVeil(CInstance* self) {
     self->var(var::vy) = camera_get_view_y(view_camera(0));
     const double left = self->get(var::vx).num() - kVeilMargin;
     const double top = self->get(var::vy).num() - kVeilMargin;
-    forEachUpTo(self, var::i, kVeilCopies - 1, [self, left, top](double i) {
-        forEachUpTo(self, var::j, kVeilCopies - 1, [&](double j) {
+    countOn(self, var::i, kVeilCopies, [self, left, top](double i) {
+        countOn(self, var::j, kVeilCopies, [&](double j) {
             draw_sprite(sGrey_veil, 0, left + kVeilStep * i, top + kVeilStep * j);
         });
     });

@@ -13,17 +13,9 @@ constexpr double kControlDepth = -10000000;
 constexpr int kFirstLevelRoom = 3;
 constexpr int kWorldCompleteRoom = 166;
 
-const char* const kWorldNames[] = {"the purple world", "the green world", "the blue world",
-                                   "the orange world", "the pink world", "the red world",
+const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
+                                   "the orange world",  "the pink world",  "the red world",
                                    "the emerald world", "the night world"};
-
-// Loops over the controller's own counters.
-template <typename Body>
-void count(CInstance* self, int slot, double end, Body body) {
-    for (self->var(slot) = 0; self->get(slot).num() < end; self->var(slot) = self->get(slot) + 1) {
-        body(self->get(slot).num());
-    }
-}
 
 // The camera centres the 320 x 180 design area in the view and shakes around it.
 void cameraAndShake(CInstance* self) {
@@ -39,7 +31,8 @@ void cameraAndShake(CInstance* self) {
     self->var(var::camy) = 0 - (camera_get_view_height(camera) - 180) / 2;
     camera_set_view_pos(camera,
                         160 - self->get(var::view_width_half).num() +
-                            self->get(var::shake_actualx).num() + self->get(var::intro_offset).num(),
+                            self->get(var::shake_actualx).num() +
+                            self->get(var::intro_offset).num(),
                         self->get(var::camy).num() + self->get(var::shake_actualy).num());
 }
 
@@ -55,11 +48,13 @@ GML_EVENT(gml_Object_oControl_Create_0) {
         self->var(slot) = 0;
     }
 
-    count(self, var::i, 100, [self](double i) {
-        count(self, var::j, 100, [&](double j) { self->var(var::level_array).set(i, j, kWorldCompleteRoom); });
+    countOn(self, var::i, 100, [self](double i) {
+        countOn(self, var::j, 100,
+                [&](double j) { self->var(var::level_array).set(i, j, kWorldCompleteRoom); });
     });
     for (int w = 0; w < 8; ++w) {
-        for (int l = 0; l < 20; ++l) self->var(var::level_array).set(w, l, kFirstLevelRoom + 20 * w + l);
+        for (int l = 0; l < 20; ++l)
+            self->var(var::level_array).set(w, l, kFirstLevelRoom + 20 * w + l);
     }
 
     self->var(var::input_method) = "WASD";
@@ -70,19 +65,20 @@ GML_EVENT(gml_Object_oControl_Create_0) {
     }
     draw_set_font(0);
 
-    count(self, var::i, 100, [](double i) { G(var::levels_complete).set(i, 21); });
+    countOn(self, var::i, 100, [](double i) { G(var::levels_complete).set(i, 21); });
     const double firstWorlds[] = {6, 7, 8, 9, 10};
     for (int w = 0; w < 5; ++w) G(var::levels_complete).set(w, firstWorlds[w]);
     G(var::worlds_unlocked) = 3;
 
-    count(self, var::i, 100, [self](double i) { self->var(var::lname).set(i, "placeholder not set"); });
+    countOn(self, var::i, 100,
+            [self](double i) { self->var(var::lname).set(i, "placeholder not set"); });
     for (int w = 0; w < 8; ++w) self->var(var::lname).set(w, kWorldNames[w]);
 
     self->var(var::levelname_alpha) = 0;
     self->var(var::intro_offset) = 0;
     self->setDepth(kControlDepth);
-    for (int slot : {var::last_step_axis, var::last_step_axisv, var::restart_button_img,
-                     var::secret_draw}) {
+    for (int slot :
+         {var::last_step_axis, var::last_step_axisv, var::restart_button_img, var::secret_draw}) {
         self->var(slot) = 0;
     }
     G(var::on_steam) = 0;
@@ -105,7 +101,8 @@ GML_EVENT(gml_Object_oControl_Create_0) {
 }
 
 GML_EVENT(gml_Object_oControl_Step_0) {
-    if (self->get(var::save_alarm).num() > 0) self->var(var::save_alarm) = self->get(var::save_alarm) - 1;
+    if (self->get(var::save_alarm).num() > 0)
+        self->var(var::save_alarm) = self->get(var::save_alarm) - 1;
     if (self->get(var::save_alarm) == 1) call(gml_Script_scrSave, self, other);
 
     G(var::on_mobile) = 0;
@@ -151,7 +148,7 @@ GML_EVENT(gml_Object_oControl_Other_4) {
     controlCheckAchievements(self);
 }
 
-GML_EVENT(gml_Object_oControl_Other_2) { }
+GML_EVENT(gml_Object_oControl_Other_2) {}
 
 GML_EVENT(gml_Object_oControl_PreCreate_0) {
     event_inherited(self, other);

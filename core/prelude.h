@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "generated/registry.h"
-#include "generated/scripts.h"
 #include "generated/assets.h"
 #include "generated/objects.h"
+#include "generated/registry.h"
+#include "generated/scripts.h"
 #include "generated/variables.h"
 #include "runner/builtins/gml.h"
 #include "runner/stacktrace.h"
@@ -19,7 +19,9 @@ using namespace gml;
 using namespace generated;  // object indices and asset numbers: oControl, sPuff1, sndPop, ...
 
 // A global variable, for reading or writing.
-inline RValue& G(int slot) { return gml::globalVar(slot); }
+inline RValue& G(int slot) {
+    return gml::globalVar(slot);
+}
 
 // Calls a script of the game with the given arguments and returns its result.
 inline RValue call(runner::ScriptFn script, CInstance* self, CInstance* other,
@@ -34,6 +36,15 @@ inline RValue call(runner::ScriptFn script, CInstance* self, CInstance* other,
     }
     RValue result = 0.0;
     return script(self, other, result, argc, pointers);
+}
+
+// A loop that counts on one of the instance's own variables, as the game's code does (other
+// code may read the counter afterwards): slot = 0, 1, ... below `end`.
+template <typename Body>
+void countOn(CInstance* self, int slot, double end, Body body) {
+    for (self->var(slot) = 0; self->get(slot).num() < end; self->var(slot) = self->get(slot) + 1) {
+        body(self->get(slot).num());
+    }
 }
 
 // The script's argument n, or real 0 when the caller passed fewer.

@@ -21,23 +21,18 @@ void writeKey(const char* section, const std::string& key, const RValue& value) 
 double readKey(const char* section, const std::string& key, double fallback) {
     const std::string stored = ini_read_string(section, key, RValue(""));
     double value = 0;
-    if (!runner::parseLeadingNumber(base64_decode(RValue(stored)), value) || !std::isfinite(value)) {
+    if (!runner::parseLeadingNumber(base64_decode(RValue(stored)), value) ||
+        !std::isfinite(value)) {
         return fallback;
     }
     return value;
 }
 
-std::string family(const char* name, const RValue& i) { return name + string(i); }
-std::string tickKey(const RValue& i, const RValue& j) {
-    return "level_ticked" + string(i) + "lvl" + string(j);
+std::string family(const char* name, double i) {
+    return name + string(i);
 }
-
-// Loops over the caller's own counters, as the game's scripts do.
-template <typename Body>
-void forEach(CInstance* self, int slot, double last, Body body) {
-    for (self->var(slot) = 0; self->get(slot).num() <= last; self->var(slot) = self->get(slot) + 1) {
-        body(self->get(slot));
-    }
+std::string tickKey(const RValue& i, double j) {
+    return "level_ticked" + string(i) + "lvl" + string(j);
 }
 
 void writeOptions(double music, double sfx, double shake, double screen, double fullscreen,
@@ -52,11 +47,11 @@ void writeOptions(double music, double sfx, double shake, double screen, double 
 
 // Every level_unlock, level_ticked and secret key set to 0 (the first run and the reset).
 void writeEmptyProgress(CInstance* self) {
-    forEach(self, var::i, 9, [](const RValue& i) { writeKey(kProgress, family("level_unlock", i), 0); });
-    forEach(self, var::i, 9, [self](const RValue& i) {
-        forEach(self, var::j, 29, [&](const RValue& j) { writeKey(kProgress, tickKey(i, j), 0); });
+    countOn(self, var::i, 10, [](double i) { writeKey(kProgress, family("level_unlock", i), 0); });
+    countOn(self, var::i, 10, [self](double i) {
+        countOn(self, var::j, 30, [&](double j) { writeKey(kProgress, tickKey(i, j), 0); });
     });
-    forEach(self, var::i, 7, [](const RValue& i) { writeKey(kProgress, family("secret", i), 0); });
+    countOn(self, var::i, 8, [](double i) { writeKey(kProgress, family("secret", i), 0); });
 }
 
 // Desktops only: the window as the screen setting says (0-3 a window of 1-4 times the view,
@@ -73,14 +68,17 @@ void applyScreenSetting(CInstance* self) {
         set_view_wport(0, camera_get_view_width(camera) * scale);
         set_view_hport(0, camera_get_view_height(camera) * scale);
         surface_resize(application_surface, 320, 180);
-        window_set_size(camera_get_view_width(camera) * scale, camera_get_view_height(camera) * scale);
+        window_set_size(camera_get_view_width(camera) * scale,
+                        camera_get_view_height(camera) * scale);
     }
     if (runner::numbersEqual(setting, 4)) window_set_fullscreen(true);
 }
 
 }  // namespace
 
-std::string saveFilePath() { return working_directory() + "tarvolin_savedata"; }
+std::string saveFilePath() {
+    return working_directory() + "tarvolin_savedata";
+}
 
 void writeFirstRunSave(CInstance* self) {
     ini_open(saveFilePath());
@@ -101,7 +99,8 @@ using namespace game;
 
 GML_SCRIPT(gml_Script_scrSave) {
     ini_open(saveFilePath());
-    if (G(var::on_mobile) == 1) writeKey(kOptions, "google_login_status", G(var::google_login_status));
+    if (G(var::on_mobile) == 1)
+        writeKey(kOptions, "google_login_status", G(var::google_login_status));
     writeOptions(G(var::music_volume).num(), G(var::sfx_volume).num(), G(var::sshake_volume).num(),
                  G(var::screen_setting).num(), G(var::fullscreen).num(),
                  G(var::level_unlock_setting).num());
@@ -109,23 +108,24 @@ GML_SCRIPT(gml_Script_scrSave) {
     writeKey(kProgress, "current_world", get(oControl, var::current_world));
     writeKey(kProgress, "current_level", get(oControl, var::current_level));
     writeKey(kProgress, "world_unlock", G(var::worlds_unlocked));
-    forEach(self, var::i, 9, [](const RValue& i) {
-        writeKey(kProgress, family("level_unlock", i), G(var::levels_complete).at(i.num()));
+    countOn(self, var::i, 10, [](double i) {
+        writeKey(kProgress, family("level_unlock", i), G(var::levels_complete).at(i));
     });
-    forEach(self, var::i, 9, [self](const RValue& i) {
-        forEach(self, var::j, 29, [&](const RValue& j) {
-            writeKey(kProgress, tickKey(i, j), G(var::levels_ticked).at(i.num(), j.num()));
+    countOn(self, var::i, 10, [self](double i) {
+        countOn(self, var::j, 30, [&](double j) {
+            writeKey(kProgress, tickKey(i, j), G(var::levels_ticked).at(i, j));
         });
     });
-    forEach(self, var::i, 7, [](const RValue& i) {
-        writeKey(kProgress, family("secret", i), G(var::secret_collect).at(i.num()));
+    countOn(self, var::i, 8, [](double i) {
+        writeKey(kProgress, family("secret", i), G(var::secret_collect).at(i));
     });
     ini_close();
 }
 
 GML_SCRIPT(gml_Script_scrLoad) {
     ini_open(saveFilePath());
-    if (G(var::on_mobile) == 1) G(var::google_login_status) = readKey(kOptions, "google_login_status", 1);
+    if (G(var::on_mobile) == 1)
+        G(var::google_login_status) = readKey(kOptions, "google_login_status", 1);
     G(var::music_volume) = readKey(kOptions, "music_volume", 5);
     G(var::sfx_volume) = readKey(kOptions, "sfx_volume", 5);
     G(var::sshake_volume) = readKey(kOptions, "sshake_volume", 1);
@@ -140,16 +140,17 @@ GML_SCRIPT(gml_Script_scrLoad) {
     set(oControl, var::current_world, clamp(readKey(kProgress, "current_world", 0), 0, 7));
     set(oControl, var::current_level, clamp(readKey(kProgress, "current_level", 0), 0, 20));
     G(var::worlds_unlocked) = clamp(readKey(kProgress, "world_unlock", 1), 1, 8);
-    forEach(self, var::i, 9, [](const RValue& i) {
-        G(var::levels_complete).set(i.num(), clamp(readKey(kProgress, family("level_unlock", i), 0), 1, 21));
+    countOn(self, var::i, 10, [](double i) {
+        G(var::levels_complete)
+            .set(i, clamp(readKey(kProgress, family("level_unlock", i), 0), 1, 21));
     });
-    forEach(self, var::i, 9, [self](const RValue& i) {
-        forEach(self, var::j, 29, [&](const RValue& j) {
-            G(var::levels_ticked).set(i.num(), j.num(), readKey(kProgress, tickKey(i, j), 0));
+    countOn(self, var::i, 10, [self](double i) {
+        countOn(self, var::j, 30, [&](double j) {
+            G(var::levels_ticked).set(i, j, readKey(kProgress, tickKey(i, j), 0));
         });
     });
-    forEach(self, var::i, 7, [](const RValue& i) {
-        G(var::secret_collect).set(i.num(), readKey(kProgress, family("secret", i), 0));
+    countOn(self, var::i, 8, [](double i) {
+        G(var::secret_collect).set(i, readKey(kProgress, family("secret", i), 0));
     });
     ini_close();
 }

@@ -49,11 +49,10 @@ GML_SCRIPT(gml_Script___global_object_depths) {
     }
     const double n = array_length_1d(G(var::__objectDepths));
     G(var::__objectID2Depth) = newArray();
-    for (self->var(var::i) = 0; self->get(var::i).num() < n; self->var(var::i) = self->get(var::i) + 1) {
-        const double row = self->get(var::i).num();
+    countOn(self, var::i, n, [](double row) {
         const double k = asset_get_index(G(var::__objectNames).at(row).text());
         if (k >= 0) G(var::__objectID2Depth).set(k, G(var::__objectDepths).at(row));
-    }
+    });
 }
 
 GML_SCRIPT(gml_Script_object_get_depth) {

@@ -195,26 +195,20 @@ void Runtime::drawPass() {
     beginPass();
     // Instances and the pictures of layers, back to front: largest depth first. Among equal
     // depths layers go first, in layer order, then instances in creation order.
-    struct Item {
-        double depth;
-        int order;  // layers: -1; instances: their id
-        CInstance* inst;
-        int layer;  // by id: a Draw event may make or destroy layers
-    };
-    std::vector<Item> items;
-    items.reserve(instances_.size() + layers_.all().size());
+    std::vector<DrawItem>& items = drawItems_;
+    items.clear();
     for (const auto& p : instances_) {
         if (!gone(p.get()) && p->visible) items.push_back({p->depth(), p->id, p.get(), -1});
     }
     for (const Layer& l : layers_.all()) {
         if (l.visible && l.hasPicture()) items.push_back({l.depth, -1, nullptr, l.id});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
     if (draw_) draw_->beginFrame();
-    for (const Item& item : items) {
+    for (const DrawItem& item : items) {
         if (item.layer >= 0) {
             const Layer* l = layers_.find(item.layer);
             if (draw_ && l && l->visible) draw_->drawLayer(*l);

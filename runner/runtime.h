@@ -178,6 +178,14 @@ class Runtime {
     DrawSink* drawSink() const { return draw_; }
 
   private:
+    // One thing to draw, back to front. Among equal depths layers (order -1) go first.
+    struct DrawItem {
+        double depth;
+        int order;  // layers: -1; instances: their id
+        CInstance* inst;
+        int layer;  // by id: a Draw event may make or destroy layers
+    };
+
     struct RunningCode {
         EventKind kind = EventKind::Create;
         int definer = kNoObject;
@@ -230,6 +238,7 @@ class Runtime {
     std::uint64_t passCounter_ = 0;
     std::uint64_t pass_ = 0;  // the pass running now, 0 between passes
     RunningCode running_;
+    std::vector<DrawItem> drawItems_;  // kept between frames: no allocation per frame
 
     InputState input_;
     DrawSink* draw_ = nullptr;
