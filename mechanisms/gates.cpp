@@ -27,8 +27,8 @@ void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
 }
 
 void gateFollow(CInstance* self, CInstance* other) {
-    const bool closed = is(self, var::active, 0);
-    if (closed) {
+    const bool open = is(self, var::active, 1);
+    if (!open) {
         if (!instance_exists(num(self, var::my_solid))) {
             self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
         }
@@ -36,13 +36,11 @@ void gateFollow(CInstance* self, CInstance* other) {
             G(var::player_rounded) == 1) {
             call(gml_Script_scrPlr_die, self, other);
         }
-    }
-    if (is(self, var::active, 1) && instance_exists(num(self, var::my_solid))) {
+    } else if (instance_exists(num(self, var::my_solid))) {
         instance_destroy(num(self, var::my_solid));
     }
     self->image_index = num(self, var::active);
-    if (closed) self->image_alpha = 1;
-    if (is(self, var::active, 1)) self->image_alpha = kOpenAlpha;
+    self->image_alpha = open ? kOpenAlpha : 1;
 }
 
 }  // namespace game
