@@ -8,7 +8,7 @@
 
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
-#include "tests/game/test_room.h"
+#include "tests/game/scenario.h"
 
 namespace {
 
@@ -205,10 +205,11 @@ TEST(Conveyor, DrawsItsEndsAndRunsItsFramesItsWay) {
 // its end and walks on to the wall; a crate has ridden a left belt until the wall stopped it
 // (a picture of the player on its belt: build/conveyors_play.png).
 TEST(ConveyorPlay, ThePlayerAndACrateRideTheirBelts) {
-    testkit::TestRoom room(220);
-    CInstance* plr = room.first(oPlr);
-    CInstance* crate = room.first(oPush_crate);
-    room.play("90 down right\n", 220, 130, "conveyors_play", [&](int frame) {
+    LevelRoom room(false);
+    room.enter(220);
+    CInstance* plr = room.run.first(oPlr);
+    CInstance* crate = room.run.first(oPush_crate);
+    testkit::playWithPicture(room, "90 down right\n", 220, 130, "conveyors_play", [&](int frame) {
         if (frame != 130) return;
         EXPECT_GT(plr->x, 48);
         EXPECT_LT(plr->x, 112);

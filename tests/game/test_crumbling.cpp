@@ -7,7 +7,7 @@
 
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
-#include "tests/game/test_room.h"
+#include "tests/game/scenario.h"
 
 namespace {
 
@@ -141,9 +141,10 @@ TEST(Breakblock, ShakesOverItsBacking) {
 // each cracking under its stop and falling away behind it (a picture of one breaking:
 // build/crumbling_play.png); the block under the crate stays whole.
 TEST(BreakblockPlay, APathFallsAwayBehindThePlayer) {
-    testkit::TestRoom room(223);
-    CInstance* plr = room.first(oPlr);
-    room.play("90 down right\n", 260, 131, "crumbling_play");
+    LevelRoom room(false);
+    room.enter(223);
+    CInstance* plr = room.run.first(oPlr);
+    testkit::playWithPicture(room, "90 down right\n", 260, 131, "crumbling_play");
     int left = 0;
     room.run.runtime().with(oBreakblock, nullptr, nullptr, [&](CInstance* b, CInstance*) {
         ++left;

@@ -7,7 +7,7 @@
 
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
-#include "tests/game/test_room.h"
+#include "tests/game/scenario.h"
 
 namespace {
 
@@ -261,10 +261,11 @@ TEST(Lift, SettledOnlyDownOrUp) {
 // three and one cells, walks off the top and drops to the floor; each lift sinks back behind
 // it (a picture of the first lift half way up: build/lifts_play.png).
 TEST(LiftPlay, ThePlayerClimbsAStaircaseOfLifts) {
-    testkit::TestRoom room(221);
-    CInstance* plr = room.first(oPlr);
-    CInstance* first = room.first(oLift);
-    room.play("90 down right\n", 420, 104, "lifts_play", [&](int frame) {
+    LevelRoom room(false);
+    room.enter(221);
+    CInstance* plr = room.run.first(oPlr);
+    CInstance* first = room.run.first(oLift);
+    testkit::playWithPicture(room, "90 down right\n", 420, 104, "lifts_play", [&](int frame) {
         if (frame != 104) return;
         EXPECT_GT(v(first, var::lift_height), 16);
         EXPECT_LT(v(first, var::lift_height), 64);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generated/code_names.h"
-#include "tests/game/test_room.h"
+#include "tests/game/level_room.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ const std::map<std::string, std::pair<int, double>>& expected() {
 }
 
 // Checks every placed instance with a creation code against the table; returns how many.
-int checkSettings(testkit::TestRoom& room) {
+int checkSettings(testkit::LevelRoom& room) {
     runner::Runtime& rt = room.run.runtime();
     std::vector<const runner::PlacedInstance*> tuned;
     for (const runner::PlacedInstance& p : rt.def().rooms.at(kSettingsRoom).instances) {
@@ -86,13 +86,14 @@ int checkSettings(testkit::TestRoom& room) {
 }
 
 TEST(PlacedSettings, EveryCodeAfterCreateAndAgainAfterARestart) {
-    testkit::TestRoom room(kSettingsRoom);
+    testkit::LevelRoom room(false);
+    room.enter(kSettingsRoom);
     EXPECT_EQ(checkSettings(room), 31);
-    const int before = room.first(oLift)->id;
+    const int before = room.run.first(oLift)->id;
     bool restarted = false;
-    room.play("0 press r\n", 120, -1, "settings", [&](int) {
+    room.replay("0 press r\n", 120, [&](int) {
         if (restarted || room.run.runtime().room() != kSettingsRoom) return;
-        CInstance* lift = room.first(oLift);
+        CInstance* lift = room.run.first(oLift);
         if (!lift || lift->id == before) return;
         restarted = true;
         EXPECT_EQ(checkSettings(room), 31);

@@ -8,7 +8,7 @@
 
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
-#include "tests/game/test_room.h"
+#include "tests/game/scenario.h"
 
 namespace {
 
@@ -287,15 +287,16 @@ TEST(Teleport, GlowPulseByKindAndAPadWithoutAPartner) {
 // a pad that sends it down, stops before that pad, which glows red while the crate stands on
 // its partner (the picture: build/teleports_play.png), and walks over it to the wall.
 TEST(TeleportPlay, UpByOnePadAndACrateDownByTheOther) {
-    testkit::TestRoom room(222);
-    CInstance* plr = room.first(oPlr);
-    CInstance* crate = room.first(oPush_crate);
-    room.play("90 down right\n135 up right\n170 down right\n", 260, 160, "teleports_play",
-              [&](int frame) {
-                  if (frame != 160) return;
-                  EXPECT_EQ(plr->x, 224);
-                  EXPECT_EQ(plr->y, 64);
-              });
+    LevelRoom room(false);
+    room.enter(222);
+    CInstance* plr = room.run.first(oPlr);
+    CInstance* crate = room.run.first(oPush_crate);
+    testkit::playWithPicture(room, "90 down right\n135 up right\n170 down right\n", 260, 160,
+                             "teleports_play", [&](int frame) {
+                                 if (frame != 160) return;
+                                 EXPECT_EQ(plr->x, 224);
+                                 EXPECT_EQ(plr->y, 64);
+                             });
     EXPECT_EQ(crate->x, 272);
     EXPECT_EQ(crate->y, 144);
     EXPECT_EQ(plr->x, 288);
