@@ -52,20 +52,23 @@ void probeLines(CInstance* self) {
     }
 }
 
-// Step 3: loaded by the player, a crate, a cloud or a charged cloud in the cell above the top,
-// each standing on its column (between rows counts) and not moved by the magnet.
+// What is found in the cell above the top loads the lift when it stands in its column
+// (between rows counts) and the magnet is not moving it.
+bool loads(const CInstance* found, int object) {
+    return onColumn(found) && found->get(object == oPlr ? var::magnet_move : var::mag_move) == 0;
+}
+
+// Step 3: loaded by the player, a crate, a cloud or a charged cloud.
 void loadTest(CInstance* self) {
     self->var(var::active) = 0;
-    if (instance_exists(oPlr) && loadAt(self, oPlr) != noone && get(oPlr, var::magnet_move) == 0 &&
-        onColumn(instance(oPlr))) {
+    if (instance_exists(oPlr) && loadAt(self, oPlr) != noone && loads(instance(oPlr), oPlr)) {
         self->var(var::active) = 1;
     }
     for (const Load& load : kBlocks) {
         const double found = loadAt(self, load.object);
         if (found == noone) continue;
         self->var(load.slot) = found;
-        const CInstance* block = instance(found);
-        if (onColumn(block) && block->get(var::mag_move) == 0) self->var(var::active) = 1;
+        if (loads(instance(found), load.object)) self->var(var::active) = 1;
     }
 }
 
@@ -93,11 +96,15 @@ void carry(CInstance* self, CInstance* other, int object, int slot) {
 
 }  // namespace
 
-bool liftSettled(const CInstance* lift) {
+bool liftSettled(CInstance* lift) {
+    bool loaded = false;
+    for (int object : {oPlr, oPush_crate, oCloud, oCloud_magparent}) {
+        const double found = loadAt(lift, object);
+        if (found != noone && loads(instance(found), object)) loaded = true;
+    }
     const double height = num(lift, var::lift_height);
-    const bool up = is(lift, var::active, 1) && height == fullHeight(lift);
-    const bool down = is(lift, var::active, 0) && height == 0;
-    return (up || down) && lift->get(var::start_y) == lift->y + height;
+    const bool still = loaded ? height == fullHeight(lift) : height == 0;
+    return still && lift->get(var::start_y) == lift->y + height;
 }
 
 }  // namespace game

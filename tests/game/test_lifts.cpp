@@ -235,13 +235,15 @@ TEST(Lift, DrawsShaftPlatformAndBase) {
     }
 }
 
-// A lift is at rest only down and empty or up and loaded, its top caught up with its height.
+// A lift is at rest only down and empty or up and loaded, its top caught up with its height;
+// what its top holds now counts, not what its last step found.
 TEST(Lift, SettledOnlyDownOrUp) {
     LevelRoom room;
     CInstance* lift = liftInFloor(room, 1);
     room.spawn(240, 144);
     EXPECT_TRUE(game::liftSettled(lift));
     CInstance* crate = room.place(oPush_crate, 64, 144);
+    EXPECT_FALSE(game::liftSettled(lift));  // loaded: it rises in the next step
     std::vector<bool> settled;
     for (int f = 0; f < 5; ++f) {
         room.frames(1);
@@ -249,6 +251,7 @@ TEST(Lift, SettledOnlyDownOrUp) {
     }
     EXPECT_EQ(settled, (std::vector<bool>{false, false, false, true, true}));
     room.run.runtime().destroyInstance(crate);
+    EXPECT_FALSE(game::liftSettled(lift));  // empty: it sinks in the next step
     settled.clear();
     for (int f = 0; f < 5; ++f) {
         room.frames(1);
