@@ -140,27 +140,35 @@ TEST(Teleport, SendsBlocks) {
         EXPECT_EQ(v(p.b, var::can_teleport), 0);
         EXPECT_EQ(plr->x, 48);
     }
+    // Dropped from half a cell up: a crate falls 2 px a frame, the clouds are moved down 4 px a
+    // frame (as a magnet would); each goes in the first pad step that finds it over the centre
+    // of the cell above the pad, before it lands.
     struct Case {
         const char* name;
         int object;
+        int sentAt;
     };
     const Case dropped[] = {
-        {"a crate", oPush_crate}, {"a cloud", oCloud}, {"a charged cloud", oCloud_neg}};
+        {"a crate", oPush_crate, 6}, {"a cloud", oCloud, 4}, {"a charged cloud", oCloud_neg, 4}};
     for (const Case& c : dropped) {
         SCOPED_TRACE(c.name);
         LevelRoom room;
         twoPads(room);
         room.spawn(240, 144);
         CInstance* block = room.place(c.object, 64, 128);
-        if (c.object != oPush_crate) block->var(var::move_targety) = 144;  // clouds do not fall
-        if (c.object != oPush_crate) block->var(var::mag_move) = 1;
+        if (c.object != oPush_crate) {
+            block->var(var::move_targety) = 144;
+            block->var(var::mag_move) = 1;
+        }
         int sentAt = 0;
         for (int f = 1; f <= 20 && sentAt == 0; ++f) {
             room.frames(1);
             if (block->x == 192) sentAt = f;
         }
+        EXPECT_EQ(sentAt, c.sentAt);
+        room.frames(10);
+        EXPECT_EQ(block->x, 192);
         EXPECT_EQ(block->y, 80);
-        EXPECT_GT(sentAt, 0);
     }
 }
 
