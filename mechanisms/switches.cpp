@@ -30,12 +30,12 @@ bool playerRestsOn(CInstance* self) {
 }
 
 bool blockAbove(CInstance* self) {
-    bool found = false;
     for (int object : kPressers) {
-        if (collision_point(self, self->x + 8, self->y - 8, object, true, true) != noone)
-            found = true;
+        if (collision_point(self, self->x + 8, self->y - 8, object, true, true) != noone) {
+            return true;
+        }
     }
-    return found;
+    return false;
 }
 
 }  // namespace
