@@ -1,7 +1,8 @@
-// The gate pattern (see gates.h).
+// The closed and open gate that switch, zap, laser and key gates share (see gates.h).
 #include "mechanisms/gates.h"
 
-#include "core/prelude.h"
+#include "player/instance_vars.h"
+#include "player/side_solids.h"
 
 namespace game {
 
@@ -9,52 +10,44 @@ namespace {
 
 constexpr double kOpenAlpha = 0.5;
 
-void makeGateWall(CInstance* gate, double scale) {
-    gate->var(var::my_solid) =
-        call(gml_Script_instance_create, gate, gate, {gate->x, gate->y, oSolid});
-    CInstance* wall = instance(gate->get(var::my_solid).num());
-    wall->visible = false;
-    wall->image_xscale = scale;
-    wall->image_yscale = scale;
-}
-
-bool closed(const CInstance* gate) {
-    return gate->get(var::active) == 0;
-}
-
 }  // namespace
 
-void gateSetUp(CInstance* gate, double wallScale) {
-    gate->var(var::active) = 0;
-    makeGateWall(gate, wallScale);
-    gate->image_speed = 0;
+void gateCreate(CInstance* self, double wallScale) {
+    self->var(var::active) = 0;
+    self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+    CInstance* wall = instance(num(self, var::my_solid));
+    wall->image_xscale = wallScale;
+    wall->image_yscale = wallScale;
+    self->image_speed = 0;
 }
 
-void openUnlessAny(CInstance* gate, int switches, int slot, double closedValue) {
-    gate->var(var::active) = 1;
-    countOn(gate, var::i, instance_number(switches), [&](double i) {
-        gate->var(var::sw) = instance_find(switches, i);
-        if (get(gate->get(var::sw).num(), slot) == closedValue) gate->var(var::active) = 0;
+void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
+    self->var(var::active) = 1;
+    countOn(self, var::i, instance_number(group), [&](double i) {
+        self->var(var::sw) = instance_find(group, i);
+        if (get(num(self, var::sw), slot) == shut) self->var(var::active) = 0;
     });
 }
 
-void gateStep(CInstance* gate, CInstance* other) {
-    if (closed(gate)) {
-        if (!instance_exists(gate->get(var::my_solid).num())) makeGateWall(gate, 1);
-        if (collision_point(gate, gate->x + 8, gate->y + 8, oPlr, true, true) != noone &&
+void gateFollow(CInstance* self, CInstance* other) {
+    const bool open = is(self, var::active, 1);
+    if (!open) {
+        if (!instance_exists(num(self, var::my_solid))) {
+            self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+        }
+        if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
             G(var::player_rounded) == 1) {
-            call(gml_Script_scrPlr_die, gate, other);
+            call(gml_Script_scrPlr_die, self, other);
         }
     } else {
-        dropGateWall(gate);
+        gateDropWall(self);
     }
-    gate->image_index = gate->get(var::active).num();
-    gate->image_alpha = closed(gate) ? 1 : kOpenAlpha;
+    self->image_index = num(self, var::active);
+    self->image_alpha = open ? kOpenAlpha : 1;
 }
 
-void dropGateWall(CInstance* gate) {
-    const double wall = gate->get(var::my_solid).num();
-    if (instance_exists(wall)) instance_destroy(wall);
+void gateDropWall(CInstance* self) {
+    if (instance_exists(num(self, var::my_solid))) instance_destroy(num(self, var::my_solid));
 }
 
 }  // namespace game

@@ -1,39 +1,38 @@
-// The gate pattern that every gate of the game shares: switch gates, zap gates, laser gates and
-// key gates. A gate is a cell that is either closed, keeping one invisible wall of its own in
-// the cell (its `my_solid`, which every wall test of the game sees), or open, without it. Each
-// kind says only what opens it; the rest is here, written once:
+// The gate every kind of gate in the game shares (switch, zap, laser and key gates): a cell that
+// is either closed, keeping one invisible wall of its own (`my_solid`, which every wall test of
+// the game sees), or open, without it. A kind says only what opens it (and its own depth); this
+// file does the rest.
 //
-//   Create   gateSetUp           closed, with its wall (scaled for a gate bigger than a cell)
-//   Step     openUnlessAny       `active` from this step's switches alone (or the kind's own test)
-//            gateStep            closed: exactly one wall, and a player resting on its centre
-//                                dies; open: no wall; then the look (frame `active`, half alpha
-//                                while open)
+// A closing kind's Create calls gateCreate and sets its depth. Its Step sets `active` (1 open,
+// 0 closed) from its own condition alone, often with gateOpenUnless, then calls gateFollow. Key
+// gates, which open once and never close or kill, use gateCreate and gateDropWall alone.
 //
-// Key gates, which open once and never close or kill, use gateSetUp and dropGateWall alone.
 // A gate does nothing else to what stands in its cell: a block caught there finds the new wall
 // inside itself in its own Step (blocks step after gates) and is crushed.
 #pragma once
 
-#include "runner/instance.h"
+#include "core/prelude.h"
 
 namespace game {
 
-// Create: closed (`active` 0), its wall made invisible at its own position, no animation. The
-// wall's scale is `wallScale` on both axes. A gate that should be open opens in its first Step,
-// after Room Start, so neighbours that look for walls at Room Start see it as one.
-void gateSetUp(CInstance* gate, double wallScale = 1);
+// Closed from the start, its wall made and hidden at once (`wallScale` times a cell on both
+// axes, for a gate bigger than a cell), no animation. A gate that should be open opens in its
+// first Step, after Room Start, so cloud platforms and spike boxes beside it see a wall.
+void gateCreate(CInstance* self, double wallScale = 1);
 
-// `active` = 1 unless some instance of `switches` (children included) has `slot` equal to
-// `closedValue`: a room without such switches leaves the gate open. Counts on the gate's `i`
-// and keeps the switch last read in its `sw`.
-void openUnlessAny(CInstance* gate, int switches, int slot, double closedValue);
+// The open test of gates that follow a group of switches: open (`active` 1) unless some
+// instance of `group`, children included, has `slot` equal to `shut`; open with no such
+// instance. The loop counts on the gate's own `i` and keeps the switch in `sw`, as other
+// scratch values of the game's code.
+void gateOpenUnless(CInstance* self, int group, int slot, double shut);
 
-// The rest of a closing gate's Step, by its `active`. Closed: a wall is made again whenever the
-// gate has none, and in every closed step a player that began the step on the grid and covers
-// the gate's centre dies. Open: the wall goes at once. Then the look.
-void gateStep(CInstance* gate, CInstance* other);
+// The rest of the Step from the `active` just set. Closed: the wall is there (made anew when
+// missing, so there is exactly one), and a player that began the frame on the grid and covers
+// the gate's centre dies, in every step, not only the one in which the gate closes. Open: the
+// wall goes at once. Frame 0 and alpha 1 closed, frame 1 and alpha 0.5 open.
+void gateFollow(CInstance* self, CInstance* other);
 
 // Destroys the gate's wall when it still stands.
-void dropGateWall(CInstance* gate);
+void gateDropWall(CInstance* self);
 
 }  // namespace game

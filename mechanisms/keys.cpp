@@ -24,7 +24,7 @@ void keyGateStep(CInstance* self) {
         self->var(var::active) = 1;
     }
     if (self->get(var::active) == 1) {
-        dropGateWall(self);
+        gateDropWall(self);
         self->image_index += kDissolveStep;
         if (RValue(self->image_index) >= sprite_get_number(sKey_block)) instance_destroy(self);
     }
@@ -60,7 +60,7 @@ GML_EVENT(gml_Object_oKey_PreCreate_0) {
 }
 
 GML_EVENT(gml_Object_oKey_block_Create_0) {
-    gateSetUp(self);
+    gateCreate(self);
 }
 
 GML_EVENT(gml_Object_oKey_block_Step_0) {
@@ -72,7 +72,7 @@ GML_EVENT(gml_Object_oKey_block_PreCreate_0) {
 }
 
 GML_EVENT(gml_Object_oKey_block_big_Create_0) {
-    gateSetUp(self, kBigWall);
+    gateCreate(self, kBigWall);
 }
 
 GML_EVENT(gml_Object_oKey_block_big_Step_0) {

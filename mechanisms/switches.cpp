@@ -83,16 +83,16 @@ GML_EVENT(gml_Object_oSwitch3_PreCreate_0) {
 }
 
 GML_EVENT(gml_Object_oSwitch_block_parent_Create_0) {
-    gateSetUp(self);
+    gateCreate(self);
     self->setDepth(kGateDepth);
 }
 
 // A gate without a colour sprite keeps its state; the packer refuses such a gate in a room.
 GML_EVENT(gml_Object_oSwitch_block_parent_Step_0) {
     for (const Colour& c : kColours) {
-        if (self->sprite_index == c.gateSprite) openUnlessAny(self, c.switches, var::pressed, 0);
+        if (self->sprite_index == c.gateSprite) gateOpenUnless(self, c.switches, var::pressed, 0);
     }
-    gateStep(self, other);
+    gateFollow(self, other);
 }
 
 GML_EVENT(gml_Object_oSwitch_block_parent_PreCreate_0) {

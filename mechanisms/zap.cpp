@@ -57,14 +57,14 @@ GML_EVENT(gml_Object_oZap_switch_PreCreate_0) {
 }
 
 GML_EVENT(gml_Object_oZap_block_Create_0) {
-    gateSetUp(self);
+    gateCreate(self);
     self->setDepth(kOpenDepth);
 }
 
 GML_EVENT(gml_Object_oZap_block_Step_0) {
-    openUnlessAny(self, oZap_switch, var::active, 0);
+    gateOpenUnless(self, oZap_switch, var::active, 0);
     self->setDepth(self->get(var::active) == 0 ? kClosedDepth : kOpenDepth);
-    gateStep(self, other);
+    gateFollow(self, other);
 }
 
 GML_EVENT(gml_Object_oZap_block_PreCreate_0) {

@@ -32,14 +32,13 @@ class LevelRoom {
 
     GameRun run;
 
-    // Goes to a room as it stands in the data (a test room of data/rooms/test/), entered as the
-    // level select enters a level; the intro goes.
+    // Goes to another room as a level is entered, placed instances and all; the intro goes.
     void enter(int room) {
-        run.runtime().gotoRoom(room);
-        run.runtime().settleRoomChange();
-        run.runtime().with(generated::oIntro, nullptr, nullptr, [&](CInstance* intro, CInstance*) {
-            run.runtime().destroyInstance(intro);
-        });
+        runner::Runtime& rt = run.runtime();
+        rt.gotoRoom(room);
+        rt.settleRoomChange();
+        rt.with(generated::oIntro, nullptr, nullptr,
+                [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
         control()->var(var::intro_offset) = 0;
     }
 
