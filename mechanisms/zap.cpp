@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 constexpr double kSwitchDepth = -20;
-constexpr double kClosedDepth = -5;  // a closed gate draws in front of the level's objects
+constexpr double kClosedDepth = -5;  // a closed gate draws in front of what stands at depth 0
 constexpr double kOpenDepth = 4;     // an open one behind them
 constexpr double kMagnetFired = 10;  // the player's magnet_alarm in the step it fires
 
