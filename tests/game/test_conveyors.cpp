@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "mechanisms/transport.h"
@@ -209,7 +210,8 @@ TEST(ConveyorPlay, ThePlayerAndACrateRideTheirBelts) {
     room.enter(220);
     CInstance* plr = room.run.first(oPlr);
     CInstance* crate = room.run.first(oPush_crate);
-    testkit::playWithPicture(room, "90 down right\n", 220, 130, "conveyors_play", [&](int frame) {
+    const std::string picture = TARVOLIN_BINARY_DIR "/conveyors_play.png";
+    room.replay("90 down right\n", 220, 130, picture, [&](int frame) {
         if (frame != 130) return;
         EXPECT_GT(plr->x, 48);
         EXPECT_LT(plr->x, 112);

@@ -3,6 +3,7 @@
 // input script.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "mechanisms/transport.h"
@@ -144,7 +145,8 @@ TEST(BreakblockPlay, APathFallsAwayBehindThePlayer) {
     LevelRoom room(false);
     room.enter(223);
     CInstance* plr = room.run.first(oPlr);
-    testkit::playWithPicture(room, "90 down right\n", 260, 131, "crumbling_play");
+    const std::string picture = TARVOLIN_BINARY_DIR "/crumbling_play.png";
+    room.replay("90 down right\n", 260, 131, picture, [](int) {});
     int left = 0;
     room.run.runtime().with(oBreakblock, nullptr, nullptr, [&](CInstance* b, CInstance*) {
         ++left;

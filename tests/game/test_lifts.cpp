@@ -3,6 +3,7 @@
 // the test room played from an input script.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "mechanisms/transport.h"
@@ -268,7 +269,8 @@ TEST(LiftPlay, ThePlayerClimbsAStaircaseOfLifts) {
     room.enter(221);
     CInstance* plr = room.run.first(oPlr);
     CInstance* first = room.run.first(oLift);
-    testkit::playWithPicture(room, "90 down right\n", 420, 104, "lifts_play", [&](int frame) {
+    const std::string picture = TARVOLIN_BINARY_DIR "/lifts_play.png";
+    room.replay("90 down right\n", 420, 104, picture, [&](int frame) {
         if (frame != 104) return;
         EXPECT_GT(v(first, var::lift_height), 16);
         EXPECT_LT(v(first, var::lift_height), 64);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "mechanisms/transport.h"
@@ -299,12 +300,12 @@ TEST(TeleportPlay, UpByOnePadAndACrateDownByTheOther) {
     room.enter(222);
     CInstance* plr = room.run.first(oPlr);
     CInstance* crate = room.run.first(oPush_crate);
-    testkit::playWithPicture(room, "90 down right\n135 up right\n170 down right\n", 260, 160,
-                             "teleports_play", [&](int frame) {
-                                 if (frame != 160) return;
-                                 EXPECT_EQ(plr->x, 224);
-                                 EXPECT_EQ(plr->y, 64);
-                             });
+    const std::string picture = TARVOLIN_BINARY_DIR "/teleports_play.png";
+    room.replay("90 down right\n135 up right\n170 down right\n", 260, 160, picture, [&](int frame) {
+        if (frame != 160) return;
+        EXPECT_EQ(plr->x, 224);
+        EXPECT_EQ(plr->y, 64);
+    });
     EXPECT_EQ(crate->x, 272);
     EXPECT_EQ(crate->y, 144);
     EXPECT_EQ(plr->x, 288);
