@@ -181,7 +181,10 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     // Sounds: on the device in a window, on the virtual clock headless.
     for (std::size_t i = 0; i < data_.sounds.size(); ++i) {
         SoundAsset& s = data_.sounds[i];
-        if (!s.samples.empty()) {
+        if (s.compressed()) {
+            audio_register_compressed_sound(static_cast<int>(i), std::move(s.vorbis), s.channels,
+                                            s.lead, s.frames);
+        } else if (!s.samples.empty()) {
             audio_register_sound(static_cast<int>(i), std::move(s.samples), s.channels);
         }
     }
