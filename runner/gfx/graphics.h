@@ -66,6 +66,7 @@ class Graphics {
     // Resources, added once at load in index order; they return the new index. Data that
     // cannot be used throws std::invalid_argument with the reason.
     int addSprite(const SpriteData& sprite);
+    int addSprite(const SpriteShape& shape, std::vector<IndexedFrame> frames);
     int addFont(const FontData& font);
     int spriteCount() const;
 
@@ -78,6 +79,9 @@ class Graphics {
     void setRasterise(bool on);
     bool rasterising() const { return rasterise_; }
     DrawRecorder& recorder() { return recorder_; }
+    // Headless, most calls are drawn by the drawing's own blits; tests turn them off to hold
+    // them to the renderer's pixels.
+    void useRendererOnlyForTests(bool on);
     const DrawState& state() const { return state_; }
 
     // Reads the application surface as drawn in the last frame. Empty when no pixels were drawn.
