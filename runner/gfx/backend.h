@@ -38,14 +38,17 @@ struct Graphics::Backend {
 
     bool headless = false;
     bool videoStarted = false;
-    SDL_Window* window = nullptr;
-    // Headless: the application surface is this memory surface, drawn by our own blits and, for
+    // The application surface is this memory surface, drawn by the own blits and, for
     // everything else, by a software renderer on it.
     SDL_Surface* canvas = nullptr;
     bool rendererPending = false;  // the renderer has drawing not yet flushed to the canvas
     bool forceRenderer = false;    // tests: every call through the renderer
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* surface = nullptr;  // windowed: the application surface
+    // The window shows the canvas through one texture of its size, copied in and scaled once a
+    // frame.
+    SDL_Window* window = nullptr;
+    SDL_Renderer* windowRenderer = nullptr;
+    SDL_Texture* screen = nullptr;
     int surfaceW = 0, surfaceH = 0;
     bool pixelsValid = false;      // the surface holds a frame drawn with rasterising on
     int windowW = 0, windowH = 0;  // headless stand-in for the window
@@ -71,7 +74,7 @@ struct Graphics::Backend {
         return renderer;
     }
     // The canvas for an own blit, with the renderer's drawing flushed onto it first; null when
-    // the call must go through the renderer.
+    // tests ask for the renderer only.
     const BlitTarget* blitTarget();
 
   private:

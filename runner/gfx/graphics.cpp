@@ -38,9 +38,10 @@ int Image::alphaAt(int x, int y) const {
 
 Graphics::Backend::~Backend() {
     dropTextures();
-    if (surface) SDL_DestroyTexture(surface);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (canvas) SDL_FreeSurface(canvas);
+    if (screen) SDL_DestroyTexture(screen);
+    if (windowRenderer) SDL_DestroyRenderer(windowRenderer);
     if (window) SDL_DestroyWindow(window);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -102,14 +103,11 @@ SDL_Texture* Graphics::Backend::textureOf(DrawImage& image, int w, int h) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     image.texture = t;
-    // In a window the texture is all that is drawn from; a picture that can be made again from
-    // its indexed source need not keep its pixels too.
-    if (!headless && !image.indexed.indices.empty()) image.pixels = BlitImage{};
     return t;
 }
 
 const BlitTarget* Graphics::Backend::blitTarget() {
-    if (!canvas || forceRenderer) return nullptr;
+    if (forceRenderer) return nullptr;
     if (rendererPending) {
         SDL_RenderFlush(renderer);
         rendererPending = false;
@@ -118,30 +116,26 @@ const BlitTarget* Graphics::Backend::blitTarget() {
 }
 
 void Graphics::Backend::makeSurface(int w, int h) {
-    if (headless) {
-        // A new canvas needs a new renderer, and the renderer's textures go with the old one.
-        dropTextures();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (canvas) SDL_FreeSurface(canvas);
-        renderer = nullptr;
-        canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!canvas) sdlFailed("creating the off-screen surface");
-        renderer = SDL_CreateSoftwareRenderer(canvas);
-        if (!renderer) sdlFailed("creating the software renderer");
-        target_ = {static_cast<std::uint32_t*>(canvas->pixels), w, h, canvas->pitch / 4};
-        rendererPending = false;
-        std::fill(target_.pixels, target_.pixels + static_cast<std::size_t>(target_.pitch) * h,
-                  0xff000000u);
-    } else {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!t) sdlFailed("creating the application surface");
+    // A new canvas needs a new renderer, and the renderer's textures go with the old one.
+    dropTextures();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (canvas) SDL_FreeSurface(canvas);
+    renderer = nullptr;
+    canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) sdlFailed("creating the application surface");
+    renderer = SDL_CreateSoftwareRenderer(canvas);
+    if (!renderer) sdlFailed("creating the software renderer");
+    target_ = {static_cast<std::uint32_t*>(canvas->pixels), w, h, canvas->pitch / 4};
+    rendererPending = false;
+    std::fill(target_.pixels, target_.pixels + static_cast<std::size_t>(target_.pitch) * h,
+              0xff000000u);
+    if (windowRenderer) {
+        SDL_Texture* t = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) sdlFailed("creating the window's texture");
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        if (surface) SDL_DestroyTexture(surface);
-        surface = t;
-        SDL_SetRenderTarget(renderer, surface);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        if (screen) SDL_DestroyTexture(screen);
+        screen = t;
     }
     surfaceW = w;
     surfaceH = h;
@@ -203,12 +197,11 @@ Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Bac
                              b.windowW, b.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!b.window) sdlFailed("opening the window");
         const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        b.renderer = SDL_CreateRenderer(
-            b.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
-        if (!b.renderer) {
-            b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        b.windowRenderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!b.windowRenderer) {
+            b.windowRenderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE | vsync);
         }
-        if (!b.renderer) sdlFailed("creating the renderer");
+        if (!b.windowRenderer) sdlFailed("creating the renderer");
     }
     b.makeSurface(surfaceW, surfaceH);
     b.builtin = std::make_unique<FontTextures>(fontTextures(builtinFont()));
@@ -285,33 +278,30 @@ void Graphics::beginFrame(double viewX, double viewY) {
     if (!rasterise_) return;
     if (const BlitTarget* t = b.blitTarget()) {
         fillBlend(*t, 0, 0, t->width, t->height, 0, 0, 0, 255);
-        return;
+    } else {
+        SDL_SetRenderDrawColor(b.render(), 0, 0, 0, 255);
+        SDL_RenderClear(b.renderer);
     }
-    SDL_SetRenderTarget(b.renderer, b.surface);
-    SDL_SetRenderDrawColor(b.render(), 0, 0, 0, 255);
-    SDL_RenderClear(b.renderer);
 }
 
 void Graphics::endFrame() {
     Backend& b = *backend_;
-    if (b.headless) {
-        // Finish the frame's pixels inside the frame, not at the next read.
-        if (rasterise_ && b.rendererPending) {
-            SDL_RenderFlush(b.renderer);
-            b.rendererPending = false;
-        }
-        return;
+    // Finish the frame's pixels inside the frame, not at the next read.
+    if (rasterise_ && b.rendererPending) {
+        SDL_RenderFlush(b.renderer);
+        b.rendererPending = false;
     }
+    if (b.headless) return;
+    SDL_Renderer* r = b.windowRenderer;
+    SDL_UpdateTexture(b.screen, nullptr, b.canvas->pixels, b.canvas->pitch);
     int outW = 0, outH = 0;
-    SDL_SetRenderTarget(b.renderer, nullptr);
-    SDL_GetRendererOutputSize(b.renderer, &outW, &outH);
-    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(b.renderer);
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
     const PixelRect dst = scaledDestination(b.surfaceW, b.surfaceH, outW, outH);
     const SDL_Rect rect{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopy(b.renderer, b.surface, nullptr, &rect);
-    SDL_RenderPresent(b.renderer);
-    SDL_SetRenderTarget(b.renderer, b.surface);
+    SDL_RenderCopy(r, b.screen, nullptr, &rect);
+    SDL_RenderPresent(r);
 }
 
 void Graphics::useRendererOnlyForTests(bool on) {
@@ -326,19 +316,11 @@ Image Graphics::readPixels() {
     image.height = b.surfaceH;
     image.rgba.resize(static_cast<std::size_t>(b.surfaceW) * static_cast<std::size_t>(b.surfaceH) *
                       4);
-    if (b.canvas) {
-        if (b.rendererPending) SDL_RenderFlush(b.renderer);
-        b.rendererPending = false;
-        if (SDL_ConvertPixels(b.surfaceW, b.surfaceH, SDL_PIXELFORMAT_ARGB8888, b.canvas->pixels,
-                              b.canvas->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                              b.surfaceW * 4) != 0) {
-            return {};
-        }
-        return image;
-    }
-    SDL_SetRenderTarget(b.renderer, b.surface);
-    if (SDL_RenderReadPixels(b.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             b.surfaceW * 4) != 0) {
+    if (b.rendererPending) SDL_RenderFlush(b.renderer);
+    b.rendererPending = false;
+    if (SDL_ConvertPixels(b.surfaceW, b.surfaceH, SDL_PIXELFORMAT_ARGB8888, b.canvas->pixels,
+                          b.canvas->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          b.surfaceW * 4) != 0) {
         return {};
     }
     return image;

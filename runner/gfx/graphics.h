@@ -1,6 +1,7 @@
-// The drawing layer: the application surface that the game draws into, the draw built-ins, the
-// window it is shown in (scaled to fit) or, headless, an off-screen software renderer with PNG
-// screenshots. Every draw call can be recorded for tests; headless runs may skip the pixels.
+// The drawing layer: the application surface that the game draws into (in memory, drawn in
+// software), the draw built-ins, PNG screenshots, and the window it is shown in, scaled to fit
+// through one texture. Every draw call can be recorded for tests; headless runs may skip the
+// pixels.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,8 @@ class Graphics {
     int spriteCount() const;
 
     // Frame. beginFrame sets the camera position that room coordinates are drawn relative to
-    // and clears the surface; endFrame shows it in the window (one scaled copy).
+    // and clears the surface; endFrame shows it in the window (copied into the window's one
+    // texture, then one scaled copy).
     void beginFrame(double viewX, double viewY);
     void endFrame();
     // Headless only: off, the draw calls change state and are recorded but touch no pixel.

@@ -39,6 +39,10 @@ inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m)
     return da << 24 | dr << 16 | dg << 8 | db;
 }
 
+inline std::uint32_t runLength(std::uint32_t run) {
+    return run & (BlitImage::kOpaqueRun - 1);
+}
+
 // The rectangle (x, y, w, h) clipped to the target; false when nothing is left.
 bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
     cutX = std::max(0, -x);
@@ -91,13 +95,15 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
         const int y = sy + row;
         const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y) * image.width;
         std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy + row) * t.pitch - sx + dx;
-        for (std::uint32_t k = image.rowStart[y]; k < image.rowStart[y + 1]; ++k) {
-            const std::uint32_t run = image.runs[k];
+        // The row's runs are in order: from the first that ends inside the part drawn.
+        const std::uint32_t* end = image.runs.data() + image.rowStart[y + 1];
+        const std::uint32_t* k = std::partition_point(
+            image.runs.data() + image.rowStart[y], end,
+            [sx](std::uint32_t run) { return static_cast<int>((run >> 16) + runLength(run)) <= sx; });
+        for (; k < end && static_cast<int>(*k >> 16) < sx + w; ++k) {
+            const std::uint32_t run = *k;
             const int from = std::max<int>(static_cast<int>(run >> 16), sx);
-            const int to = std::min<int>(static_cast<int>(run >> 16) +
-                                             static_cast<int>(run & (BlitImage::kOpaqueRun - 1)),
-                                         sx + w);
-            if (from >= to) continue;
+            const int to = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), sx + w);
             if (!plain) {
                 for (int x = from; x < to; ++x) dst[x] = blendModulated(src[x], dst[x], mod);
             } else if (run & BlitImage::kOpaqueRun) {
@@ -116,12 +122,18 @@ void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, 
     // Premultiplied colour over the surface, each product divided by 255.
     const std::uint32_t na = 255u - a;
     const std::uint32_t pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u;
-    for (int row = 0; row < h; ++row) {
-        std::uint32_t* dst = t.pixels + static_cast<std::size_t>(y + row) * t.pitch + x;
-        if (a == 255) {
-            std::fill(dst, dst + w, 0xff000000u | pr << 16 | pg << 8 | pb);
-            continue;
+    std::uint32_t* first = t.pixels + static_cast<std::size_t>(y) * t.pitch + x;
+    if (a == 255) {
+        // One row filled, the others copied from it.
+        std::fill(first, first + w, 0xff000000u | pr << 16 | pg << 8 | pb);
+        for (int row = 1; row < h; ++row) {
+            std::memcpy(first + static_cast<std::size_t>(row) * t.pitch, first,
+                        static_cast<std::size_t>(w) * 4);
         }
+        return;
+    }
+    for (int row = 0; row < h; ++row) {
+        std::uint32_t* dst = first + static_cast<std::size_t>(row) * t.pitch;
         for (int i = 0; i < w; ++i) {
             const std::uint32_t d = dst[i];
             dst[i] = (a + na * (d >> 24) / 255) << 24 | (pr + na * (d >> 16 & 255) / 255) << 16 |
