@@ -58,7 +58,7 @@ struct Graphics::Backend {
     std::unique_ptr<FontTextures> builtin;
 
     void makeSurface(int w, int h);
-    const FontTextures& font(int index) const;
+    FontTextures& font(int index);
     SpriteTextures* sprite(double index);
     const SpriteTextures* sprite(double index) const;
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 #include "runner/gfx/backend.h"
 
@@ -33,7 +32,7 @@ constexpr int kMaxDrawnSide = 8192;
 }  // namespace
 
 double Graphics::sprite_get_number(double sprite) const {
-    const SpriteTextures* s = std::as_const(*backend_).sprite(sprite);
+    const SpriteTextures* s = backend_->sprite(sprite);
     return s ? s->info.frames : -1;
 }
 
@@ -316,7 +315,7 @@ void Graphics::draw_text_ext(double x, double y, std::string_view text, double s
 void Graphics::drawText(double x, double y, std::string_view text, double sep, double width) {
     if (!rasterise_ || state_.alpha <= 0) return;
     Backend& b = *backend_;
-    FontTextures& font = const_cast<FontTextures&>(b.font(state_.font));
+    FontTextures& font = b.font(state_.font);
     const TextBox box{x, y, sep, width, state_.halign, state_.valign};
     const int atlasW = font.atlas.pixels.width, atlasH = font.atlas.pixels.height;
     const Colour c = state_.colour;

@@ -142,7 +142,7 @@ void Graphics::Backend::makeSurface(int w, int h) {
     pixelsValid = false;
 }
 
-const FontTextures& Graphics::Backend::font(int index) const {
+FontTextures& Graphics::Backend::font(int index) {
     if (index >= 0 && index < static_cast<int>(fonts.size())) return fonts[index];
     return *builtin;
 }
