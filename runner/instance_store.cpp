@@ -30,10 +30,17 @@ void InstanceStore::resetGlobal() {
     global_ = std::make_unique<CInstance>(kGlobalId, kNoObject, slotNames_);
 }
 
+CInstance* InstanceStore::make(int id, int object) {
+    auto owned = std::make_unique<CInstance>(id, object, slotNames_, listener_);
+    CInstance* inst = owned.get();
+    instances_.push_back(std::move(owned));
+    byId_.emplace(id, inst);
+    return inst;
+}
+
 CInstance* InstanceStore::add(double x, double y, int object, std::uint64_t bornInPass) {
     const ObjectDef& o = objects_.get(object);
-    auto owned = std::make_unique<CInstance>(nextId_++, object, slotNames_, listener_);
-    CInstance* inst = owned.get();
+    CInstance* inst = make(nextId_++, object);
     inst->x = inst->xstart = inst->xprevious = x;
     inst->y = inst->ystart = inst->yprevious = y;
     inst->sprite_index = o.sprite;
@@ -41,9 +48,7 @@ CInstance* InstanceStore::add(double x, double y, int object, std::uint64_t born
     inst->visible = o.visible;
     inst->persistent = o.persistent;
     inst->bornInPass_ = bornInPass;
-    instances_.push_back(std::move(owned));
     byObject_[at(object)].push_back(inst);
-    byId_.emplace(inst->id, inst);
     return inst;
 }
 
@@ -114,6 +119,133 @@ std::vector<CInstance*> InstanceStore::targets(int target, CInstance* self,
         list.push_back(one);
     }
     return list;
+}
+
+// ---------------------------------------------------------------- between two frames
+
+namespace {
+
+SavedInstances::Instance fieldsOf(const CInstance& inst) {
+    SavedInstances::Instance s;
+    s.id = inst.id;
+    s.object = inst.object_index;
+    s.x = inst.x;
+    s.y = inst.y;
+    s.xstart = inst.xstart;
+    s.ystart = inst.ystart;
+    s.xprevious = inst.xprevious;
+    s.yprevious = inst.yprevious;
+    s.sprite = inst.sprite_index;
+    s.mask = inst.mask_index;
+    s.imageIndex = inst.image_index;
+    s.imageSpeed = inst.image_speed;
+    s.xscale = inst.image_xscale;
+    s.yscale = inst.image_yscale;
+    s.angle = inst.image_angle;
+    s.alpha = inst.image_alpha;
+    s.blend = inst.image_blend;
+    s.visible = inst.visible;
+    s.persistent = inst.persistent;
+    return s;
+}
+
+void saveVars(const CInstance& inst, SavedInstances::Instance& entry, SavedInstances& out) {
+    entry.firstVar = static_cast<std::uint32_t>(out.slots.size());
+    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
+        const RValue& v = inst.raw(static_cast<int>(slot));
+        if (v.isUnset()) continue;
+        out.slots.push_back(static_cast<std::uint32_t>(slot));
+        out.values.push_back(v);
+    }
+    entry.varCount = static_cast<std::uint32_t>(out.slots.size()) - entry.firstVar;
+}
+
+// Sets every variable to the saved one, and unsets the others.
+void loadVars(CInstance& inst, const SavedInstances::Instance& entry, const SavedInstances& saved) {
+    std::uint32_t next = entry.firstVar;
+    const std::uint32_t end = entry.firstVar + entry.varCount;
+    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
+        RValue& v = inst.var(static_cast<int>(slot));
+        if (next < end && saved.slots[next] == slot) {
+            v = saved.values[next++];
+        } else if (!v.isUnset()) {
+            v = RValue();
+        }
+    }
+}
+
+}  // namespace
+
+void InstanceStore::save(SavedInstances& out) const {
+    out.instances.clear();
+    out.slots.clear();
+    out.values.clear();
+    for (const auto& p : instances_) {
+        if (p->destroyed_) continue;
+        SavedInstances::Instance entry = fieldsOf(*p);
+        entry.depth = p->depth_;
+        entry.layer = p->layer_;
+        entry.bornInPass = p->bornInPass_;
+        saveVars(*p, entry, out);
+        out.instances.push_back(entry);
+    }
+    out.global = fieldsOf(*global_);
+    saveVars(*global_, out.global, out);
+    out.nextId = nextId_;
+}
+
+void InstanceStore::restoreOrder(const SavedInstances& saved,
+                                 std::vector<std::unique_ptr<CInstance>>& gone) {
+    std::vector<std::unique_ptr<CInstance>> live;
+    live.swap(instances_);
+    for (auto& list : byObject_) list.clear();
+    auto next = live.begin();
+    for (const SavedInstances::Instance& s : saved.instances) {
+        // Both lists are in creation order, so ascending by id.
+        for (; next != live.end() && (*next)->id < s.id; ++next) gone.push_back(std::move(*next));
+        CInstance* inst = nullptr;
+        if (next != live.end() && (*next)->id == s.id && (*next)->object_index == s.object) {
+            inst = next->get();
+            instances_.push_back(std::move(*next++));
+            if (inst->destroyed_) inst->moved();  // it left the collision index
+        } else {
+            if (next != live.end() && (*next)->id == s.id) gone.push_back(std::move(*next++));
+            byId_.erase(s.id);
+            inst = make(s.id, s.object);
+        }
+        inst->x = s.x;
+        inst->y = s.y;
+        inst->xstart = s.xstart;
+        inst->ystart = s.ystart;
+        inst->xprevious = s.xprevious;
+        inst->yprevious = s.yprevious;
+        inst->sprite_index = s.sprite;
+        inst->mask_index = s.mask;
+        inst->image_index = s.imageIndex;
+        inst->image_speed = s.imageSpeed;
+        inst->image_xscale = s.xscale;
+        inst->image_yscale = s.yscale;
+        inst->image_angle = s.angle;
+        inst->image_alpha = s.alpha;
+        inst->image_blend = s.blend;
+        inst->visible = s.visible;
+        inst->persistent = s.persistent;
+        inst->depth_ = s.depth;
+        inst->layer_ = s.layer;
+        inst->bornInPass_ = s.bornInPass;
+        inst->destroyed_ = false;
+        loadVars(*inst, s, saved);
+        byObject_[at(inst->object_index)].push_back(inst);
+    }
+    for (; next != live.end(); ++next) gone.push_back(std::move(*next));
+    for (const auto& inst : gone) {
+        inst->destroyed_ = true;
+        const auto it = byId_.find(inst->id);
+        if (it != byId_.end() && it->second == inst.get()) byId_.erase(it);
+    }
+    loadVars(*global_, saved.global, saved);
+    nextId_ = saved.nextId;
+    anyDestroyed_ = false;
 }
 
 }  // namespace runner

@@ -12,6 +12,26 @@
 
 namespace runner {
 
+// The instances and the global object as they stand between two frames: every built-in
+// variable and every game variable that is set, in creation order.
+struct SavedInstances {
+    struct Instance {
+        int id = 0, object = kNoObject;
+        double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+        double sprite = 0, mask = 0, imageIndex = 0, imageSpeed = 0, xscale = 0, yscale = 0;
+        double angle = 0, alpha = 0, blend = 0, depth = 0;
+        bool visible = true, persistent = false;
+        int layer = -1;
+        std::uint64_t bornInPass = 0;
+        std::uint32_t firstVar = 0, varCount = 0;  // into slots and values
+    };
+    std::vector<Instance> instances;  // creation order; the live ones only
+    Instance global;
+    std::vector<std::uint32_t> slots;  // the set variables of each instance, by slot
+    std::vector<RValue> values;
+    int nextId = kFirstInstanceId;
+};
+
 class InstanceStore {
   public:
     InstanceStore(const ObjectTable& objects, const SlotNames& slotNames,
@@ -47,7 +67,19 @@ class InstanceStore {
     // A fresh global object, every variable unset (a restart of the game).
     void resetGlobal();
 
+    // ---- between two frames ----
+    void save(SavedInstances& out) const;
+    // Puts the saved instances back. Those that still stand are set in place (the listener
+    // hears of every move, so the collision index follows); the others are made again under
+    // their own ids. Those that did not exist then go without an event: marked destroyed, they
+    // are shown to `onRemove` (all at once) before they are deleted.
+    template <typename F>
+    void restore(const SavedInstances& saved, F&& onRemove);
+
   private:
+    void restoreOrder(const SavedInstances& saved, std::vector<std::unique_ptr<CInstance>>& gone);
+    CInstance* make(int id, int object);
+
     const ObjectTable& objects_;
     const SlotNames& slotNames_;
     InstanceListener* listener_;
@@ -74,6 +106,13 @@ void InstanceStore::removeDestroyed(F&& onRemove) {
         if (p->destroyed_) byId_.erase(p->id);
     }
     std::erase_if(instances_, [](const std::unique_ptr<CInstance>& p) { return p->destroyed_; });
+}
+
+template <typename F>
+void InstanceStore::restore(const SavedInstances& saved, F&& onRemove) {
+    std::vector<std::unique_ptr<CInstance>> gone;
+    restoreOrder(saved, gone);
+    onRemove(gone);
 }
 
 }  // namespace runner

@@ -58,6 +58,19 @@ struct RoomState {
     std::array<ViewDef, kViewCount> views{};
 };
 
+// What a run is between two frames, all that decides the frames to come: the instances with
+// their variables, the globals, the room and its views, the layers, the input state, the random
+// generator and the counters. Not in it: what is drawn, the sounds playing, and the files.
+struct RuntimeSnapshot {
+    SavedInstances instances;
+    RoomState rooms;
+    LayerSet layers;
+    InputState input;
+    Random random;
+    std::uint64_t frameCount = 0;
+    std::uint64_t passCounter = 0;
+};
+
 class Runtime {
   public:
     // Checks the definition; a broken one (bad parents, a room naming an unknown object or
@@ -76,6 +89,10 @@ class Runtime {
     // Runs one frame: input edges, animation, Step, removal, Draw, then any room change,
     // restart or end that was asked for.
     void frame();
+    // Between two frames only: the run as it stands, and the run put back as it stood. Frames
+    // after a restore run exactly as they ran after the snapshot was taken.
+    void snapshot(RuntimeSnapshot& out) const;
+    void restore(const RuntimeSnapshot& saved);
     bool ended() const { return rooms_.ended; }
     int exitCode() const { return rooms_.exitCode; }
     std::uint64_t frameCount() const { return frameCount_; }
