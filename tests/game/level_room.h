@@ -10,6 +10,7 @@
 #include "core/prelude.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
+#include "tools/solver/level_entry.h"
 
 namespace testkit {
 
@@ -18,15 +19,12 @@ class LevelRoom {
     // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
     // only the intro goes.
     explicit LevelRoom(bool emptied = true) {
+        solver::dismissIntro(run.runtime());
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index == generated::oIntro ||
-                (emptied && inst.object_index != generated::oControl)) {
-                placed.push_back(&inst);
-            }
+            if (emptied && inst.object_index != generated::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
-        control()->var(var::intro_offset) = 0;  // the intro pushed the camera aside
     }
 
     GameRun run;
@@ -73,7 +71,6 @@ class LevelRoom {
             afterFrame(f);
         }
     }
-
 };
 
 }  // namespace testkit

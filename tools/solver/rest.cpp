@@ -1,0 +1,132 @@
+#include "tools/solver/rest.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/prelude.h"
+#include "tools/solver/state_key.h"
+
+namespace solver {
+
+namespace {
+
+using namespace generated;
+using runner::Runtime;
+
+// A variable that is unset or zero.
+bool zero(const CInstance& inst, int slot) {
+    const RValue& v = inst.raw(slot);
+    return v.isUnset() || v == 0.0;
+}
+
+bool on(const CInstance& inst, int slot, double value) {
+    const RValue& v = inst.raw(slot);
+    return !v.isUnset() && v == value;
+}
+
+bool atMost(const CInstance& inst, int slot, double value) {
+    const RValue& v = inst.raw(slot);
+    return v.isUnset() || v <= value;
+}
+
+bool still(const CInstance& inst) {
+    return inst.x == inst.xprevious && inst.y == inst.yprevious;
+}
+
+bool onGrid(const CInstance& inst) {
+    return runner::numbersEqual(inst.x / 16, std::round(inst.x / 16)) &&
+           runner::numbersEqual(inst.y / 16, std::round(inst.y / 16));
+}
+
+bool atTarget(const CInstance& inst) {
+    return on(inst, var::move_targetx, inst.x) && on(inst, var::move_targety, inst.y);
+}
+
+// On the grid, standing on something, its turn and magnet over, free to act: a press in the
+// next frame starts a roll (its pause ends in that frame) or fires.
+bool playerAtRest(Runtime& rt, CInstance& plr) {
+    return still(plr) && onGrid(plr) && atTarget(plr) && zero(plr, var::turn) &&
+           on(plr, var::canmove, 1) && zero(plr, var::magnet_alarm) &&
+           zero(plr, var::magnet_move) && zero(plr, var::magnet_movey) &&
+           atMost(plr, var::move_delay, 1) && !zero(plr, var::can_fall) &&
+           (rt.placeMeeting(&plr, plr.x, plr.y + 1, oSolid) || on(plr, var::cloud_stop, 1));
+}
+
+// Crates and clouds: on their cell, their magnet move and hover over.
+bool blockAtRest(Runtime&, CInstance& block) {
+    return still(block) && onGrid(block) && atTarget(block) && zero(block, var::mag_move) &&
+           zero(block, var::fall_delay);
+}
+
+// A crate also stands on something.
+bool crateAtRest(Runtime& rt, CInstance& crate) {
+    return blockAtRest(rt, crate) &&
+           (rt.placeMeeting(&crate, crate.x, crate.y + 2, oSolid) ||
+            rt.placeMeeting(&crate, crate.x, crate.y + 2, oPlr) ||
+            rt.placeMeeting(&crate, crate.x, crate.y + 2, oCloud_platform));
+}
+
+// Breakable metal, once shot, is not at rest until it has broken; swap metal holds the player
+// up for a while after a swap.
+bool metalAtRest(Runtime&, CInstance& metal) {
+    return !on(metal, var::active, 1) && zero(metal, var::plr_fall_delay);
+}
+
+bool stillAtRest(Runtime&, CInstance& inst) {
+    return still(inst);
+}
+
+}  // namespace
+
+struct RestRule {
+    int object;  // and its children, unless they have a rule of their own
+    bool (*atRest)(Runtime&, CInstance&);
+    bool movesByItself;  // waiting is a choice where one stands
+};
+
+namespace {
+
+// Kinds that are not listed are at rest when they did not move in the last frame.
+const RestRule kRules[] = {
+    {oPlr, playerAtRest, false},  {oPush_crate, crateAtRest, false},
+    {oCloud, blockAtRest, false}, {oCloud_magparent, blockAtRest, false},
+    {oMetal, metalAtRest, false}, {oMetal_swap, metalAtRest, false},
+};
+
+const RestRule kStill{runner::kNoObject, stillAtRest, false};
+
+}  // namespace
+
+RestRules::RestRules(const Runtime& rt) {
+    const runner::ObjectTable& objects = rt.objects();
+    byObject_.assign(static_cast<std::size_t>(objects.count()), &kStill);
+    for (int o = 0; o < objects.count(); ++o) {
+        const RestRule* found = nullptr;
+        for (int a = o; a != runner::kNoObject && !found; a = objects.get(a).parent) {
+            for (const RestRule& r : kRules)
+                if (r.object == a) found = &r;
+        }
+        if (found) byObject_[static_cast<std::size_t>(o)] = found;
+    }
+}
+
+bool RestRules::atRest(Runtime& rt) const {
+    if (rt.roomChangePending() || rt.exists(oTransition)) return false;
+    bool rest = true;
+    rt.forEachLive([&](CInstance& inst) {
+        if (rest && !isScenery(inst.object_index)) {
+            rest = byObject_[static_cast<std::size_t>(inst.object_index)]->atRest(rt, inst);
+        }
+    });
+    return rest;
+}
+
+bool RestRules::movesByItself(const Runtime& rt) const {
+    bool moves = false;
+    rt.forEachLive([&](const CInstance& inst) {
+        moves = moves || byObject_[static_cast<std::size_t>(inst.object_index)]->movesByItself;
+    });
+    return moves;
+}
+
+}  // namespace solver
