@@ -160,6 +160,38 @@ void saveVars(const CInstance& inst, SavedInstances::Instance& entry, SavedInsta
     entry.varCount = static_cast<std::uint32_t>(out.slots.size()) - entry.firstVar;
 }
 
+// The very same value: same kind and payload (texts by their content).
+bool sameValue(const RValue& a, const RValue& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.isString()) return a.text() == b.text();
+    return a.i64 == b.i64;
+}
+
+bool sameFields(const SavedInstances::Instance& a, const SavedInstances::Instance& b) {
+    return a.id == b.id && a.object == b.object && a.x == b.x && a.y == b.y &&
+           a.xstart == b.xstart && a.ystart == b.ystart && a.xprevious == b.xprevious &&
+           a.yprevious == b.yprevious && a.sprite == b.sprite && a.mask == b.mask &&
+           a.imageIndex == b.imageIndex && a.imageSpeed == b.imageSpeed && a.xscale == b.xscale &&
+           a.yscale == b.yscale && a.angle == b.angle && a.alpha == b.alpha && a.blend == b.blend &&
+           a.depth == b.depth && a.visible == b.visible && a.persistent == b.persistent &&
+           a.layer == b.layer && a.bornInPass == b.bornInPass;
+}
+
+bool sameVars(const CInstance& inst, const SavedInstances::Instance& entry,
+              const SavedInstances& saved) {
+    std::uint32_t next = entry.firstVar;
+    const std::uint32_t end = entry.firstVar + entry.varCount;
+    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
+        const RValue& v = inst.raw(static_cast<int>(slot));
+        if (v.isUnset()) continue;
+        if (next == end || saved.slots[next] != slot || !sameValue(v, saved.values[next])) {
+            return false;
+        }
+        ++next;
+    }
+    return next == end;
+}
+
 // Sets every variable to the saved one, and unsets the others.
 void loadVars(CInstance& inst, const SavedInstances::Instance& entry, const SavedInstances& saved) {
     std::uint32_t next = entry.firstVar;
@@ -167,7 +199,8 @@ void loadVars(CInstance& inst, const SavedInstances::Instance& entry, const Save
     for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
         RValue& v = inst.var(static_cast<int>(slot));
         if (next < end && saved.slots[next] == slot) {
-            v = saved.values[next++];
+            if (!sameValue(v, saved.values[next])) v = saved.values[next];
+            ++next;
         } else if (!v.isUnset()) {
             v = RValue();
         }
@@ -176,18 +209,35 @@ void loadVars(CInstance& inst, const SavedInstances::Instance& entry, const Save
 
 }  // namespace
 
-void InstanceStore::save(SavedInstances& out) const {
-    out.instances.clear();
+void InstanceStore::save(SavedInstances& out, const SavedInstances* base) const {
+    if (base && base->base) base = nullptr;
+    out.order.clear();
+    out.own.clear();
     out.slots.clear();
     out.values.clear();
+    out.base = base;
+    std::size_t b = 0;  // the base's instances are in creation order too
     for (const auto& p : instances_) {
         if (p->destroyed_) continue;
         SavedInstances::Instance entry = fieldsOf(*p);
         entry.depth = p->depth_;
         entry.layer = p->layer_;
         entry.bornInPass = p->bornInPass_;
+        if (base) {
+            const SavedInstances* owner = nullptr;
+            for (; b < base->size() && base->at(b, owner).id < p->id; ++b) {
+            }
+            if (b < base->size()) {
+                const SavedInstances::Instance& then = base->at(b, owner);
+                if (sameFields(entry, then) && sameVars(*p, then, *base)) {
+                    out.order.push_back(-1 - static_cast<std::int32_t>(b));
+                    continue;
+                }
+            }
+        }
         saveVars(*p, entry, out);
-        out.instances.push_back(entry);
+        out.order.push_back(static_cast<std::int32_t>(out.own.size()));
+        out.own.push_back(entry);
     }
     out.global = fieldsOf(*global_);
     saveVars(*global_, out.global, out);
@@ -198,9 +248,12 @@ void InstanceStore::restoreOrder(const SavedInstances& saved,
                                  std::vector<std::unique_ptr<CInstance>>& gone) {
     std::vector<std::unique_ptr<CInstance>> live;
     live.swap(instances_);
+    instances_.reserve(saved.size());
     for (auto& list : byObject_) list.clear();
     auto next = live.begin();
-    for (const SavedInstances::Instance& s : saved.instances) {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const SavedInstances* owner = nullptr;
+        const SavedInstances::Instance& s = saved.at(i, owner);
         // Both lists are in creation order, so ascending by id.
         for (; next != live.end() && (*next)->id < s.id; ++next) gone.push_back(std::move(*next));
         CInstance* inst = nullptr;
@@ -234,7 +287,7 @@ void InstanceStore::restoreOrder(const SavedInstances& saved,
         inst->layer_ = s.layer;
         inst->bornInPass_ = s.bornInPass;
         inst->destroyed_ = false;
-        loadVars(*inst, s, saved);
+        loadVars(*inst, s, *owner);
         byObject_[at(inst->object_index)].push_back(inst);
     }
     for (; next != live.end(); ++next) gone.push_back(std::move(*next));

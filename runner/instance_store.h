@@ -13,7 +13,9 @@
 namespace runner {
 
 // The instances and the global object as they stand between two frames: every built-in
-// variable and every game variable that is set, in creation order.
+// variable and every game variable that is set, in creation order. Saved against a base (an
+// earlier save of the same run), an instance that stands exactly as it stood in the base is
+// kept as a reference to it: a level's walls cost four bytes each.
 struct SavedInstances {
     struct Instance {
         int id = 0, object = kNoObject;
@@ -23,13 +25,27 @@ struct SavedInstances {
         bool visible = true, persistent = false;
         int layer = -1;
         std::uint64_t bornInPass = 0;
-        std::uint32_t firstVar = 0, varCount = 0;  // into slots and values
+        std::uint32_t firstVar = 0, varCount = 0;  // into the owner's slots and values
     };
-    std::vector<Instance> instances;  // creation order; the live ones only
+    // The live instances in creation order: an index into `own`, or -1 - k for the k-th
+    // instance of the base.
+    std::vector<std::int32_t> order;
+    std::vector<Instance> own;
+    const SavedInstances* base = nullptr;  // kept alive by whoever saved against it
     Instance global;
     std::vector<std::uint32_t> slots;  // the set variables of each instance, by slot
     std::vector<RValue> values;
     int nextId = kFirstInstanceId;
+
+    std::size_t size() const { return order.size(); }
+    // The i-th instance in creation order, and the save that holds its variables.
+    const Instance& at(std::size_t i, const SavedInstances*& owner) const {
+        const std::int32_t k = order[i];
+        owner = k >= 0 ? this : base;
+        return k >= 0 ? own[static_cast<std::size_t>(k)]
+                      : base->own[static_cast<std::size_t>(
+                            base->order[static_cast<std::size_t>(-1 - k)])];
+    }
 };
 
 class InstanceStore {
@@ -68,7 +84,8 @@ class InstanceStore {
     void resetGlobal();
 
     // ---- between two frames ----
-    void save(SavedInstances& out) const;
+    // A base must be a save of its own (not one saved against another base).
+    void save(SavedInstances& out, const SavedInstances* base = nullptr) const;
     // Puts the saved instances back. Those that still stand are set in place (the listener
     // hears of every move, so the collision index follows); the others are made again under
     // their own ids. Those that did not exist then go without an event: marked destroyed, they

@@ -91,7 +91,9 @@ class Runtime {
     void frame();
     // Between two frames only: the run as it stands, and the run put back as it stood. Frames
     // after a restore run exactly as they ran after the snapshot was taken.
-    void snapshot(RuntimeSnapshot& out) const;
+    // Against a base (an earlier snapshot of this run, itself taken without one, kept alive
+    // while this one is used), what stands unchanged is shared with it.
+    void snapshot(RuntimeSnapshot& out, const RuntimeSnapshot* base = nullptr) const;
     void restore(const RuntimeSnapshot& saved);
     bool ended() const { return rooms_.ended; }
     int exitCode() const { return rooms_.exitCode; }

@@ -4,9 +4,9 @@
 
 namespace runner {
 
-void Runtime::snapshot(RuntimeSnapshot& out) const {
+void Runtime::snapshot(RuntimeSnapshot& out, const RuntimeSnapshot* base) const {
     if (pass_ != 0) fatal("a snapshot of the game was asked for during a frame");
-    store_.save(out.instances);
+    store_.save(out.instances, base ? &base->instances : nullptr);
     out.rooms = rooms_;
     out.layers = layers_;
     out.input = input_;

@@ -108,9 +108,11 @@ TEST(RuntimeSnapshot, RestoreGivesBackTheRunAndTheSameFuture) {
         EXPECT_EQ(BouncingGame::state(rt), later);
     }
 
-    // Back and forth between two snapshots, each run on a little first.
+    // Back and forth between two snapshots, each run on a little first; the later one shares
+    // what stands unchanged (the walls) with the earlier.
     RuntimeSnapshot laterSnap;
-    rt.snapshot(laterSnap);
+    rt.snapshot(laterSnap, &snap);
+    EXPECT_LT(laterSnap.instances.own.size(), laterSnap.instances.size());
     rt.restore(snap);
     for (int i = 0; i < 4; ++i) rt.frame();
     rt.restore(laterSnap);

@@ -144,14 +144,17 @@ SolveResult Solver::solve(const SolveOptions& options) {
     };
     std::vector<Open> frontier(1);
     frontier[0].node = 0;
-    const Ending start = settle(nodes[0].frames, options.settleFrames);
-    if (start != Ending::Rest) {
-        result.outcome = start == Ending::NoRest ? Outcome::GaveUp : Outcome::Unsolvable;
-        if (start == Ending::NoRest) result.bound = "the level never settles at its start";
+    const Ending first = settle(nodes[0].frames, options.settleFrames);
+    if (first != Ending::Rest) {
+        result.outcome = first == Ending::NoRest ? Outcome::GaveUp : Outcome::Unsolvable;
+        if (first == Ending::NoRest) result.bound = "the level never settles at its start";
         return finish();
     }
-    rt_.snapshot(frontier[0].snap);
-    seen.emplace(keys_.key(frontier[0].snap), 0);
+    // Every state is saved against the level's start, so what never changes is kept once.
+    RuntimeSnapshot start;
+    rt_.snapshot(start);
+    frontier[0].snap = start;
+    seen.emplace(keys_.key(start), 0);
 
     std::vector<Action> actions = {Action::Right, Action::Left, Action::Magnet};
     if (rest_.movesByItself(rt_)) actions.push_back(Action::Wait);
@@ -176,7 +179,7 @@ SolveResult Solver::solve(const SolveOptions& options) {
                 }
                 if (e == Ending::NoRest) unsettled = true;
                 if (e != Ending::Rest) continue;
-                rt_.snapshot(scratch);
+                rt_.snapshot(scratch, &start);
                 const std::uint64_t key = keys_.key(scratch);
                 const auto [it, fresh] =
                     seen.emplace(key, static_cast<std::uint32_t>(nodes.size()));

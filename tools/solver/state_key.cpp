@@ -1,6 +1,5 @@
 #include "tools/solver/state_key.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -19,56 +18,17 @@ using Saved = runner::SavedInstances;
 // The variables that do not decide anything from a state at rest: scratch values of the
 // scans and moves (recomputed every step), animation and highlight counters, fades, sound and
 // effect timers and ids, and pauses that end before the player may act.
+// clang-format off
 const std::string_view kIgnored[] = {
-    "i",
-    "j",
-    "xcheck",
-    "ycheck",
-    "obj_check",
-    "cl",
-    "dif",
-    "mov_spd",
-    "vy_limit",
-    "move_dis",
-    "move_disx",
-    "move_disy",
-    "mag_dis",
-    "mag_endx",
-    "mag_endy",
-    "my_magnet",
-    "magnet_type",
-    "my_backsolid",
-    "magnet_sprite",
-    "magnet_beam_alarm",
-    "magnet_sound_alarm",
-    "move_delay",
-    "white_draw",
-    "img",
-    "img_active",
-    "img_type",
-    "highlight",
-    "sfx",
-    "sfx_vol",
-    "rand_dir",
-    "eff",
-    "xmove_spd",
-    "puff_alarm",
-    "plr_dis",
-    "finish_alpha",
-    "arrow_img",
-    "efx",
-    "efy",
-    "mag_effect",
-    "plrx",
-    "plry",
-    "plrmag",
-    "plrdir",
-    "plr_cline",
-    "plr_insight",
-    "back_check_dir",
-    "backx",
-    "backy",
+    "i", "j", "xcheck", "ycheck", "obj_check", "cl", "dif", "mov_spd", "vy_limit", "move_dis",
+    "move_disx", "move_disy", "mag_dis", "mag_endx", "mag_endy", "my_magnet", "magnet_type",
+    "my_backsolid", "magnet_sprite", "magnet_beam_alarm", "magnet_sound_alarm", "move_delay",
+    "white_draw", "img", "img_active", "img_type", "highlight", "sfx", "sfx_vol", "rand_dir",
+    "eff", "xmove_spd", "puff_alarm", "plr_dis", "finish_alpha", "arrow_img", "efx", "efy",
+    "mag_effect", "plrx", "plry", "plrmag", "plrdir", "plr_cline", "plr_insight",
+    "back_check_dir", "backx", "backy",
 };
+// clang-format on
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     // splitmix64's finaliser over the running hash and the new value.
@@ -89,7 +49,7 @@ class Hasher {
     Hasher(const Saved& saved, const std::vector<bool>& ignored)
         : saved_(saved), ignored_(ignored) {}
 
-    std::uint64_t instance(const Saved::Instance& s) const {
+    std::uint64_t instance(const Saved::Instance& s, const Saved& owner) const {
         std::uint64_t h = place(s);
         h = mix(h, number(s.sprite));
         h = mix(h, number(s.mask));
@@ -97,9 +57,9 @@ class Hasher {
         h = mix(h, number(s.yscale));
         h = mix(h, s.visible ? 1 : 0);
         for (std::uint32_t v = s.firstVar; v < s.firstVar + s.varCount; ++v) {
-            const std::uint32_t slot = saved_.slots[v];
+            const std::uint32_t slot = owner.slots[v];
             if (ignored_[slot]) continue;
-            h = mix(mix(h, slot), value(saved_.values[v]));
+            h = mix(mix(h, slot), value(owner.values[v]));
         }
         return h;
     }
@@ -132,11 +92,18 @@ class Hasher {
 
     // An id counts as the kind and place of the instance it names, or as nothing at all.
     std::uint64_t instanceNamed(int id) const {
-        const auto& all = saved_.instances;
-        const auto it = std::lower_bound(all.begin(), all.end(), id,
-                                         [](const Saved::Instance& s, int i) { return s.id < i; });
-        if (it == all.end() || it->id != id) return 0x90de;
-        return place(*it);
+        std::size_t low = 0, high = saved_.size();  // by id: the instances are in creation order
+        const Saved* owner = nullptr;
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (saved_.at(mid, owner).id < id) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        if (low == saved_.size() || saved_.at(low, owner).id != id) return 0x90de;
+        return place(saved_.at(low, owner));
     }
 
     const Saved& saved_;
@@ -160,9 +127,12 @@ StateKeys::StateKeys(const runner::Runtime& rt) : ignored_(rt.def().slotNames.si
 std::uint64_t StateKeys::key(const runner::RuntimeSnapshot& snap) const {
     const Hasher hasher(snap.instances, ignored_);
     std::uint64_t sum = 0, count = 0;
-    for (const Saved::Instance& s : snap.instances.instances) {
+    const Saved& saved = snap.instances;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const Saved* owner = nullptr;
+        const Saved::Instance& s = saved.at(i, owner);
         if (isScenery(s.object)) continue;
-        sum += hasher.instance(s);  // in any order
+        sum += hasher.instance(s, *owner);  // in any order
         ++count;
     }
     return mix(sum, count);
