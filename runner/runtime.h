@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,7 +65,9 @@ struct RoomState {
 struct RuntimeSnapshot {
     SavedInstances instances;
     RoomState rooms;
-    LayerSet layers;
+    // Shared by the snapshots of a run while the layers stand unchanged.
+    std::shared_ptr<const std::vector<Layer>> layers;
+    int layerNextId = 1;
     InputState input;
     Random random;
     std::uint64_t frameCount = 0;
@@ -257,6 +260,8 @@ class Runtime {
     CollisionQueries collisions_;
     RoomState rooms_;
     LayerSet layers_;
+    // The layers as last saved or restored, for the next snapshot to share while they stand.
+    mutable std::shared_ptr<const std::vector<Layer>> savedLayers_;
 
     std::uint64_t frameCount_ = 0;
     std::uint64_t passCounter_ = 0;

@@ -8,7 +8,11 @@ void Runtime::snapshot(RuntimeSnapshot& out, const RuntimeSnapshot* base) const 
     if (pass_ != 0) fatal("a snapshot of the game was asked for during a frame");
     store_.save(out.instances, base ? &base->instances : nullptr);
     out.rooms = rooms_;
-    out.layers = layers_;
+    if (!savedLayers_ || *savedLayers_ != layers_.all()) {
+        savedLayers_ = std::make_shared<const std::vector<Layer>>(layers_.all());
+    }
+    out.layers = savedLayers_;
+    out.layerNextId = layers_.nextId();
     out.input = input_;
     out.random = gameRandom();
     out.frameCount = frameCount_;
@@ -24,7 +28,8 @@ void Runtime::restore(const RuntimeSnapshot& saved) {
     const bool otherRoom = saved.rooms.room != rooms_.room;
     rooms_ = saved.rooms;
     if (otherRoom && rooms_.room >= 0) collisions_.reset(roomWidth(), roomHeight());
-    layers_ = saved.layers;
+    layers_.restore(*saved.layers, saved.layerNextId);
+    savedLayers_ = saved.layers;
     input_ = saved.input;
     gameRandom() = saved.random;
     frameCount_ = saved.frameCount;

@@ -27,7 +27,7 @@ struct Move {
 };
 
 struct SolveOptions {
-    std::size_t maxStates = 400000;  // distinct states before the search gives up
+    std::size_t maxStates = 100000;  // distinct states before the search gives up
     int settleFrames = 600;          // frames an action may take to settle
     bool secret = false;             // the goal counts only once the room's secret is taken
 };
