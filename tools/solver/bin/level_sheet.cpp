@@ -35,10 +35,11 @@ constexpr int kColumns = 5, kViewW = 320, kViewH = 180, kPad = 8, kLabel = 26;
 constexpr Rgba kPaper{24, 24, 32, 255}, kInk{235, 235, 235, 255}, kDim{150, 150, 165, 255};
 constexpr Rgba kWarn{255, 120, 100, 255};
 
+const char* const kUsage =
+    "usage: level_sheet OUT.png [--world N] [--data FILE] [--source DIR] [--jobs N]\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "level_sheet: " << problem
-              << "\nusage: level_sheet OUT.png [--world N] [--data FILE] [--source DIR] "
-                 "[--jobs N]\n";
+    std::cerr << "level_sheet: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -80,7 +81,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--world" && hasValue) {
+        if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--world" && hasValue) {
             if (!wholeNumber(argv[++i], 0, 7, world)) return usage("--world takes 0 to 7");
         } else if (a == "--jobs" && hasValue) {
             if (!wholeNumber(argv[++i], 1, 256, jobs)) return usage("--jobs takes 1 to 256");

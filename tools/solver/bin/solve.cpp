@@ -36,10 +36,12 @@ struct Options {
     std::vector<std::string> rooms;
 };
 
+const char* const kUsage =
+    "usage: solve [--data FILE] [--source DIR] [--jobs N] [--max-states N] [--secret] "
+    "[--write DIR] [--table] (--all | ROOM...)\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "solve: " << problem
-              << "\nusage: solve [--data FILE] [--source DIR] [--jobs N] [--max-states N] "
-                 "[--secret] [--write DIR] [--table] (--all | ROOM...)\n";
+    std::cerr << "solve: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -62,7 +64,10 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         long long n = 0;
-        if (a == "--all") {
+        if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--all") {
             o.all = true;
         } else if (a == "--table") {
             o.table = true;
