@@ -1,17 +1,22 @@
-// The real game, headless: logic frames per second in level rooms, without and with pixels.
+// The real game, headless: logic frames per second in level rooms, without and with pixels
+// (the software drawing of a whole level frame: backgrounds, tiles, sprites and the HUD).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "generated/handover.h"
 #include "generated/objects.h"
+#include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
 
 namespace {
 
 constexpr int kFirstLevel = 3;      // the first level of the first world
+constexpr int kLevels = 160;
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
+constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
 
 struct Game {
     Game() {
@@ -34,6 +39,23 @@ struct Game {
         rt.gotoRoom(room);
         rt.settleRoomChange();
     }
+    // The level with the most to draw: tiles and placed instances.
+    int densestLevel() const {
+        const std::vector<runner::RoomDef>& rooms = session->data().rooms;
+        int best = kFirstLevel, most = -1;
+        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size()); ++r) {
+            int things = static_cast<int>(rooms[static_cast<std::size_t>(r)].instances.size());
+            for (const runner::LayerDef& l : rooms[static_cast<std::size_t>(r)].layers) {
+                things += static_cast<int>(std::count_if(l.tilemap.tiles.begin(), l.tilemap.tiles.end(),
+                                                         [](int t) { return t != 0; }));
+            }
+            if (things > most) {
+                most = things;
+                best = r;
+            }
+        }
+        return best;
+    }
     runner::GameCode code;
     std::unique_ptr<runner::GameSession> session;
 };
@@ -49,7 +71,14 @@ BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelWithPixels(benchmark::State& state) {
     Game game;
-    game.enter(kFirstLevel);
+    const int level = game.densestLevel();
+    game.enter(level);
+    // Without the intro that covers the level on its first entry.
+    runner::Runtime& rt = game.session->runtime();
+    rt.with(generated::oIntro, nullptr, nullptr,
+            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
+    rt.resolve(generated::oControl)->var(var::intro_offset) = 0;
+    state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(level)].name);
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());
@@ -73,5 +102,24 @@ void BM_LevelWithCrates(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelWithCrates)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// Lasers: the test room with its cloud gone, so that one beam crosses the room and leaves it (64
+// cells scanned) and the other reaches the floor, plus `n` more emitters firing across the room
+// from its left wall, one a row. Emitters scan and switches search in every Draw.
+void BM_LevelWithLasers(benchmark::State& state) {
+    Game game;
+    game.enter(kLaserRoom);
+    runner::Runtime& rt = game.session->runtime();
+    for (int object : {generated::oIntro, generated::oCloud_pos}) {
+        if (CInstance* inst = rt.resolve(object)) rt.destroyInstance(inst);
+    }
+    for (int n = 0; n < state.range(0); ++n) {
+        rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
+    }
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWithLasers)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

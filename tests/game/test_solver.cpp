@@ -3,8 +3,10 @@
 // reached by replaying the solution from the level's start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "runner/input_script.h"
 #include "runner/state_dump.h"
 #include "tools/solver/headless_game.h"
+#include "tools/solver/level_entry.h"
 #include "tools/solver/level_sources.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"
@@ -31,6 +34,52 @@ SolveResult solve(solver::HeadlessGame& game, const std::string& room, bool secr
     game.enter(index);
     solver::Solver search(game.runtime());
     return search.solve({.secret = secret});
+}
+
+// Every instance of the level by object and place.
+std::string placesOf(const runner::Runtime& rt) {
+    std::vector<std::string> places;
+    rt.forEachLive([&](const CInstance& i) {
+        if (!solver::isScenery(i.object_index)) {
+            places.push_back(std::to_string(i.object_index) + "@" + std::to_string(i.x) + "," +
+                             std::to_string(i.y));
+        }
+    });
+    std::sort(places.begin(), places.end());
+    std::string out;
+    for (const std::string& p : places) out += p + " ";
+    return out;
+}
+
+// The names of the variables the key reads that differ between two saves of one room.
+std::string changedVariables(const runner::Runtime& rt, const solver::StateKeys& keys,
+                             const runner::RuntimeSnapshot& a, const runner::RuntimeSnapshot& b) {
+    using Saved = runner::SavedInstances;
+    auto varsOf = [&](const Saved& saved, std::size_t i, std::map<std::string, std::string>& out) {
+        const Saved* owner = nullptr;
+        const Saved::Instance& s = saved.at(i, owner);
+        if (solver::isScenery(s.object)) return;
+        const std::string who = rt.objects().get(s.object).name + ".";
+        for (std::uint32_t v = s.firstVar; v < s.firstVar + s.varCount; ++v) {
+            const auto slot = static_cast<int>(owner->slots[v]);
+            const RValue& value = owner->values[v];
+            if (!keys.ignores(slot)) {
+                out[who + rt.slotName(slot)] +=
+                    value.isArray() ? "[]" : runner::toText(value) + " ";
+            }
+        }
+    };
+    std::map<std::string, std::string> before, after;
+    for (std::size_t i = 0; i < a.instances.size(); ++i) varsOf(a.instances, i, before);
+    for (std::size_t i = 0; i < b.instances.size(); ++i) varsOf(b.instances, i, after);
+    std::string out;
+    for (const auto& [name, value] : after) {
+        if (before[name] != value) out += name + " ";
+    }
+    for (const auto& [name, value] : before) {
+        if (!after.contains(name)) out += name + " ";
+    }
+    return out;
 }
 
 std::vector<Action> actionsOf(const SolveResult& r) {
@@ -139,6 +188,52 @@ TEST(Solver, RestoredStatesAreThoseOfAFreshReplay) {
         rt.frame();
     }
     EXPECT_EQ(rt.resolve(generated::oControl)->get(var::goal_reach).num(), 1);
+}
+
+// Rolling one cell, back and there again, everything else as it stood, leads to the state the
+// first roll led to: the key must not see what only the time that passed changed (an animation,
+// a timer). Played in every room with a player that can roll both ways; a failure names the
+// variables. (The level's start itself, before its first frame, lacks what the first frame
+// sets, and may be met once more.)
+TEST(StateKeys, ARoundTripMeetsItsStartAgain) {
+    using enum Action;
+    solver::HeadlessGame game(kData);
+    runner::Runtime& rt = game.runtime();
+    int trips = 0;
+    for (const solver::RoomSource& room :
+         solver::roomSources(std::filesystem::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        const bool testRoom = room.file.parent_path().filename() == "test";
+        if (room.placeholder || !(solver::isLevelRoom(room.room) || testRoom)) continue;
+        game.enter(room.room);
+        if (!rt.exists(generated::oPlr)) continue;
+        solver::Solver search(rt);
+        std::uint64_t frames = 0;
+        if (search.settle(frames, 600) != solver::Solver::Ending::Rest) continue;
+        runner::RuntimeSnapshot start, there, again;
+        rt.snapshot(start);
+        const std::string places = placesOf(rt);
+        for (const auto& [out, back] : {std::pair{Right, Left}, std::pair{Left, Right}}) {
+            rt.restore(start);
+            if (search.play(out, frames, 600) != solver::Solver::Ending::Rest ||
+                placesOf(rt) == places) {
+                continue;
+            }
+            rt.snapshot(there);
+            const std::string placesThere = placesOf(rt);
+            if (search.play(back, frames, 600) != solver::Solver::Ending::Rest ||
+                placesOf(rt) != places ||
+                search.play(out, frames, 600) != solver::Solver::Ending::Rest ||
+                placesOf(rt) != placesThere) {
+                continue;  // no way back and there again, or something else moved
+            }
+            ++trips;
+            rt.snapshot(again);
+            EXPECT_EQ(search.keys().key(again), search.keys().key(there))
+                << room.name << ": changed by the time alone: "
+                << changedVariables(rt, search.keys(), there, again);
+        }
+    }
+    EXPECT_GE(trips, 5);
 }
 
 }  // namespace

@@ -287,16 +287,16 @@ def floor_switch(body, dark, light, pressed):
     return c
 
 
-def gate(body, dark, light, symbol, open_):
+def gate(body, dark, light, symbol, open_, bars=None):
     """A gate block: bars in its colour round a plate with its symbol; open, only a dotted
     outline and the plate remain (the game also draws it at half alpha)."""
     c = canvas16()
     if not open_:
         bevel_block(c, 0, 0, 16, 16, body, light, dark, round_corners=False)
         for x in (4, 11):
-            c.vline(x, 2, 13, dark)
-        c.hline(2, 13, 3, dark)
-        c.hline(2, 13, 12, dark)
+            c.vline(x, 2, 13, bars or dark)
+        c.hline(2, 13, 3, bars or dark)
+        c.hline(2, 13, 12, bars or dark)
         c.rect(5, 5, 6, 6, 'o')
         c.rect(6, 6, 4, 4, light)
         symbol(c)
@@ -343,19 +343,23 @@ def add_zap(reg):
         for dx, dy in ((3, 0), (4, 0), (2, 1), (3, 1), (1, 2), (2, 2), (3, 2), (4, 2), (3, 3),
                        (2, 4), (1, 5)):
             c.set(5 + dx, 5 + dy, 'y')
-    reg.sprite("sZap_block", 16, 16, [gate('d', '9', 'g', big_bolt, False), gate('y', '9', 'g', big_bolt, True)],
+    # Closed, a dark barrier with live yellow bars (the colour of a switched-on zap switch).
+    reg.sprite("sZap_block", 16, 16, [gate('6', '9', '7', big_bolt, False, bars='y'),
+                                      gate('y', '9', 'g', big_bolt, True)],
                what="zap gate: 0 closed, 1 open", who=WHO)
 
 
 # --- lasers ----------------------------------------------------------------------------------
 
 def add_lasers(reg):
+    """The beam is the hazard, so it burns red like the spike boxes' eyes: a white-hot core in a
+    red band edged dark, pulsing thicker every other frame, with sparks running along it."""
     e = canvas16()
     bevel_block(e, 0, 0, 16, 16, '6', '7', '9')
     e.rect(2, 4, 10, 8, '9')
     e.rect(11, 3, 5, 10, 'o')
-    e.rect(12, 4, 4, 8, '7')
-    e.rect(13, 6, 3, 4, 's')
+    e.rect(12, 4, 4, 8, 'q')
+    e.rect(13, 6, 3, 4, 'r')
     e.rect(14, 7, 2, 2, 'w')
     e.rect(3, 6, 7, 1, 'g')
     e.rect(3, 9, 7, 1, 'g')
@@ -366,22 +370,25 @@ def add_lasers(reg):
     beams, ends = [], []
     for f in range(4):
         b = canvas16()
-        wob = [0, 1, 0, -1][f]
-        b.rect(0, 5, 16, 6, 'a')
-        b.rect(0, 6 + (wob > 0), 16, 4 - abs(wob), 's')
+        wide = f % 2
+        if wide:
+            b.rect(0, 4, 16, 8, 'a')
+        b.rect(0, 5, 16, 6, 'q')
+        b.rect(0, 6 - wide, 16, 4 + 2 * wide, 'r')
         b.rect(0, 7, 16, 2, 'w')
         for x in range(f * 4 % 16, 16, 8):
-            b.set(x, 6, 'p')
-            b.set((x + 3) % 16, 9, 'p')
+            b.set(x, 6, 'h')
+            b.set((x + 4) % 16, 9, 'y')
         beams.append(b)
         en = canvas16()
-        en.disc(7.5, 7.5, 3 + (f % 2), 's')
-        en.disc(7.5, 7.5, 2, 'w')
+        en.disc(7.5, 7.5, 4 + wide, 'q')
+        en.disc(7.5, 7.5, 3 + wide, 'r')
+        en.disc(7.5, 7.5, 1.5 + wide * 0.5, 'w')
         rnd = random.Random(f)
-        for _ in range(5):
+        for k in range(6):
             a = rnd.uniform(0, 2 * math.pi)
-            r = rnd.uniform(4, 7)
-            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'p' if _ % 2 else 'w')
+            r = rnd.uniform(5, 7.5)
+            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'y' if k % 2 else 'w')
         ends.append(en)
     reg.sprite("sLaser_beam", 16, 16, beams, origin=(8, 8),
                what="one cell of laser beam, drawn rotated by dir", who="laser Draw")
@@ -392,9 +399,9 @@ def add_lasers(reg):
         c = canvas16()
         bevel_block(c, 0, 0, 16, 16, '6', '7', '9')
         c.disc(7.5, 7.5, 5, 'o')
-        c.disc(7.5, 7.5, 4, ['d', 'v', 't', 's', 'p'][k])
+        c.disc(7.5, 7.5, 4, ['d', 'q', 'q', 'r', 'r'][k])
         if k >= 2:
-            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'p' if k < 4 else 'w')
+            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'r' if k < 3 else ('p' if k < 4 else 'w'))
         c.set(6, 5, 'w' if k else 'g')
         sw.append(c)
     reg.sprite("sLaser_switch", 16, 16, sw, what="laser switch: frame 0 dark to 4 fully lit", who="laser switch Draw")
@@ -406,26 +413,27 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
-    """A hazard cell: a small armoured core; the spikes of each open side fill the cell's edge
-    band, so everything that looks sharp lies inside the cell that kills."""
+    """A hazard cell: a small dark red core with glowing, scowling eyes; the spikes of each open
+    side are sharp silver teeth in the cell's edge band, so everything that looks sharp lies
+    inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 3, 3, 10, 10, 'd', 'g', '9')
+        bevel_block(c, 3, 3, 10, 10, 'q', 'r', 'o')
         blink = f == 3
         for ex in (5, 9):
             if blink:
-                c.hline(ex, ex + 1, 8, 'r')
+                c.hline(ex, ex + 1, 8, 'y')
             else:
-                c.rect(ex, 7, 2, 2, 'r')
+                c.rect(ex, 7, 2, 2, 'y')
                 c.set(ex + (f == 1), 7, 'w')
-        c.line(5, 6, 6, 6, 'o')
-        c.line(9, 6, 10, 6, 'o')
+        c.line(5, 5, 6, 6, 'o')
+        c.line(10, 5, 9, 6, 'o')
         frames.append(c)
     reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
     s = canvas16()
-    tooth = ["o...", "wo..", "wlo.", "llgo", "lgo.", "go.."]   # one spike pointing right
-    for y0 in (2, 8):
+    tooth = ["o...", "lo..", "wlwo", "lgo.", "go.."]   # one spike pointing right
+    for y0 in (3, 8):
         for dy, row in enumerate(tooth):
             for dx, ch in enumerate(row):
                 if ch != '.':

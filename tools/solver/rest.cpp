@@ -52,15 +52,15 @@ bool playerAtRest(Runtime& rt, CInstance& plr) {
            (rt.placeMeeting(&plr, plr.x, plr.y + 1, oSolid) || on(plr, var::cloud_stop, 1));
 }
 
-// Crates and clouds: on their cell, their magnet move and hover over.
-bool blockAtRest(Runtime&, CInstance& block) {
-    return still(block) && onGrid(block) && atTarget(block) && zero(block, var::mag_move) &&
-           zero(block, var::fall_delay);
+// Clouds: on their cell, their magnet move over (a cloud never falls, so its hover counter
+// stays as the magnet left it).
+bool cloudAtRest(Runtime&, CInstance& block) {
+    return still(block) && onGrid(block) && atTarget(block) && zero(block, var::mag_move);
 }
 
-// A crate also stands on something.
+// A crate also has its hover over and stands on something.
 bool crateAtRest(Runtime& rt, CInstance& crate) {
-    return blockAtRest(rt, crate) &&
+    return cloudAtRest(rt, crate) && zero(crate, var::fall_delay) &&
            (rt.placeMeeting(&crate, crate.x, crate.y + 2, oSolid) ||
             rt.placeMeeting(&crate, crate.x, crate.y + 2, oPlr) ||
             rt.placeMeeting(&crate, crate.x, crate.y + 2, oCloud_platform));
@@ -89,7 +89,7 @@ namespace {
 // Kinds that are not listed are at rest when they did not move in the last frame.
 const RestRule kRules[] = {
     {oPlr, playerAtRest, false},  {oPush_crate, crateAtRest, false},
-    {oCloud, blockAtRest, false}, {oCloud_magparent, blockAtRest, false},
+    {oCloud, cloudAtRest, false}, {oCloud_magparent, cloudAtRest, false},
     {oMetal, metalAtRest, false}, {oMetal_swap, metalAtRest, false},
 };
 

@@ -16,8 +16,8 @@ using namespace generated;
 using Saved = runner::SavedInstances;
 
 // The variables that do not decide anything from a state at rest: scratch values of the
-// scans and moves (recomputed every step), animation and highlight counters, fades, sound and
-// effect timers and ids, and pauses that end before the player may act.
+// scans, moves and loops (recomputed every step), animation and highlight counters, fades,
+// sound and effect timers and ids, and pauses that end before the player may act.
 // clang-format off
 const std::string_view kIgnored[] = {
     "i", "j", "xcheck", "ycheck", "obj_check", "cl", "dif", "mov_spd", "vy_limit", "move_dis",
@@ -26,7 +26,7 @@ const std::string_view kIgnored[] = {
     "white_draw", "img", "img_active", "img_type", "highlight", "sfx", "sfx_vol", "rand_dir",
     "eff", "xmove_spd", "puff_alarm", "plr_dis", "finish_alpha", "arrow_img", "efx", "efy",
     "mag_effect", "plrx", "plry", "plrmag", "plrdir", "plr_cline", "plr_insight",
-    "back_check_dir", "backx", "backy",
+    "back_check_dir", "backx", "backy", "laser_img", "lasr", "sound_delay", "spr", "sw", "zps",
 };
 // clang-format on
 

@@ -21,6 +21,8 @@ class StateKeys {
   public:
     explicit StateKeys(const runner::Runtime& rt);
     std::uint64_t key(const runner::RuntimeSnapshot& snap) const;
+    // Whether the key leaves this variable out.
+    bool ignores(int slot) const { return ignored_[static_cast<std::size_t>(slot)]; }
 
   private:
     std::vector<bool> ignored_;  // by slot
