@@ -92,10 +92,10 @@ class Runtime {
     // Runs one frame: input edges, animation, Step, removal, Draw, then any room change,
     // restart or end that was asked for.
     void frame();
-    // Between two frames only: the run as it stands, and the run put back as it stood. Frames
-    // after a restore run exactly as they ran after the snapshot was taken.
-    // Against a base (an earlier snapshot of this run, itself taken without one, kept alive
-    // while this one is used), what stands unchanged is shared with it.
+    // Between two frames only: the run as it stands, saved, and put back. The frames after a
+    // restore run exactly as they ran after the snapshot was taken. Against a base (an earlier
+    // snapshot of this run, itself taken without one, kept alive while this one is used), what
+    // stands unchanged is shared with it.
     void snapshot(RuntimeSnapshot& out, const RuntimeSnapshot* base = nullptr) const;
     void restore(const RuntimeSnapshot& saved);
     bool ended() const { return rooms_.ended; }

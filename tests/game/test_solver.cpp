@@ -114,6 +114,12 @@ TEST(Solver, FindsTheKnownAnswers) {
         EXPECT_EQ(r.outcome, c.outcome) << r.bound;
         EXPECT_EQ(actionsOf(r), c.actions);
     }
+
+    // Held to a number of states, the search gives up and says why.
+    game.enter(game.runtime().roomByName("solver_crates"));
+    const SolveResult bounded = solver::Solver(game.runtime()).solve({.maxStates = 100});
+    EXPECT_EQ(bounded.outcome, Outcome::GaveUp);
+    EXPECT_EQ(bounded.bound, "more than 100 states");
 }
 
 TEST(Solver, GivesTheSameFiguresEveryRun) {

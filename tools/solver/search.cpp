@@ -146,7 +146,10 @@ SolveResult Solver::solve(const SolveOptions& options) {
     frontier[0].node = 0;
     const Ending first = settle(nodes[0].frames, options.settleFrames);
     if (first != Ending::Rest) {
-        result.outcome = first == Ending::NoRest ? Outcome::GaveUp : Outcome::Unsolvable;
+        result.outcome = first == Ending::Goal   ? Outcome::Solved  // without a move
+                         : first == Ending::Lost ? Outcome::Unsolvable
+                                                 : Outcome::GaveUp;
+        result.frames = nodes[0].frames;
         if (first == Ending::NoRest) result.bound = "the level never settles at its start";
         return finish();
     }
@@ -196,6 +199,12 @@ SolveResult Solver::solve(const SolveOptions& options) {
                 nodes.push_back(node);
                 next.push_back({it->second, std::move(scratch)});
                 scratch = RuntimeSnapshot();
+                if (nodes.size() > options.maxStates) {
+                    result.outcome = Outcome::GaveUp;
+                    result.bound = "more than " + std::to_string(options.maxStates) + " states";
+                    result.states = nodes.size();
+                    return finish();
+                }
             }
         }
         if (solved) {
@@ -206,12 +215,6 @@ SolveResult Solver::solve(const SolveOptions& options) {
                 if (n.parent == 0) break;
             }
             std::reverse(result.moves.begin(), result.moves.end());
-            result.states = nodes.size();
-            return finish();
-        }
-        if (nodes.size() > options.maxStates) {
-            result.outcome = Outcome::GaveUp;
-            result.bound = "more than " + std::to_string(options.maxStates) + " states";
             result.states = nodes.size();
             return finish();
         }
