@@ -122,4 +122,18 @@ void BM_LevelWithLasers(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelWithLasers)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
+// The test rooms of belts (220), lifts (221), teleport pads (222), crumbling blocks (223) and
+// the room of 26 tuned lifts (224), each with its things at rest: every lift probes its top in
+// every step, every belt looks at every mover, every pad searches for its partner.
+void BM_MechanismRoom(benchmark::State& state) {
+    Game game;
+    game.enter(static_cast<int>(state.range(0)));
+    runner::Runtime& rt = game.session->runtime();
+    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MechanismRoom)->DenseRange(220, 224)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
