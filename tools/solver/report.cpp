@@ -78,7 +78,6 @@ std::string solutionScript(const std::string& name, const SolveResult& r) {
     std::string out =
         "# " + name + ": the shortest solution the level solver found, " + shortestText(r) + ".\n";
     for (const Move& m : r.moves) {
-        if (m.action == Action::Wait) continue;  // nothing to press: the frames pass
         out += format("%llu press %s\n", static_cast<unsigned long long>(m.frame),
                       actionName(m.action));
     }

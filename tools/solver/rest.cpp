@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "mechanisms/transport.h"
 #include "tools/solver/state_key.h"
 
 namespace solver {
@@ -76,24 +77,37 @@ bool stillAtRest(Runtime&, CInstance& inst) {
     return still(inst);
 }
 
+// The things that carry the player and the blocks (lifts, belts, crumbling blocks, teleport
+// pads) answer for themselves, by the tests their own code keeps beside their steps.
+template <bool (*settled)(CInstance*)>
+bool carrierAtRest(Runtime&, CInstance& inst) {
+    return settled(&inst);
+}
+
 }  // namespace
 
 struct RestRule {
     int object;  // and its children, unless they have a rule of their own
     bool (*atRest)(Runtime&, CInstance&);
-    bool movesByItself;  // waiting is a choice where one stands
 };
 
 namespace {
 
 // Kinds that are not listed are at rest when they did not move in the last frame.
 const RestRule kRules[] = {
-    {oPlr, playerAtRest, false},  {oPush_crate, crateAtRest, false},
-    {oCloud, cloudAtRest, false}, {oCloud_magparent, cloudAtRest, false},
-    {oMetal, metalAtRest, false}, {oMetal_swap, metalAtRest, false},
+    {oPlr, playerAtRest},
+    {oPush_crate, crateAtRest},
+    {oCloud, cloudAtRest},
+    {oCloud_magparent, cloudAtRest},
+    {oMetal, metalAtRest},
+    {oMetal_swap, metalAtRest},
+    {oLift, carrierAtRest<game::liftSettled>},
+    {oConveyor_parent, carrierAtRest<game::conveyorSettled>},
+    {oBreakblock, carrierAtRest<game::breakblockSettled>},
+    {oTeleport_parent, carrierAtRest<game::teleportSettled>},
 };
 
-const RestRule kStill{runner::kNoObject, stillAtRest, false};
+const RestRule kStill{runner::kNoObject, stillAtRest};
 
 }  // namespace
 
@@ -119,14 +133,6 @@ bool RestRules::atRest(Runtime& rt) const {
         }
     });
     return rest;
-}
-
-bool RestRules::movesByItself(const Runtime& rt) const {
-    bool moves = false;
-    rt.forEachLive([&](const CInstance& inst) {
-        moves = moves || byObject_[static_cast<std::size_t>(inst.object_index)]->movesByItself;
-    });
-    return moves;
 }
 
 }  // namespace solver

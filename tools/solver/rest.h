@@ -18,8 +18,6 @@ class RestRules {
     explicit RestRules(const runner::Runtime& rt);
     // Every instance of the level at rest after the frame just run (or before the first).
     bool atRest(runner::Runtime& rt) const;
-    // Something in the level moves by itself, so that waiting is a choice of its own.
-    bool movesByItself(const runner::Runtime& rt) const;
 
   private:
     std::vector<const RestRule*> byObject_;  // its own rule or its nearest ancestor's

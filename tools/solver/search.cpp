@@ -23,8 +23,6 @@ int keyOf(Action a) {
             return runner::vk_left;
         case Action::Magnet:
             return kKeyZ;
-        case Action::Wait:
-            break;
     }
     return -1;
 }
@@ -52,8 +50,6 @@ const char* actionName(Action a) {
             return "left";
         case Action::Magnet:
             return "z";
-        case Action::Wait:
-            return "wait";
     }
     return "?";
 }
@@ -101,25 +97,11 @@ Solver::Ending Solver::settle(std::uint64_t& frames, int settleFrames) {
 
 Solver::Ending Solver::play(Action action, std::uint64_t& frames, int settleFrames) {
     const int key = keyOf(action);
-    if (key >= 0) rt_.input().setKey(key, true);
+    rt_.input().setKey(key, true);
     rt_.frame();
     ++frames;
-    if (key >= 0) rt_.input().setKey(key, false);
-    Ending e = afterFrame();
-    if (action == Action::Wait) {
-        // On to the next stop: through the movement, if any, to rest again.
-        for (int n = 0; e == Ending::Rest && n < settleFrames; ++n) {
-            rt_.frame();
-            ++frames;
-            e = afterFrame();
-        }
-    }
-    for (int n = 0; e == Ending::NoRest && n < settleFrames; ++n) {
-        rt_.frame();
-        ++frames;
-        e = afterFrame();
-    }
-    return e;
+    rt_.input().setKey(key, false);
+    return settle(frames, settleFrames);
 }
 
 SolveResult Solver::solve(const SolveOptions& options) {
@@ -159,8 +141,7 @@ SolveResult Solver::solve(const SolveOptions& options) {
     frontier[0].snap = start;
     seen.emplace(keys_.key(start), 0);
 
-    std::vector<Action> actions = {Action::Right, Action::Left, Action::Magnet};
-    if (rest_.movesByItself(rt_)) actions.push_back(Action::Wait);
+    const Action actions[] = {Action::Right, Action::Left, Action::Magnet};
 
     bool unsettled = false;
     RuntimeSnapshot scratch;

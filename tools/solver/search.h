@@ -1,9 +1,10 @@
 // The level solver's search: breadth first over the player's choices at rest, on the real game
-// code. Each choice is a key pressed for one frame (roll right, roll left, fire the magnet;
-// waiting, where something in the level moves by itself), followed by frames until the level
-// has settled again. States met before (by StateKeys) are not searched again; deaths and
-// restarts end their branch. The first solution found has the fewest actions; among those of
-// that length it takes the one with the fewest frames.
+// code. Each choice is a key pressed for one frame (roll right, roll left, fire the magnet),
+// followed by frames until the level has settled again. Lifts, belts, crumbling blocks and
+// teleport pads move only in answer to what stands on them, and come to rest within those
+// frames, so waiting is never a choice of its own. States met before (by StateKeys) are not
+// searched again; deaths and restarts end their branch. The first solution found has the fewest
+// actions; among those of that length it takes the one with the fewest frames.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 namespace solver {
 
-enum class Action : std::uint8_t { Right, Left, Magnet, Wait };
+enum class Action : std::uint8_t { Right, Left, Magnet };
 const char* actionName(Action a);  // as an input script names the key: right, left, z
 
 // One action of a solution: pressed in frame `frame`, counting the level's first frame as 0.

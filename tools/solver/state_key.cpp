@@ -17,7 +17,8 @@ using Saved = runner::SavedInstances;
 
 // The variables that do not decide anything from a state at rest: scratch values of the
 // scans, moves and loops (recomputed every step), animation and highlight counters, fades,
-// sound and effect timers and ids, and pauses that end before the player may act.
+// sound and effect timers and ids, pauses that end before the player may act, and what is
+// written but never read.
 // clang-format off
 const std::string_view kIgnored[] = {
     "i", "j", "xcheck", "ycheck", "obj_check", "cl", "dif", "mov_spd", "vy_limit", "move_dis",
@@ -27,6 +28,9 @@ const std::string_view kIgnored[] = {
     "eff", "xmove_spd", "puff_alarm", "plr_dis", "finish_alpha", "arrow_img", "efx", "efy",
     "mag_effect", "plrx", "plry", "plrmag", "plrdir", "plr_cline", "plr_insight",
     "back_check_dir", "backx", "backy", "laser_img", "lasr", "sound_delay", "spr", "sw", "zps",
+    "rnd", "plm", "pcr", "cld", "cldm", "bcx1", "bcx_end1", "bcy1", "bcx2", "bcx_end2", "bcy2",
+    "click_alarm", "whoosh_alarm", "pulse_alpha", "telesound_alarm", "tele_check", "shake",
+    "pushcr", "at_target",
 };
 // clang-format on
 
