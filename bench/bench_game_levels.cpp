@@ -10,6 +10,7 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "tools/solver/level_entry.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ void BM_LevelWithPixels(benchmark::State& state) {
     const int level = game.densestLevel();
     game.enter(level);
     // Without the intro that covers the level on its first entry.
-    runner::Runtime& rt = game.session->runtime();
-    rt.with(generated::oIntro, nullptr, nullptr,
-            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-    rt.resolve(generated::oControl)->var(var::intro_offset) = 0;
+    solver::dismissIntro(game.session->runtime());
     state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(level)].name);
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
@@ -92,7 +90,7 @@ void BM_LevelWithCrates(benchmark::State& state) {
     Game game;
     game.enter(kOpenFloorLevel);
     runner::Runtime& rt = game.session->runtime();
-    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    solver::dismissIntro(rt);
     for (int n = 0; n < state.range(0); ++n) {
         rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
         rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
@@ -129,7 +127,7 @@ void BM_MechanismRoom(benchmark::State& state) {
     Game game;
     game.enter(static_cast<int>(state.range(0)));
     runner::Runtime& rt = game.session->runtime();
-    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    solver::dismissIntro(rt);
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();
     state.SetItemsProcessed(state.iterations());

@@ -4,6 +4,7 @@
 #include "core/prelude.h"
 #include "runner/gfx/graphics.h"
 #include "tests/support/game_run.h"
+#include "tools/solver/level_entry.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
     runner::Runtime& rt = run.runtime();
     rt.gotoRoom(rt.roomByName("w0_06"));
     rt.settleRoomChange();
-    rt.with(generated::oIntro, nullptr, nullptr, [&](CInstance* i, CInstance*) { rt.destroyInstance(i); });
-    run.first(generated::oControl)->var(var::intro_offset) = 0;
+    solver::dismissIntro(rt);
     runner::Graphics& gfx = run.session().gfx();
     gfx.recorder().setEnabled(true);
     gfx.setRasterise(true);
