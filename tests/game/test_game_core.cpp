@@ -197,8 +197,8 @@ TEST(Controller, LevelTableAndWorldNames) {
 TEST(Controller, GridFlagCameraShakeAndWorldClamp) {
     GameRun run;
     runner::Runtime& rt = run.runtime();
+    run.enterRoom(rt.room());
     CInstance* ctl = run.first(generated::oControl);
-    ctl->var(var::intro_offset) = 0;
     rt.with(generated::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 0);  // no player

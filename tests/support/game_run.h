@@ -12,6 +12,7 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "screens/intro.h"
 
 namespace testkit {
 
@@ -62,6 +63,10 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) runtime().frame();
     }
+
+    // Enters a room ready to play, as `tarvolin --room NAME` does: the intro skipped.
+    void enterRoom(int room) { game::enterRoomReadyToPlay(runtime(), room); }
+    void enterRoom(std::string_view name) { enterRoom(runtime().roomByName(name)); }
 
     CInstance* first(int object) { return runtime().resolve(object); }
     const RValue& global(int slot) { return runtime().global().raw(slot); }
