@@ -10,18 +10,9 @@
 namespace {
 
 using testkit::GameRun;
+using testkit::saveFile;
 
 std::string b64(const std::string& text) { return runner::base64Encode(text); }
-
-// A save file from key=value pairs (values as plain numbers, encoded here).
-std::string saveFile(const std::map<std::string, std::string>& options,
-                     const std::map<std::string, std::string>& progress) {
-    std::string text = "[OPTIONS]\r\n";
-    for (const auto& [k, v] : options) text += k + "=\"" + b64(v) + "\"\r\n";
-    text += "[PROGRESS]\r\n";
-    for (const auto& [k, v] : progress) text += k + "=\"" + b64(v) + "\"\r\n";
-    return text;
-}
 
 double controlVar(GameRun& run, int slot) { return run.first(generated::oControl)->get(slot).num(); }
 

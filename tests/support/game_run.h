@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,9 +13,20 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "runner/services/base64.h"
 #include "screens/intro.h"
 
 namespace testkit {
+
+// A save file from key=value pairs (values as plain numbers, encoded as the game stores them).
+inline std::string saveFile(const std::map<std::string, std::string>& options,
+                            const std::map<std::string, std::string>& progress) {
+    std::string text = "[OPTIONS]\r\n";
+    for (const auto& [k, v] : options) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    text += "[PROGRESS]\r\n";
+    for (const auto& [k, v] : progress) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    return text;
+}
 
 class GameRun {
 public:
