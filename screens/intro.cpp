@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 constexpr double kIntroDepth = -100000;
-constexpr double kStages = 10;      // the stage tables' length
+constexpr double kStages = 10;  // the stage tables' length
 constexpr double kLastStage = kStages - 1;
 constexpr double kFade = 0.025;      // of a stage's picture and of the prompt, per frame
 constexpr double kSlideStep = 0.02;  // of the slide onto the level, per frame
@@ -42,8 +42,8 @@ void nextStage(CInstance* self) {
 
 // A click or touch, any key, or any gamepad button, pressed this frame.
 bool anyInput(CInstance* self) {
-    return mouse_check_button_pressed(runner::mb_left) || keyboard_check_pressed(runner::vk_anykey) ||
-           self->get(var::gamepad_anykey_press) == 1;
+    return mouse_check_button_pressed(runner::mb_left) ||
+           keyboard_check_pressed(runner::vk_anykey) || self->get(var::gamepad_anykey_press) == 1;
 }
 
 // Only the current stage fades in, and only once the one before it is out; the others fade out.
@@ -104,7 +104,8 @@ void enterRoomReadyToPlay(runner::Runtime& rt, int room) {
     }
     rt.gotoRoom(room);
     rt.settleRoomChange();
-    rt.with(oIntro, nullptr, nullptr, [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
+    rt.with(oIntro, nullptr, nullptr,
+            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
     if (control) {
         control->var(var::intro_offset) = 0;
         if (level) control->var(var::start_in_level) = 1;
@@ -146,7 +147,8 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
         nextStage(self);
     }
     if (self->get(var::noskip_dev) > 0) self->var(var::noskip_dev) = self->get(var::noskip_dev) - 1;
-    if (self->get(var::start_delay) > 0) self->var(var::start_delay) = self->get(var::start_delay) - 1;
+    if (self->get(var::start_delay) > 0)
+        self->var(var::start_delay) = self->get(var::start_delay) - 1;
     if (self->get(var::start_delay) == 0) crossFade(self);
     const bool toMenu = G(var::in_level_load) == 0;
     if (toMenu && stage(self) > 1) self->var(var::stage_alpha).set(1, 1);  // the title stays up
@@ -175,8 +177,8 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
         entry(self, var::stage_alpha, 1) == 0) {
         self->var(var::intro_offset_fraction) = self->get(var::intro_offset_fraction) - kSlideStep;
     }
-    self->var(var::offset_ease) =
-        call(gml_Script_easeOutCubic, self, other, {self->get(var::intro_offset_fraction), 0, 1, 1});
+    self->var(var::offset_ease) = call(gml_Script_easeOutCubic, self, other,
+                                       {self->get(var::intro_offset_fraction), 0, 1, 1});
     set(oControl, var::intro_offset, self->get(var::offset_ease) * self->get(var::offset_amount));
     if (get(oControl, var::intro_offset) == 0) {
         set(oControl, var::start_in_level, 1);
@@ -185,7 +187,8 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
 
     // To the menu, through one transition.
     if (toMenu && stage(self) > 1 && !instance_exists(oTransition)) {
-        self->var(var::tr) = call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
+        self->var(var::tr) =
+            call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
         set(self->get(var::tr).num(), var::room_go, kMenuRoom);
     }
     if (room() == kMenuRoom) {

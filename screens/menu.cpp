@@ -93,7 +93,10 @@ constexpr Page kPages[] = {
     {"main_menu", var::main_menu_alpha, {var::world_alpha, var::quit_alpha, var::options_alpha}, 3},
     {"worlds", var::world_alpha, {var::main_menu_alpha, var::options_alpha, var::level_alpha}, 3},
     {"quit", var::quit_alpha, {var::main_menu_alpha}, 1},
-    {"options", var::options_alpha, {var::main_menu_alpha, var::world_alpha, var::credits_alpha}, 3},
+    {"options",
+     var::options_alpha,
+     {var::main_menu_alpha, var::world_alpha, var::credits_alpha},
+     3},
     {"credits", var::credits_alpha, {var::options_alpha}, 1},
     {"levels", var::level_alpha, {var::world_alpha}, 1},
 };
@@ -259,12 +262,18 @@ void sounds(CInstance* self) {
         int tracker;
         bool counts;
     } moved[] = {
-        {var::last_main_menu_select, true}, {var::last_quit_select, true},
-        {var::last_options_select, optionsShown}, {var::last_credits_select, creditsShown},
-        {var::last_world_select, true},     {var::last_level_selectx, levelsShown},
-        {var::last_level_selecty, levelsShown}, {var::last_sfxvol, true},
-        {var::last_music, true},            {var::last_screens, true},
-        {var::last_fulls, true},            {var::last_sshake, true},
+        {var::last_main_menu_select, true},
+        {var::last_quit_select, true},
+        {var::last_options_select, optionsShown},
+        {var::last_credits_select, creditsShown},
+        {var::last_world_select, true},
+        {var::last_level_selectx, levelsShown},
+        {var::last_level_selecty, levelsShown},
+        {var::last_sfxvol, true},
+        {var::last_music, true},
+        {var::last_screens, true},
+        {var::last_fulls, true},
+        {var::last_sshake, true},
         {var::last_lunlock, true},
     };
     for (const auto& m : moved) {
@@ -285,7 +294,8 @@ void sounds(CInstance* self) {
 
     // A back press, anywhere but on the fully shown main page.
     if (!(self->get(var::main_menu_alpha) == 1) &&
-        (G(var::button1_input_press) == 1 || flagSet(self, var::touch_button_released, kBackRegion)) &&
+        (G(var::button1_input_press) == 1 ||
+         flagSet(self, var::touch_button_released, kBackRegion)) &&
         !audio_is_playing(sndBack)) {
         play(self, sndBack);
     }
@@ -336,8 +346,8 @@ GML_EVENT(gml_Object_oMenu_Create_0) {
     for (int w = 0; w < 8; ++w) self->var(var::world_name).set(w, kWorldNames[w]);
     self->var(var::world_page) = 0;
     countOn(self, var::i, 100, [self](double i) { self->var(var::button_kind).set(i, "not set"); });
-    for (int slot : {var::level_selectx, var::level_selecty, var::level_alpha,
-                     var::mobile_select_alarm}) {
+    for (int slot :
+         {var::level_selectx, var::level_selecty, var::level_alpha, var::mobile_select_alarm}) {
         self->var(slot) = 0;
     }
     self->var(var::touch_button_press).set(200, 0);

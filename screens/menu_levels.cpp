@@ -18,8 +18,8 @@ constexpr double kColumns = 5, kRows = 4;
 struct Rgb {
     double r, g, b;
 };
-constexpr Rgb kDarkWorldColours[] = {{57, 21, 93},  {0, 90, 38},   {0, 82, 170}, {134, 36, 0},
-                                     {173, 0, 110}, {120, 0, 0},   {19, 37, 21}, {35, 25, 77}};
+constexpr Rgb kDarkWorldColours[] = {{57, 21, 93},  {0, 90, 38}, {0, 82, 170}, {134, 36, 0},
+                                     {173, 0, 110}, {120, 0, 0}, {19, 37, 21}, {35, 25, 77}};
 
 double world() {
     return get(oControl, var::current_world).num();
@@ -52,8 +52,7 @@ void keys(CInstance* self) {
     for (const auto& m : moves_) {
         if (moves(self, m.press, m.check)) self->var(m.axis) = self->get(m.axis) + m.by;
     }
-    if (G(var::button1_input_press) == 1 ||
-        self->get(var::touch_button_released).at(666) == 1) {
+    if (G(var::button1_input_press) == 1 || self->get(var::touch_button_released).at(666) == 1) {
         self->var(var::state) = "worlds";
     }
 }
@@ -95,8 +94,7 @@ void startLevel(CInstance* self, CInstance* other, double n) {
     set(oControl, var::current_level, n - 1);
     self->var(var::tr) =
         call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    set(self->get(var::tr).num(), var::room_go,
-        get(oControl, var::level_array).at(world(), n - 1));
+    set(self->get(var::tr).num(), var::room_go, get(oControl, var::level_array).at(world(), n - 1));
 }
 
 bool canStart(CInstance* self) {
@@ -119,7 +117,8 @@ void cell(CInstance* self, CInstance* other, double i, double j) {
             G(var::level_unlock_setting) == 0 && self->get(var::ls_img) == 3 ? 1 : 0;
         if (self->get(var::lockdraw) == 0) {
             draw_sprite(sLevel_previews0 + world(), n, vx + 20, vy + 42);
-            call(gml_Script_scrTouch_region, self, other, {vx + 20, vy + 42, 120, 74, kPreviewRegion});
+            call(gml_Script_scrTouch_region, self, other,
+                 {vx + 20, vy + 42, 120, 74, kPreviewRegion});
             previewLaid = true;
         }
     }
@@ -164,7 +163,8 @@ void cell(CInstance* self, CInstance* other, double i, double j) {
         const bool pressed = self->get(var::touch_button_press).at(n) == 1;
         const bool held =
             self->get(var::touch_button_check).at(n) == 1 && self->get(var::level_hold_alarm) == 0;
-        const bool preview = previewLaid && self->get(var::touch_button_press).at(kPreviewRegion) == 1;
+        const bool preview =
+            previewLaid && self->get(var::touch_button_press).at(kPreviewRegion) == 1;
         if (pressed || held || preview) startLevel(self, other, n);
     }
 }

@@ -11,7 +11,8 @@ struct Entry {
     const char* label;
     const char* opens;  // the page a confirm opens; none: the game ends
 };
-constexpr Entry kMainEntries[] = {{"options", "options"}, {"play", "worlds"}, {"quit game", "quit"}};
+constexpr Entry kMainEntries[] = {
+    {"options", "options"}, {"play", "worlds"}, {"quit game", "quit"}};
 constexpr Entry kQuitEntries[] = {{"main menu", "main_menu"}, {"quit game", nullptr}};
 
 // Right and left move the selection, wrapping round the entries.
@@ -47,7 +48,8 @@ void mainPage(CInstance* self, CInstance*) {
     }
     draw_set_halign(runner::fa_center);
     for (int k = 0; k < 3; ++k) {
-        if (runner::numbersEqual(selected, k)) draw_text(cx + 72 * (k - 1), vy + 114, kMainEntries[k].label);
+        if (runner::numbersEqual(selected, k))
+            draw_text(cx + 72 * (k - 1), vy + 114, kMainEntries[k].label);
     }
 
     if (self->get(var::main_menu_alpha) == 1) {
@@ -81,7 +83,8 @@ void quitPage(CInstance* self, CInstance*) {
     draw_set_colour(runner::c_white);
     const double labelX[] = {cx - 35, cx + 37};
     for (int k = 0; k < 2; ++k) {
-        if (runner::numbersEqual(selected, k)) draw_text(labelX[k], v.t + 114, kQuitEntries[k].label);
+        if (runner::numbersEqual(selected, k))
+            draw_text(labelX[k], v.t + 114, kQuitEntries[k].label);
     }
 
     if (self->get(var::quit_alpha) == 1) {

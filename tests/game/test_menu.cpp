@@ -62,7 +62,8 @@ class Menu {
     std::vector<DrawCall> sprites(int sprite) {
         std::vector<DrawCall> found;
         for (const DrawCall& d : run.session().gfx().recorder().calls()) {
-            if ((d.kind == DrawKind::Sprite || d.kind == DrawKind::SpriteExt) && d.sprite == sprite) {
+            if ((d.kind == DrawKind::Sprite || d.kind == DrawKind::SpriteExt) &&
+                d.sprite == sprite) {
                 found.push_back(d);
             }
         }
@@ -78,7 +79,9 @@ class Menu {
     int transitions() { return run.runtime().count(g::oTransition); }
 };
 
-void setGlobal(GameRun& run, int slot, RValue v) { run.runtime().global().var(slot) = std::move(v); }
+void setGlobal(GameRun& run, int slot, RValue v) {
+    run.runtime().global().var(slot) = std::move(v);
+}
 void setLevelsComplete(GameRun& run, int world, double n) {
     run.runtime().global().var(var::levels_complete).set(world, n);
 }
@@ -102,7 +105,8 @@ TEST(MenuPages, TheMainPageTakesInputOnceFullyShown) {
     Menu m;
     m.frames(10);
     EXPECT_LT(m.var(var::main_menu_alpha), 1.0);  // not exactly 1 ...
-    EXPECT_TRUE(m.menu()->get(var::main_menu_alpha) == 1);  // ... but equal to it as the game compares
+    EXPECT_TRUE(m.menu()->get(var::main_menu_alpha) ==
+                1);  // ... but equal to it as the game compares
 }
 
 // A page set in frame F: the leaving page falls in frames F+1 to F+10; the arriving page rises
@@ -120,16 +124,18 @@ TEST(MenuPages, TheLeavingPageFadesOutAndTheArrivingOneIn) {
         {"main to worlds", [](Menu&) {}, kZ, var::main_menu_alpha, var::world_alpha, 10},
         {"worlds back to main", [](Menu& m) { m.worlds(); }, kX, var::world_alpha,
          var::main_menu_alpha, 11},
-        {"worlds to levels", [](Menu& m) { m.worlds(); }, kZ, var::world_alpha, var::level_alpha, 10},
-        {"levels back to worlds", [](Menu& m) { m.levels(); }, kX, var::level_alpha, var::world_alpha,
-         11},
+        {"worlds to levels", [](Menu& m) { m.worlds(); }, kZ, var::world_alpha, var::level_alpha,
+         10},
+        {"levels back to worlds", [](Menu& m) { m.levels(); }, kX, var::level_alpha,
+         var::world_alpha, 11},
         {"main to quit", [](Menu& m) { m.go(runner::vk_right); }, kZ, var::main_menu_alpha,
          var::quit_alpha, 10},
-        {"quit back to main", [](Menu& m) {
+        {"quit back to main",
+         [](Menu& m) {
              m.go(runner::vk_right);
              m.go(kZ);
-         }, kX,
-         var::quit_alpha, var::main_menu_alpha, 11},
+         },
+         kX, var::quit_alpha, var::main_menu_alpha, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,9 +165,11 @@ TEST(MenuPages, KeyRepeat) {
     };
     const Case cases[] = {
         {"held", {{runner::vk_right, 0, 30}}, {0, 12, 18, 24, 30}},
-        {"let go for a frame", {{runner::vk_right, 0, 13}, {runner::vk_right, 15, 30}},
+        {"let go for a frame",
+         {{runner::vk_right, 0, 13}, {runner::vk_right, 15, 30}},
          {0, 12, 15, 27}},
-        {"right, then down without a gap", {{runner::vk_right, 0, 9}, {runner::vk_down, 10, 30}},
+        {"right, then down without a gap",
+         {{runner::vk_right, 0, 9}, {runner::vk_down, 10, 30}},
          {0, 10, 12, 18, 24, 30}},
     };
     for (const Case& c : cases) {
@@ -193,8 +201,8 @@ TEST(MenuPages, MainAndQuitPages) {
     const struct {
         int key;
         double select;
-    } round[] = {{runner::vk_right, 2}, {runner::vk_right, 0}, {runner::vk_left, 2},
-                 {runner::vk_left, 1}};
+    } round[] = {
+        {runner::vk_right, 2}, {runner::vk_right, 0}, {runner::vk_left, 2}, {runner::vk_left, 1}};
     for (const auto& r : round) {
         m.press(r.key);
         EXPECT_EQ(m.var(var::main_menu_select), r.select);
@@ -245,8 +253,8 @@ TEST(WorldPage, CellKinds) {
         {8, 0, 0, {"world", "world", "world", "world", "next_page"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.unlocked << " open, option " << c.unlockAll
-                                        << ", page " << c.page);
+        SCOPED_TRACE(testing::Message()
+                     << c.unlocked << " open, option " << c.unlockAll << ", page " << c.page);
         Menu m;
         setGlobal(m.run, var::worlds_unlocked, c.unlocked);
         setGlobal(m.run, var::level_unlock_setting, c.unlockAll);
@@ -271,7 +279,7 @@ TEST(WorldPage, ProgressCounts) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 0, 0, "0/20"}, {8, 7, 0, "7/20"}, {21, 20, 0, "20/20"},
+        {1, 0, 0, "0/20"}, {8, 7, 0, "7/20"},  {21, 20, 0, "20/20"},
         {1, 5, 1, "5/20"}, {21, 3, 1, "3/20"},
     };
     for (const Case& c : cases) {
@@ -351,8 +359,10 @@ TEST(LevelPage, CellLooks) {
         {"first level only", 1, {}, 0, {0}},
         {"two done, the third open", 3, {1, 2}, 0, {1, 1, 0}},
         {"a tick beyond the open levels", 2, {1, 5}, 0, {1, 0, 3, 3, 3}},
-        {"finished", 21, {1, 2, 3}, 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"all open by the option", 1, {2}, 1, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"finished", 21, {1, 2, 3}, 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0,
+                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"all open by the option", 1, {2}, 1, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,7 +421,10 @@ TEST(LevelPage, ConfirmStartsTheLevelThroughOneTransition) {
         double room;
     };
     const Case cases[] = {
-        {0, 0, 0, true, 3}, {2, 3, 1, true, 3 + 40 + 8}, {7, 4, 3, true, 162}, {0, 1, 0, false, 0},
+        {0, 0, 0, true, 3},
+        {2, 3, 1, true, 3 + 40 + 8},
+        {7, 4, 3, true, 162},
+        {0, 1, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "world " << c.world << " cell " << c.x << "," << c.y);
@@ -443,7 +456,8 @@ TEST(LevelPage, BackFromALevelSelectsIt) {
     run.enterRoom(9);  // level 7 of the first world
     CInstance* ctl = run.first(g::oControl);
     EXPECT_EQ(ctl->get(var::start_in_level).num(), 1);
-    const double tr = game::call(gml_Script_instance_create, ctl, ctl, {0, 0, g::oTransition}).num();
+    const double tr =
+        game::call(gml_Script_instance_create, ctl, ctl, {0, 0, g::oTransition}).num();
     game::set(tr, var::room_go, kMenuRoom);
     for (int f = 0; f < 80 && run.runtime().room() != kMenuRoom; ++f) run.frames(1);
     run.frames(40);
@@ -452,6 +466,31 @@ TEST(LevelPage, BackFromALevelSelectsIt) {
     EXPECT_EQ(ctl->get(var::start_in_level).num(), 0);
     EXPECT_EQ(menu->get(var::level_selectx).num(), 1);
     EXPECT_EQ(menu->get(var::level_selecty).num(), 1);
+}
+
+// On a touch screen the menu opens on the world page; a tap on a world opens its level page,
+// whose back button (or Backspace) leads back, and only that page shows the button.
+TEST(MenuPages, TouchScreenWorldTapAndBackButton) {
+    Menu m(GameRun::onPlatform(runner::os_ios));
+    EXPECT_EQ(m.state(), "worlds");
+    m.frames(25);
+    EXPECT_TRUE(m.sprites(g::sBack_button).empty());
+    runner::InputState& in = m.run.runtime().input();
+    in.setMousePosition(40, 80);  // world 0's cell
+    in.setMouseButton(runner::mb_left, true);
+    m.frames(1);
+    EXPECT_EQ(m.state(), "worlds");  // a cell acts when the finger is lifted
+    in.setMouseButton(runner::mb_left, false);
+    m.frames(25);
+    ASSERT_EQ(m.state(), "levels");
+    EXPECT_EQ(m.sprites(g::sBack_button).size(), 2u);  // its shadow and itself
+    m.hold(runner::vk_backspace, true);
+    m.frames(1);
+    EXPECT_EQ(m.state(), "levels");  // held, like a finger on the button
+    m.hold(runner::vk_backspace, false);
+    m.frames(1);  // released: back
+    EXPECT_EQ(m.state(), "worlds");
+    EXPECT_TRUE(runner::audio_is_playing(g::sndBack));
 }
 
 // Sounds: a move, a confirm and a back each once; the main page takes no back.

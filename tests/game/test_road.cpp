@@ -13,7 +13,8 @@ namespace {
 using testkit::Program;
 
 // A value of the first instance of an object in a --dump-state file, as its text.
-std::string instanceValue(const std::string& dump, const std::string& object, const std::string& key) {
+std::string instanceValue(const std::string& dump, const std::string& object,
+                          const std::string& key) {
     const std::size_t at = dump.find("{\"object\": \"" + object + "\"");
     if (at == std::string::npos) return "(no " + object + ")";
     const std::string rest = dump.substr(at, dump.find('\n', at) - at);
@@ -52,7 +53,9 @@ TEST_F(Program, AFirstRunOpensTheMenu) {
         std::filesystem::remove_all(path("save"));
         write("in.input", c.input);
         ASSERT_EQ(run(c.args + " --headless --frames 400 --input " + path("in.input") +
-                      " --dump-state " + path("d.json")).exitCode, 0);
+                      " --dump-state " + path("d.json"))
+                      .exitCode,
+                  0);
         const std::string dump = read("d.json");
         EXPECT_EQ(room(dump), c.room);
         EXPECT_EQ(instanceValue(dump, "oMenu", "state"), c.state);
@@ -83,8 +86,11 @@ TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
         write("still.input", c.input);
         write("roll.input", c.input + c.roll);
         for (const char* f : {"still", "roll"}) {
-            ASSERT_EQ(run(c.args + " --headless --frames 600 --input " + path(std::string(f) + ".input") +
-                          " --dump-state " + path(std::string(f) + ".json")).exitCode, 0);
+            ASSERT_EQ(
+                run(c.args + " --headless --frames 600 --input " + path(std::string(f) + ".input") +
+                    " --dump-state " + path(std::string(f) + ".json"))
+                    .exitCode,
+                0);
         }
         const std::string still = read("still.json"), rolled = read("roll.json");
         EXPECT_EQ(room(still), 3);
@@ -95,13 +101,16 @@ TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
 
 // A save made in play resumes there: the intro slides onto the saved level and it plays.
 TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
-    write("save/tarvolin_savedata",
-          testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"}}));
+    write(
+        "save/tarvolin_savedata",
+        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"}}));
     write("still.input", kTitleKey);
     write("roll.input", std::string(kTitleKey) + "400 hold right 20\n");
     for (const char* f : {"still", "roll"}) {
         ASSERT_EQ(run("--headless --frames 440 --input " + path(std::string(f) + ".input") +
-                      " --dump-state " + path(std::string(f) + ".json")).exitCode, 0);
+                      " --dump-state " + path(std::string(f) + ".json"))
+                      .exitCode,
+                  0);
     }
     const std::string still = read("still.json"), rolled = read("roll.json");
     EXPECT_EQ(room(still), 4);
@@ -117,7 +126,9 @@ TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
 TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
     const std::string solution = TARVOLIN_SOURCE_DIR "/data/solutions/first_steps.input";
     ASSERT_EQ(run("--headless --frames 900 --room first_steps --input " + solution +
-                  " --dump-state " + path("played.json")).exitCode, 0);
+                  " --dump-state " + path("played.json"))
+                  .exitCode,
+              0);
     EXPECT_EQ(room(read("played.json")), 4);
     const std::string save = read("save/tarvolin_savedata");
     EXPECT_NE(save.find("level_ticked0lvl1=\"MQ==\""), std::string::npos);  // 1
@@ -127,7 +138,8 @@ TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
     write("menu.input", "15 press z\n45 press z\n75 press right\n80 press z\n");
     ASSERT_EQ(run("--headless --frames 140 --room rMenu --input " + path("menu.input") +
                   " --screenshot 78:" + path("levels.png") + " --dump-state " + path("menu.json"))
-                  .exitCode, 0);
+                  .exitCode,
+              0);
     EXPECT_EQ(room(read("menu.json")), 4);
     EXPECT_EQ(instanceValue(read("menu.json"), "oControl", "current_level"), "1");
 }

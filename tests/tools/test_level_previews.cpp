@@ -15,7 +15,8 @@ using content::Image;
 using content::Rgba;
 
 constexpr Rgba kDeep{1, 1, 1, 255}, kMid{2, 2, 2, 255}, kLight{3, 3, 3, 255};
-constexpr Rgba kRed{4, 0, 0, 255}, kPole{5, 5, 5, 255}, kWhite{6, 6, 6, 255}, kOutline{7, 0, 0, 255};
+constexpr Rgba kRed{4, 0, 0, 255}, kPole{5, 5, 5, 255}, kWhite{6, 6, 6, 255},
+    kOutline{7, 0, 0, 255};
 constexpr Rgba kBrown{8, 4, 0, 255};
 
 const content::Palette& palette() {
@@ -78,11 +79,12 @@ Rgba cell(const Image& img, int col, int row, int dx = 2, int dy = 3) {
 TEST(LevelPreviews, DrawTheRoomsCellsInTheWorldsColours) {
     runner::RoomDef room;
     room.index = 3 + 20 * 2 + 4;  // world 2, level 5
-    room.instances = {at(kSolid, 0, 80), at(kSolid, 16, 80), at(kSolid, 16, 64), at(kKey, 48, 16),
-                      at(kSecret, 64, 16), at(kGoal, 80, 16), at(kPlr, 32, 16)};
+    room.instances = {at(kSolid, 0, 80),   at(kSolid, 16, 80), at(kSolid, 16, 64), at(kKey, 48, 16),
+                      at(kSecret, 64, 16), at(kGoal, 80, 16),  at(kPlr, 32, 16)};
     runner::RoomDef menu;
     menu.index = 2;  // not a level: no preview
-    const auto previews = content::drawLevelPreviews({menu, room}, objects(), kSolid, art(), palette());
+    const auto previews =
+        content::drawLevelPreviews({menu, room}, objects(), kSolid, art(), palette());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].sprite, "sLevel_previews2");
     EXPECT_EQ(previews[0].frame, 5);

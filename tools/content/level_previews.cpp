@@ -23,7 +23,8 @@ bool hiddenByDesign(const std::string& object) {
 }
 
 bool isPlayer(const std::string& object) {
-    return object == "oPlr" || object == "oPlr_up" || object == "oPlr_left" || object == "oPlr_down";
+    return object == "oPlr" || object == "oPlr_up" || object == "oPlr_left" ||
+           object == "oPlr_down";
 }
 
 Rgba colourNamed(const Palette& palette, const std::string& name) {
@@ -77,7 +78,8 @@ class PreviewPainter {
         }
     }
     void piece(double x, double y, int w, int h, Rgba colour) {
-        image_.fillRect(toMap(x), kTop + toMap(y), std::max(1, toMap(w)), std::max(1, toMap(h)), colour);
+        image_.fillRect(toMap(x), kTop + toMap(y), std::max(1, toMap(w)), std::max(1, toMap(h)),
+                        colour);
     }
     void player(double x, double y) { piece(x, y, kCell, kCell, player_); }
     void goal(double x, double y) {
@@ -136,18 +138,21 @@ std::vector<LevelPreview> drawLevelPreviews(const std::vector<runner::RoomDef>& 
             if (inst.object < 0 || inst.object >= static_cast<int>(objects.size())) continue;
             const runner::ObjectDef& obj = objects[static_cast<std::size_t>(inst.object)];
             if (inst.object == wallObject) {
-                walls.emplace_back(static_cast<int>(inst.x) / kCell, static_cast<int>(inst.y) / kCell);
+                walls.emplace_back(static_cast<int>(inst.x) / kCell,
+                                   static_cast<int>(inst.y) / kCell);
             } else if (isPlayer(obj.name)) {
                 players.push_back(&inst);
             } else if (obj.name == "oGoal") {
                 goals.push_back(&inst);
-            } else if (obj.visible && !hiddenByDesign(obj.name) && spriteByNumber.count(obj.sprite)) {
+            } else if (obj.visible && !hiddenByDesign(obj.name) &&
+                       spriteByNumber.count(obj.sprite)) {
                 pieces.push_back(&inst);
             }
         }
         paint.walls(walls);
         for (const runner::PlacedInstance* inst : pieces) {
-            const Art& sprite = *spriteByNumber[objects[static_cast<std::size_t>(inst->object)].sprite];
+            const Art& sprite =
+                *spriteByNumber[objects[static_cast<std::size_t>(inst->object)].sprite];
             const auto frame = static_cast<std::size_t>(inst->imageIndex) < sprite.frames.size()
                                    ? static_cast<std::size_t>(inst->imageIndex)
                                    : 0;
