@@ -29,6 +29,9 @@ class LevelRoom {
 
     GameRun run;
 
+    // Goes to another room ready to play, placed instances and all, as `--room` enters it.
+    void enter(int room) { run.enterRoom(room); }
+
     CInstance* control() { return run.first(generated::oControl); }
     CInstance* player() { return run.first(generated::oPlr); }
     double controlVar(int slot) { return control()->get(slot).num(); }
