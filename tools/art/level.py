@@ -287,16 +287,16 @@ def floor_switch(body, dark, light, pressed):
     return c
 
 
-def gate(body, dark, light, symbol, open_):
+def gate(body, dark, light, symbol, open_, bars=None):
     """A gate block: bars in its colour round a plate with its symbol; open, only a dotted
     outline and the plate remain (the game also draws it at half alpha)."""
     c = canvas16()
     if not open_:
         bevel_block(c, 0, 0, 16, 16, body, light, dark, round_corners=False)
         for x in (4, 11):
-            c.vline(x, 2, 13, dark)
-        c.hline(2, 13, 3, dark)
-        c.hline(2, 13, 12, dark)
+            c.vline(x, 2, 13, bars or dark)
+        c.hline(2, 13, 3, bars or dark)
+        c.hline(2, 13, 12, bars or dark)
         c.rect(5, 5, 6, 6, 'o')
         c.rect(6, 6, 4, 4, light)
         symbol(c)
@@ -343,7 +343,9 @@ def add_zap(reg):
         for dx, dy in ((3, 0), (4, 0), (2, 1), (3, 1), (1, 2), (2, 2), (3, 2), (4, 2), (3, 3),
                        (2, 4), (1, 5)):
             c.set(5 + dx, 5 + dy, 'y')
-    reg.sprite("sZap_block", 16, 16, [gate('d', '9', 'g', big_bolt, False), gate('y', '9', 'g', big_bolt, True)],
+    # Closed, a dark barrier with live yellow bars (the colour of a switched-on zap switch).
+    reg.sprite("sZap_block", 16, 16, [gate('6', '9', '7', big_bolt, False, bars='y'),
+                                      gate('y', '9', 'g', big_bolt, True)],
                what="zap gate: 0 closed, 1 open", who=WHO)
 
 
@@ -411,26 +413,27 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
-    """A hazard cell: a small armoured core; the spikes of each open side fill the cell's edge
-    band, so everything that looks sharp lies inside the cell that kills."""
+    """A hazard cell: a small dark red core with glowing, scowling eyes; the spikes of each open
+    side are sharp silver teeth in the cell's edge band, so everything that looks sharp lies
+    inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 3, 3, 10, 10, 'd', 'g', '9')
+        bevel_block(c, 3, 3, 10, 10, 'q', 'r', 'o')
         blink = f == 3
         for ex in (5, 9):
             if blink:
-                c.hline(ex, ex + 1, 8, 'r')
+                c.hline(ex, ex + 1, 8, 'y')
             else:
-                c.rect(ex, 7, 2, 2, 'r')
+                c.rect(ex, 7, 2, 2, 'y')
                 c.set(ex + (f == 1), 7, 'w')
-        c.line(5, 6, 6, 6, 'o')
-        c.line(9, 6, 10, 6, 'o')
+        c.line(5, 5, 6, 6, 'o')
+        c.line(10, 5, 9, 6, 'o')
         frames.append(c)
     reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
     s = canvas16()
-    tooth = ["o...", "wo..", "wlo.", "llgo", "lgo.", "go.."]   # one spike pointing right
-    for y0 in (2, 8):
+    tooth = ["o...", "lo..", "wlwo", "lgo.", "go.."]   # one spike pointing right
+    for y0 in (3, 8):
         for dy, row in enumerate(tooth):
             for dx, ch in enumerate(row):
                 if ch != '.':

@@ -136,6 +136,37 @@ void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, s
     }
 }
 
+bool descendsFrom(const std::vector<runner::ObjectDef>& objects, int object, int ancestor) {
+    for (std::size_t steps = 0; object != runner::kNoObject && steps <= objects.size(); ++steps) {
+        if (object == ancestor) return true;
+        object = objects[static_cast<std::size_t>(object)].parent;
+    }
+    return false;
+}
+
+// A switch gate follows the switches of its sprite's colour; a gate with none of the colour
+// sprites would stand closed for good, so no room may place one.
+void checkSwitchGates(const fs::path& file, const runner::RoomDef& room,
+                      const std::vector<runner::ObjectDef>& objects, const AssetNames& names) {
+    const auto gates = names.objects.find("oSwitch_block_parent");
+    if (gates == names.objects.end()) return;
+    std::vector<int> colours;
+    for (const char* sprite : {"sSwitch_block1", "sSwitch_block2", "sSwitch_block3"}) {
+        const auto it = names.sprites.find(sprite);
+        if (it != names.sprites.end()) colours.push_back(it->second);
+    }
+    for (const runner::PlacedInstance& p : room.instances) {
+        if (!descendsFrom(objects, p.object, gates->second)) continue;
+        const runner::ObjectDef& o = objects[static_cast<std::size_t>(p.object)];
+        if (std::find(colours.begin(), colours.end(), o.sprite) == colours.end()) {
+            std::ostringstream why;
+            why << file.string() << ": the switch gate " << o.name << " at (" << p.x << ", " << p.y
+                << ") has none of the colour sprites sSwitch_block1-3";
+            throw std::runtime_error(why.str());
+        }
+    }
+}
+
 }  // namespace
 
 runner::GameData packGame(const std::string& dataDir, PackReport* report,
@@ -191,6 +222,7 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     PackReport& rep = report ? *report : local;
     for (const fs::path& file : sourcesIn(root / "rooms", ".room")) {
         RoomSource src = parseRoom(readText(file), file.string(), names, game.codeNames);
+        checkSwitchGates(file, src.room, game.objects, names);
         const int index = src.room.index;
         if (index < 0 || index > 10000) throw SourceError(file.string(), 1, "room index out of range");
         if (static_cast<int>(game.rooms.size()) <= index) {
