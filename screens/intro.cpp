@@ -146,9 +146,9 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
         mouse_check_button_pressed(runner::mb_left) && stage(self) < 8) {
         nextStage(self);
     }
-    if (self->get(var::noskip_dev) > 0) self->var(var::noskip_dev) = self->get(var::noskip_dev) - 1;
-    if (self->get(var::start_delay) > 0)
-        self->var(var::start_delay) = self->get(var::start_delay) - 1;
+    for (int counter : {var::noskip_dev, var::start_delay}) {
+        if (self->get(counter) > 0) self->var(counter) = self->get(counter) - 1;
+    }
     if (self->get(var::start_delay) == 0) crossFade(self);
     const bool toMenu = G(var::in_level_load) == 0;
     if (toMenu && stage(self) > 1) self->var(var::stage_alpha).set(1, 1);  // the title stays up

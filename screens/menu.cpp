@@ -5,7 +5,6 @@
 // in menu_main.cpp, menu_worlds.cpp and menu_levels.cpp.
 #include "screens/menu.h"
 
-#include <iterator>
 #include <string_view>
 
 #include "generated/code_names.h"
