@@ -43,7 +43,7 @@ TEST(GameData, ObjectsInIndexOrderWithTheirParentsAndFlags) {
         {"oMetal_negative", "oMetal", false, true}, {"oMetal_break", "oMetal", false, true},
         {"oMetal_break_negative", "oMetal_negative", false, true},
         {"oMetal_break_swap", "oMetal_swap", false, true},
-        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, false},
+        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, true},
         {"oSwitch3", "oSwitch_parent", false, true}, {"oSwitch_block1", "oSwitch_block_parent", false, false},
         {"oConveyor_left", "oConveyor_parent", false, true}, {"oLift", nullptr, false, true},
         {"oBreakblock", nullptr, false, true},    {"oSpikebox", nullptr, false, false},

@@ -13,6 +13,7 @@
 #include "tools/content/level_previews.h"
 #include "tools/content/palette.h"
 #include "tools/synth/sound_library.h"
+#include "tools/synth/vorbis_encode.h"
 
 namespace content {
 
@@ -113,6 +114,9 @@ runner::FontAsset toFont(const Font& font) {
 }
 
 constexpr int kTilesetColumns = 8;
+
+// Sounds longer than this (the music) are stored compressed and decoded while they play.
+constexpr double kCompressedFromSeconds = 2.0;
 
 // The numbers the game's code names are marked "fixed" in an index; each must be taken by the
 // asset of that name, or the game would draw or play the wrong thing.
@@ -260,7 +264,14 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
         slot.name = sound.name;
         slot.rate = 44100;
         slot.channels = sound.pcm.channels;
-        slot.samples = std::move(sound.pcm.samples);
+        if (sound.pcm.seconds() > kCompressedFromSeconds) {
+            EncodedSound encoded = encodeVorbis(sound.pcm, sound.wrapped);
+            slot.vorbis = runner::SharedBytes::copyOf(std::move(encoded.ogg));
+            slot.lead = encoded.lead;
+            slot.frames = encoded.frames;
+        } else {
+            slot.samples = std::move(sound.pcm.samples);
+        }
     }
     for (const runner::RoomDef& r : game.rooms) {
         for (const runner::RoomDef& other : game.rooms) {
