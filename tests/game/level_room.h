@@ -11,32 +11,27 @@
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
-#include "tools/solver/level_entry.h"
 
 namespace testkit {
 
 class LevelRoom {
   public:
-    // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
-    // only the intro goes.
+    // The first level, entered ready to play. Emptied: only the controller is left;
+    // otherwise the level keeps what it placed.
     explicit LevelRoom(bool emptied = true) {
-        solver::dismissIntro(run.runtime());
+        run.enterRoom(run.runtime().room());
+        if (!emptied) return;
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (emptied && inst.object_index != generated::oControl) placed.push_back(&inst);
+            if (inst.object_index != generated::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
     }
 
     GameRun run;
 
-    // Goes to another room as a level is entered, placed instances and all; the intro goes.
-    void enter(int room) {
-        runner::Runtime& rt = run.runtime();
-        rt.gotoRoom(room);
-        rt.settleRoomChange();
-        solver::dismissIntro(rt);
-    }
+    // Goes to another room ready to play, placed instances and all, as `--room` enters it.
+    void enter(int room) { run.enterRoom(room); }
 
     CInstance* control() { return run.first(generated::oControl); }
     CInstance* player() { return run.first(generated::oPlr); }

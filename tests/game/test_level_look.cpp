@@ -4,16 +4,12 @@
 #include "core/prelude.h"
 #include "runner/gfx/graphics.h"
 #include "tests/support/game_run.h"
-#include "tools/solver/level_entry.h"
 
 namespace {
 
 TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
     testkit::GameRun run;
-    runner::Runtime& rt = run.runtime();
-    rt.gotoRoom(rt.roomByName("w0_06"));
-    rt.settleRoomChange();
-    solver::dismissIntro(rt);
+    run.enterRoom("w0_06");
     runner::Graphics& gfx = run.session().gfx();
     gfx.recorder().setEnabled(true);
     gfx.setRasterise(true);

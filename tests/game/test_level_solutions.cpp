@@ -15,7 +15,7 @@
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 #include "tools/content/packer.h"
-#include "tools/solver/level_entry.h"
+#include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
 
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    solver::enterLevel(rt, level.room);
+    run.enterRoom(level.room);  // as `tarvolin --room NAME` enters it
     ASSERT_EQ(rt.room(), level.room);
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";

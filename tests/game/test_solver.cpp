@@ -15,7 +15,7 @@
 #include "runner/input_script.h"
 #include "runner/state_dump.h"
 #include "tools/solver/headless_game.h"
-#include "tools/solver/level_entry.h"
+#include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"

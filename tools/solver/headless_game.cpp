@@ -7,7 +7,7 @@
 #include "core/prelude.h"
 #include "generated/handover.h"
 #include "runner/handover.h"
-#include "tools/solver/level_entry.h"
+#include "screens/intro.h"
 
 namespace solver {
 
@@ -38,7 +38,7 @@ HeadlessGame::~HeadlessGame() {
 
 void HeadlessGame::enter(int room) {
     runtime().restore(started_);
-    enterLevel(runtime(), room);
+    game::enterRoomReadyToPlay(runtime(), room);
     // The controller's save timer is stopped: the game would save the same progress in every
     // branch of a search, each time waiting for the disk, and processes searching side by side
     // would write over one another's file.

@@ -22,7 +22,8 @@ class HeadlessGame {
 
     runner::GameSession& session() { return *session_; }
     runner::Runtime& runtime() { return session_->runtime(); }
-    // Back to the state right after start-up, then into the room as the level select goes.
+    // Back to the state right after start-up, then into the room ready to play, as `--room`
+    // and the level checker enter it.
     void enter(int room);
 
   private:

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/solver/level_entry.h"
+#include "tools/solver/level_rooms.h"
 
 namespace solver {
 

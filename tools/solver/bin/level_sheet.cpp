@@ -19,7 +19,7 @@
 #include "tools/content/font.h"
 #include "tools/content/image.h"
 #include "tools/solver/headless_game.h"
-#include "tools/solver/level_entry.h"
+#include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
 #include "tools/solver/parallel.h"
 #include "tools/solver/report.h"
