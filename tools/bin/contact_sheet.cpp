@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using content::Art;
 using content::Image;
 using content::Rgba;
+using content::drawText;
 
 struct Assets {
     std::vector<Art> art;
@@ -40,19 +41,6 @@ struct Assets {
 
     const Art& sprite(const std::string& name) const { return *byName.at(name); }
 };
-
-void drawText(Image& dst, const content::Font& font, int x, int y, const std::string& text,
-              Rgba colour) {
-    for (char ch : text) {
-        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
-        if (it == font.glyphs.end()) continue;
-        const Image& g = it->second.image;
-        for (int gy = 0; gy < g.height(); ++gy)
-            for (int gx = 0; gx < g.width(); ++gx)
-                if (g.at(gx, gy).a && dst.contains(x + gx, y + gy)) dst.set(x + gx, y + gy, colour);
-        x += it->second.advance;
-    }
-}
 
 // A frame with a tint (multiplied, as the game's blend colour) and an alpha.
 Image tinted(const Image& src, Rgba tint, double alpha) {
