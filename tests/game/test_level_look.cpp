@@ -1,15 +1,31 @@
 // How a level looks: its walls come from the autotiled tile layer, in the world's tileset.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "core/prelude.h"
 #include "runner/gfx/graphics.h"
 #include "tests/support/game_run.h"
+#include "tools/solver/level_sources.h"
 
 namespace {
 
+// The last level room still waiting for its puzzle: the worlds are designed from the first.
+std::string lastPlaceholder() {
+    std::string name;
+    for (const solver::RoomSource& r :
+         solver::roomSources(std::filesystem::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        if (r.placeholder) name = r.name;
+    }
+    return name;
+}
+
 TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
     testkit::GameRun run;
-    run.enterRoom("w0_06");
+    const std::string placeholder = lastPlaceholder();
+    ASSERT_FALSE(placeholder.empty()) << "no placeholder level is left to look at";
+    run.enterRoom(placeholder);
     runner::Graphics& gfx = run.session().gfx();
     gfx.recorder().setEnabled(true);
     gfx.setRasterise(true);
