@@ -21,5 +21,10 @@
     X(finger_img) X(intro_offset_fraction) X(noskip_dev) X(offset_amount) X(offset_ease) \
     X(press_alpha) X(previous_alpha) X(stage) X(stage_alpha) X(stage_delay) X(start_delay) \
     X(y_up) \
+    /* the side buttons of touch devices */ \
+    X(ribbon_color) \
+    /* the options and credits screens */ \
+    X(creds_offset) X(option_txt) X(start_xoffset) X(vxc) X(vxstart) X(vyc) X(xoffset) \
     /* the pause menu */ \
-    X(active)
+    X(active) X(button_width) X(fade_alpha) X(fade_color) X(last_pause_select) X(pause_alpha) \
+    X(pause_select) X(tselect)
