@@ -27,4 +27,8 @@
     X(creds_offset) X(option_txt) X(start_xoffset) X(vxc) X(vxstart) X(vyc) X(xoffset) \
     /* the pause menu */ \
     X(active) X(button_width) X(fade_alpha) X(fade_color) X(last_pause_select) X(pause_alpha) \
-    X(pause_select) X(tselect)
+    X(pause_select) X(tselect) \
+    /* the world-complete screen, its rockets and confetti */ \
+    X(angle) X(bang_alarm) X(firework_alarm) X(fireworkx) X(fireworkx_side) X(firew_color) \
+    X(master_alpha) X(message) X(message_random) X(spin_speed) X(txt_alpha) X(world_name_pick) \
+    X(xspeed) X(yspeed)
