@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -95,8 +96,8 @@ int codeIndex(const std::vector<std::string>& codeNames, std::string_view name) 
 }
 
 // Fills a tile layer from the grid: every cell holding `c` gets the terrain tile of its solid
-// neighbours (above 1, right 2, below 4, left 8; the room's edge counts as solid), stored as
-// tile number + 1 since cell value 0 is no tile.
+// neighbours (the room's edge counts as solid), stored as tile number + 1 since cell value 0 is
+// no tile.
 void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, char c) {
     map.rows = static_cast<int>(grid.size());
     map.columns = 0;
@@ -112,12 +113,26 @@ void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, cha
             if (!solid(x, y) || x >= static_cast<int>(grid[static_cast<std::size_t>(y)].size())) continue;
             const int mask = (solid(x, y - 1) ? 1 : 0) | (solid(x + 1, y) ? 2 : 0) |
                              (solid(x, y + 1) ? 4 : 0) | (solid(x - 1, y) ? 8 : 0);
-            map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + mask;
+            map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + terrainTile(mask, x, y);
         }
     }
 }
 
 }  // namespace
+
+int terrainTile(int mask, int x, int y) {
+    if (mask != 15) return mask;
+    // A small integer hash of the position; five cells in eight stay plain.
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    const std::uint32_t pick = h % 8;
+    return pick < 5 ? 15 : static_cast<int>(20 + pick - 5);
+}
 
 ObjectTable parseObjects(std::string_view text, std::string_view file, const AssetNames& names) {
     ObjectTable table;
