@@ -54,16 +54,30 @@ TEST(GameSounds, IndexHoldsTheNumbersTheCodeUses) {
     }
 }
 
-TEST(GameSounds, EffectsAreShortAndPeakNearFullScale) {
+// Effects are short, never clip, and sound equally loud: their loudest moments lie within 3 dB
+// of each other, but for those the index marks quiet, which stay under the rest yet audible.
+TEST(GameSounds, EffectsAreShortAndEquallyLoud) {
+    const std::string file = kData + "/sounds/index";
+    std::map<std::string, bool> quiet;
+    for (const auto& e : content::parseSoundIndex(content::readSourceFile(file), file)) {
+        quiet[e.name] = e.quiet;
+    }
+    std::map<double, std::string> loud, soft;  // loudest 400 ms -> name
     for (const auto& s : rendered()) {
         if (s.index >= 35) continue;
-        const content::Loudness loud = content::measure(s.pcm);
+        const content::Loudness level = content::measure(s.pcm);
         EXPECT_EQ(s.pcm.channels, 1) << s.name;
-        EXPECT_NEAR(loud.peakDb, -1.0, 0.05) << s.name;
-        EXPECT_GT(loud.rmsDb, -30.0) << s.name;  // not a faint blip
+        EXPECT_LE(level.peakDb, -0.95) << s.name;
         EXPECT_GT(s.pcm.seconds(), 0.03) << s.name;
         EXPECT_LT(s.pcm.seconds(), 1.0) << s.name;
+        (quiet.at(s.name) ? soft : loud)[level.loudest] = s.name;
     }
+    ASSERT_GT(loud.size(), 20u);
+    EXPECT_LE(loud.rbegin()->first - loud.begin()->first, 3.0)
+        << loud.begin()->second << " to " << loud.rbegin()->second;
+    ASSERT_FALSE(soft.empty());
+    EXPECT_LT(soft.rbegin()->first, loud.begin()->first) << soft.rbegin()->second;
+    EXPECT_GT(soft.begin()->first, loud.begin()->first - 9) << soft.begin()->second;
 }
 
 // What the game's music object does with these sounds (loop restarts by hand, a margin before
