@@ -13,6 +13,7 @@
 #include "runner/datafile/datafile.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/graphics.h"
+#include "tests/game/level_room.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -180,32 +181,33 @@ TEST(Legibility, PlayerStandsOutInEveryWorld) {
     }
 }
 
-// A level with big wall masses, in every world. TARVOLIN_SHOT_DIR=dir saves each world's view
-// as dir/world_<n>.png.
+// A level with big wall masses, in every world, with a few hazards and blocks placed in it.
+// TARVOLIN_SHOT_DIR=dir saves each world's view as dir/world_<n>.png.
 TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
-    testkit::GameRun run;
-    runner::Runtime& rt = run.runtime();
-    runner::Graphics& gfx = run.session().gfx();
+    testkit::LevelRoom level(false);
+    runner::Runtime& rt = level.run.runtime();
+    runner::Graphics& gfx = level.run.session().gfx();
     const int firstTileset = gfx.spriteCount() - static_cast<int>(packed().tilesets.size());
+    const int room = rt.roomByName("pull_across");
+    int walls = 0;  // wall cells: tiles in the packed room's layer
+    for (const runner::LayerDef& layer : packed().rooms.at(static_cast<std::size_t>(room)).layers)
+        for (int t : layer.tilemap.tiles) walls += t != 0;
     for (int w = 0; w < 8; ++w) {
         SCOPED_TRACE(w);
-        run.first(generated::oControl)->var(var::current_world) = w;
-        rt.gotoRoom(rt.roomByName("pull_across"));
-        rt.settleRoomChange();
-        rt.with(generated::oIntro, nullptr, nullptr,
-                [&](CInstance* i, CInstance*) { rt.destroyInstance(i); });
-        run.first(generated::oControl)->var(var::intro_offset) = 0;
-        int walls = 0;  // wall cells: tiles in the packed room's layer
-        for (const runner::LayerDef& layer : packed().rooms.at(rt.roomByName("pull_across")).layers)
-            for (int t : layer.tilemap.tiles) walls += t != 0;
+        level.control()->var(var::current_world) = w;
+        level.enter(room);
+        level.place(generated::oCrate_pos, 96, 144);
+        level.place(generated::oSpikebox, 144, 96);
+        level.place(generated::oSpikebox, 208, 112);
+        level.place(generated::oLaser_right, 16, 64);
         gfx.recorder().clear();
         gfx.recorder().setEnabled(true);
         gfx.setRasterise(true);
-        run.frames(1);
+        level.frames(1);
         gfx.recorder().setEnabled(false);
 
         const int tileset =
-            static_cast<int>(run.first(generated::oBackground)->get(var::ts_replace).num());
+            static_cast<int>(level.run.first(generated::oBackground)->get(var::ts_replace).num());
         std::map<int, int> tiles;  // sprite -> draws
         for (const runner::DrawCall& call : gfx.recorder().calls()) {
             if (call.kind == runner::DrawKind::SpriteExt && call.sprite >= firstTileset)

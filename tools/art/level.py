@@ -440,13 +440,14 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
-    """A hazard cell: a small dark red core with glowing, scowling eyes; the spikes of each open
-    side are sharp silver teeth in the cell's edge band, so everything that looks sharp lies
+    """A hazard cell: a small, hot red core with glowing, scowling eyes; the spikes of each open
+    side are two big silver teeth filling the cell's edge band, lit from the top left and rimmed
+    dark, so that they read as sharp on any backdrop, and everything that looks sharp lies
     inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 3, 3, 10, 10, 'q', 'r', 'o')
+        bevel_block(c, 4, 4, 8, 8, 'r', 'p', 'q')
         blink = f == 3
         for ex in (5, 9):
             if blink:
@@ -454,12 +455,14 @@ def add_spikes(reg):
             else:
                 c.rect(ex, 7, 2, 2, 'y')
                 c.set(ex + (f == 1), 7, 'w')
-        c.line(5, 5, 6, 6, 'o')
-        c.line(10, 5, 9, 6, 'o')
+        c.line(5, 6, 6, 6, 'o')
+        c.line(9, 6, 10, 6, 'o')
+        c.set(5, 5, 'o')
+        c.set(10, 5, 'o')
         frames.append(c)
     reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
     s = canvas16()
-    tooth = ["o...", "lo..", "wlwo", "lgo.", "go.."]   # one spike pointing right
+    tooth = ["wo..", "wwo.", "wwlo", "lgo.", "go.."]   # one spike pointing right
     for y0 in (3, 8):
         for dy, row in enumerate(tooth):
             for dx, ch in enumerate(row):
