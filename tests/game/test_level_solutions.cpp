@@ -113,20 +113,6 @@ TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
 
 class LevelSolution : public testing::TestWithParam<Level> {};
 
-// Entered as the level select enters a level: the controller is told which level is played,
-// then the room starts. The intro that the start-up puts over the first level goes.
-void enterLevel(testkit::GameRun& run, const Level& level) {
-    runner::Runtime& rt = run.runtime();
-    CInstance* control = run.first(oControl);
-    control->var(var::current_world) = level.world();
-    control->var(var::current_level) = level.level();
-    rt.gotoRoom(level.room);
-    rt.settleRoomChange();
-    rt.with(oIntro, nullptr, nullptr,
-            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-    control->var(var::intro_offset) = 0;
-}
-
 TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     const Level& level = GetParam();
     runner::InputScript script;
@@ -135,7 +121,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
 
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    enterLevel(run, level);
+    run.enterRoom(level.room);  // as `tarvolin --room NAME` enters it
     ASSERT_EQ(rt.room(), level.room);
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
