@@ -192,13 +192,17 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
     int walls = 0;  // wall cells: tiles in the packed room's layer
     for (const runner::LayerDef& layer : packed().rooms.at(static_cast<std::size_t>(room)).layers)
         for (int t : layer.tilemap.tiles) walls += t != 0;
+    std::set<int> tilesets;
     for (int w = 0; w < 8; ++w) {
         SCOPED_TRACE(w);
+        level.enter(room);  // a level of world 0; its look is then made over for world w
         level.control()->var(var::current_world) = w;
-        level.enter(room);
+        rt.with(generated::oBackground, nullptr, nullptr,
+                [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
+        level.place(generated::oBackground, 0, 0);
         level.place(generated::oCrate_pos, 96, 144);
         level.place(generated::oSpikebox, 144, 96);
-        level.place(generated::oSpikebox, 208, 112);
+        level.place(generated::oSpikebox, 256, 96);
         level.place(generated::oLaser_right, 16, 64);
         gfx.recorder().clear();
         gfx.recorder().setEnabled(true);
@@ -216,6 +220,7 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
         // One tile for every wall cell, all from the world's tileset.
         EXPECT_GT(walls, 100);
         EXPECT_EQ(tiles, (std::map<int, int>{{firstTileset + tileset, walls}}));
+        tilesets.insert(tileset);
         if (const char* dir = std::getenv("TARVOLIN_SHOT_DIR")) {
             std::string error;
             EXPECT_TRUE(gfx.saveScreenshot(
@@ -223,6 +228,7 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
                 << error;
         }
     }
+    EXPECT_EQ(tilesets.size(), 8u);  // a tileset of its own for every world
 }
 
 }  // namespace

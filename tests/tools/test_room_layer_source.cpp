@@ -69,7 +69,14 @@ TEST(RoomLayerSource, AutotileLightsOpenSidesAndScattersInteriors) {
         for (int x = 0; x < 20; ++x) ++inside[tile(x, y)];
     EXPECT_EQ(inside.size(), 4u);  // 15 and 20-22, nothing else
     EXPECT_GT(inside[15], 100);    // mostly plain
-    for (int v : {20, 21, 22}) EXPECT_GT(inside[v], 10) << v;
+    for (int v : {20, 21, 22}) EXPECT_GT(inside[v], 8) << v;
+    for (int y = 5; y < 14; ++y) {  // no detail beside or under the same detail
+        for (int x = 1; x < 20; ++x) {
+            if (tile(x, y) < 20) continue;
+            EXPECT_NE(tile(x, y), tile(x - 1, y)) << x << "," << y;
+            EXPECT_NE(tile(x, y), tile(x, y - 1)) << x << "," << y;
+        }
+    }
     EXPECT_EQ(content::parseRoom(text, "r.room", names, {}).room.layers.at(0).tilemap.tiles,
               map.tiles);
 }

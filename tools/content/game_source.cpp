@@ -120,18 +120,29 @@ void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, cha
 
 }  // namespace
 
+namespace {
+
+// An interior variant by position alone: 0 plain (five cells in eight), 1-3 a detail.
+int interiorPick(int x, int y) {
+    std::uint32_t h =
+        (static_cast<std::uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<std::uint32_t>(y) & 0xFFFFu);
+    h ^= h >> 16;  // the 32-bit finaliser of MurmurHash3
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    const int pick = static_cast<int>(h >> 29);
+    return pick < 5 ? 0 : pick - 4;
+}
+
+}  // namespace
+
 int terrainTile(int mask, int x, int y) {
     if (mask != 15) return mask;
-    // A small integer hash of the position; five cells in eight stay plain.
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x) * 0x9E3779B1u + static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    const std::uint32_t pick = h % 8;
-    return pick < 5 ? 15 : static_cast<int>(20 + pick - 5);
+    // A detail never repeats its left or upper neighbour's, so no two alike sit side by side.
+    const int v = interiorPick(x, y);
+    if (v == 0 || v == interiorPick(x - 1, y) || v == interiorPick(x, y - 1)) return 15;
+    return 19 + v;
 }
 
 ObjectTable parseObjects(std::string_view text, std::string_view file, const AssetNames& names) {
