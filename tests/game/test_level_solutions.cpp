@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,8 @@
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 #include "tools/content/packer.h"
+#include "tools/solver/level_rooms.h"
+#include "tools/solver/level_sources.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ namespace fs = std::filesystem;
 using namespace generated;
 using game::G;
 
-constexpr int kFirstLevelRoom = 3, kLevelRooms = 160, kLevelsPerWorld = 20;
+using solver::kFirstLevelRoom;
+using solver::kLevelRooms;
 constexpr int kWorldCompleteRoom = 166;
 // After the script's last input: the goal's countdown, the wipe's way to the next room, and
 // time for a last roll or fall.
@@ -36,9 +36,11 @@ const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions"
 struct Level {
     int room = 0;
     std::string name;
-    int world() const { return (room - kFirstLevelRoom) / kLevelsPerWorld; }
-    int level() const { return (room - kFirstLevelRoom) % kLevelsPerWorld; }
-    int nextRoom() const { return level() + 1 < kLevelsPerWorld ? room + 1 : kWorldCompleteRoom; }
+    int world() const { return solver::worldOf(room); }
+    int level() const { return solver::levelOf(room); }
+    int nextRoom() const {
+        return level() + 1 < solver::kLevelsPerWorld ? room + 1 : kWorldCompleteRoom;
+    }
     fs::path solution() const { return kSolutions / (name + ".input"); }
 };
 
@@ -66,32 +68,15 @@ std::vector<Level> packedLevels() {
     return out;
 }
 
-// The same list from the head lines of the room sources alone (`room`, `index`,
-// `placeholder`): every process of the test binary makes the list of replays, and packing the
-// whole game in each would slow down every test. The first test below holds it to the packer's.
+// The same list from the head lines of the room sources alone: every process of the test
+// binary makes the list of replays, and packing the whole game in each would slow down every
+// test. The first test below holds it to the packer's.
 std::vector<Level> scannedLevels() {
     std::vector<Level> out;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
-        if (entry.path().extension() != ".room") continue;
-        std::ifstream in(entry.path());
-        Level level{-1, ""};
-        bool placeholder = false;
-        for (std::string line; std::getline(in, line) && line != "grid";) {
-            std::istringstream words(line);
-            std::string key, value;
-            words >> key >> value;
-            if (key == "room") level.name = value;
-            if (key == "index") level.room = std::atoi(value.c_str());
-            if (key == "placeholder") placeholder = true;
-        }
-        if (!placeholder && level.room >= kFirstLevelRoom &&
-            level.room < kFirstLevelRoom + kLevelRooms) {
-            out.push_back(level);
-        }
+    for (const solver::RoomSource& r :
+         solver::designedLevels(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        out.push_back({r.room, r.name});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Level& a, const Level& b) { return a.room < b.room; });
     return out;
 }
 

@@ -269,7 +269,6 @@ def interior_tile(w, v):
     that big masses read as one calm body behind their lit edges. Variant 0 is the plain one;
     1-3 add a detail each, and the packer scatters them by cell position."""
     D, d, m, L = RAMP_CHARS[w]
-    f0, f1 = DIM_CHARS[w]
     name = WORLD_NAMES[w]
     c = Canvas(16, 16, d)
     if name == "purple":        # the bricks run on, mortar only

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::Art;
+using content::drawText;
 using content::Image;
 using content::Rgba;
 
@@ -41,20 +42,6 @@ struct Assets {
 
     const Art& sprite(const std::string& name) const { return *byName.at(name); }
 };
-
-Image tinted(const Image& src, Rgba tint, double alpha);
-
-// Text as the game draws it: every glyph tinted by the colour (so the outline stays dark).
-void drawText(Image& dst, const content::Font& font, int x, int y, const std::string& text,
-              Rgba colour) {
-    for (char ch : text) {
-        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
-        if (it == font.glyphs.end()) continue;
-        const content::Glyph& g = it->second;
-        dst.blit(tinted(g.image, colour, colour.a / 255.0), x + g.xoffset, y + g.yoffset);
-        x += g.advance;
-    }
-}
 
 // A frame with a tint (multiplied, as the game's blend colour) and an alpha.
 Image tinted(const Image& src, Rgba tint, double alpha) {

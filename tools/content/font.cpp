@@ -72,6 +72,28 @@ Glyph parseGlyph(TextLines& in, const Font& font) {
 
 }  // namespace
 
+void drawText(Image& dst, const Font& font, int x, int y, const std::string& text, Rgba colour) {
+    auto tint = [](std::uint8_t v, std::uint8_t by) {
+        return static_cast<std::uint8_t>(v * by / 255);
+    };
+    for (char ch : text) {
+        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
+        if (it == font.glyphs.end()) continue;
+        const Glyph& g = it->second;
+        Image tinted(g.image.width(), g.image.height());
+        for (int gy = 0; gy < g.image.height(); ++gy) {
+            for (int gx = 0; gx < g.image.width(); ++gx) {
+                const Rgba p = g.image.at(gx, gy);
+                tinted.set(gx, gy,
+                           {tint(p.r, colour.r), tint(p.g, colour.g), tint(p.b, colour.b),
+                            tint(p.a, colour.a)});
+            }
+        }
+        dst.blit(tinted, x + g.xoffset, y + g.yoffset);
+        x += g.advance;
+    }
+}
+
 int Font::textWidth(std::u32string_view text) const {
     int w = 0;
     for (char32_t c : text)
