@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "runner/cli.h"
 #include "runner/fatal.h"
+#include "runner/files/atomic_write.h"
 #include "runner/game_session.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
@@ -27,12 +27,6 @@ std::string defaultDataPath() {
         SDL_free(base);
     }
     return dir + "game.ios";
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 void report(const std::string& message) {
@@ -145,8 +139,9 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         return kFatalExitCode;
     }
 
-    if (!options.dumpStatePath.empty() && !writeText(options.dumpStatePath, dumpState(*rt))) {
-        report("cannot write " + options.dumpStatePath);
+    // Written whole or not at all (the write says why on stderr).
+    if (!options.dumpStatePath.empty() &&
+        writeFileAtomically(options.dumpStatePath, dumpState(*rt)) == WriteResult::Failed) {
         return kUsageExitCode;
     }
     return exitCode;

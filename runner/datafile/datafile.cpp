@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "runner/files/read_file.h"
 
 namespace runner {
 
@@ -520,12 +520,11 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
 }
 
 GameData loadDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataFileError("cannot read the data file " + path);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    std::string text;
+    const FileRead read = readRegularFile(path, kMaxDataFileBytes, text);
+    if (!read.ok()) throw DataFileError("cannot read the data file " + path + ": " + read.why);
     try {
-        return readDataFile(bytes.data(), bytes.size());
+        return readDataFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     } catch (const DataFileError& e) {
         throw DataFileError(path + ": " + e.what());
     }

@@ -24,6 +24,8 @@ std::vector<std::uint8_t> writeDataFile(const GameData& data);
 // Throws DataFileError naming what is wrong: not a data file, another version, truncated,
 // a checksum that does not match, or contents that do not hold together.
 GameData readDataFile(const std::uint8_t* bytes, std::size_t size);
+// Reads the file first: a regular file of at most kMaxDataFileBytes, else a DataFileError.
 GameData loadDataFile(const std::string& path);
+inline constexpr std::uint64_t kMaxDataFileBytes = 512ull * 1024 * 1024;
 
 }  // namespace runner

@@ -93,16 +93,18 @@ TEST(Boot, ResumesAtTheSavedLevel) {
     }
 }
 
-// What a load gives for stored, missing and damaged texts.
+// What a load gives for stored, missing and damaged texts; and every save the game can read
+// starts the game and runs it.
 TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
     struct Case {
         const char* section;
         const char* key;
         std::string stored;  // the raw text in the file; empty: the key is missing
         int slot;
-        int element;  // -1: a plain global
+        int element;  // -1: a plain global, -2: a variable of the controller
         double expected;
     };
+    constexpr int kControl = -2;
     const Case cases[] = {
         {"PROGRESS", "world_unlock", "\"" + b64("0") + "\"", var::worlds_unlocked, -1, 1},
         {"PROGRESS", "world_unlock", "\"" + b64("12") + "\"", var::worlds_unlocked, -1, 8},
@@ -118,6 +120,24 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         {"OPTIONS", "sfx_volume", "\"" + b64("loud") + "\"", var::sfx_volume, -1, 5},  // no number
         {"OPTIONS", "sfx_volume", "\"" + b64("7.5") + "\"", var::sfx_volume, -1, 7.5},
         {"PROGRESS", "secret4", "\"" + b64("1") + "\"", var::secret_collect, 4, 1},
+        // Indices and counts are whole numbers in range: a world of 0.5 matches no world.
+        {"PROGRESS", "current_world", "\"" + b64("0.5") + "\"", var::current_world, kControl, 0},
+        {"PROGRESS", "current_world", "\"" + b64("2.5") + "\"", var::current_world, kControl, 2},
+        {"PROGRESS", "current_world", "\"" + b64("-1") + "\"", var::current_world, kControl, 0},
+        {"PROGRESS", "current_level", "\"" + b64("7.9") + "\"", var::current_level, kControl, 7},
+        {"PROGRESS", "world_unlock", "\"" + b64("2.5") + "\"", var::worlds_unlocked, -1, 2},
+        {"PROGRESS", "level_unlock3", "\"" + b64("3.7") + "\"", var::levels_complete, 3, 3},
+        {"PROGRESS", "in_level", "\"" + b64("0.5") + "\"", var::in_level_load, -1, 0},
+        // Every option within its range.
+        {"OPTIONS", "music_volume", "\"" + b64("99999999999999") + "\"", var::music_volume, -1, 10},
+        {"OPTIONS", "sfx_volume", "\"" + b64("99999999999999") + "\"", var::sfx_volume, -1, 10},
+        {"OPTIONS", "sfx_volume", "\"" + b64("-3") + "\"", var::sfx_volume, -1, 0},
+        {"OPTIONS", "sshake_volume", "\"" + b64("5") + "\"", var::sshake_volume, -1, 1},
+        {"OPTIONS", "screen_setting", "\"" + b64("7") + "\"", var::screen_setting, -1, 4},
+        {"OPTIONS", "screen_setting", "\"" + b64("-2") + "\"", var::screen_setting, -1, 0},
+        {"OPTIONS", "screen_setting", "\"" + b64("2.5") + "\"", var::screen_setting, -1, 2},
+        {"OPTIONS", "fullscreen", "\"" + b64("-1") + "\"", var::fullscreen, -1, 0},
+        {"OPTIONS", "level_unlock_setting", "\"" + b64("9") + "\"", var::level_unlock_setting, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -126,8 +146,12 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         text += "[PROGRESS]\r\n";
         if (std::string(c.section) == "PROGRESS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
         GameRun run(GameRun::withSave(text));
-        const RValue& v = run.global(c.slot);
-        EXPECT_EQ(c.element < 0 ? v.num() : v.at(c.element).num(), c.expected);
+        const double loaded =
+            c.element == kControl ? controlVar(run, c.slot)
+            : c.element < 0       ? run.global(c.slot).num()
+                                  : run.global(c.slot).at(c.element).num();
+        EXPECT_EQ(loaded, c.expected);
+        EXPECT_NO_THROW(run.frames(2));
     }
 }
 

@@ -1,5 +1,6 @@
 // The program as CI or a player runs it: arguments, files, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -49,11 +50,18 @@ protected:
 TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     write("corrupt.ios", std::string("TRVLDAT\x1a\x01\x00", 10));
     write("bad.input", "0 down right\nfive up right\n");
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     struct Case { std::string args; std::string message; };
     const Case cases[] = {
         {"--bogus", "tarvolin: unknown argument '--bogus' (try --help)\n"},
         {"--frames", "tarvolin: --frames needs a value\n"},
-        {"--data " + path("missing.ios"), "tarvolin: cannot read the data file " + path("missing.ios") + "\n"},
+        {"--data " + path("missing.ios"), "tarvolin: cannot read the data file " + path("missing.ios") + ": no such file\n"},
+        // Only regular files are read: a folder, a device or a pipe is refused, never waited on.
+        {"--data " + path(""), "tarvolin: cannot read the data file " + path("") + ": not a regular file\n"},
+        {"--data /dev/zero", "tarvolin: cannot read the data file /dev/zero: not a regular file\n"},
+        {"--data " + path("pipe"), "tarvolin: cannot read the data file " + path("pipe") + ": not a regular file\n"},
+        {"--headless --frames 1 --input " + path(""), "tarvolin: cannot read input script " + path("") + ": not a regular file\n"},
+        {"--headless --frames 1 --input /dev/zero", "tarvolin: cannot read input script /dev/zero: not a regular file\n"},
         {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": game.ios: truncated\n"},
         {"--headless --frames 1 --input " + path("bad.input"),
          "tarvolin: " + path("bad.input") + " line 2: expected a frame number, found 'five'\n"},
