@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "runner/cli.h"
@@ -31,6 +33,20 @@ std::string defaultDataPath() {
 
 void report(const std::string& message) {
     std::fprintf(stderr, "tarvolin: %s\n", message.c_str());
+}
+
+// A file is written whole or not at all (the write says why on stderr); a device or a pipe
+// (/dev/stdout) takes the text as it comes.
+bool writeDump(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::character && type != std::filesystem::file_type::fifo) {
+        return writeFileAtomically(path, text) != WriteResult::Failed;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) report("cannot write " + path);
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -139,9 +155,7 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         return kFatalExitCode;
     }
 
-    // Written whole or not at all (the write says why on stderr).
-    if (!options.dumpStatePath.empty() &&
-        writeFileAtomically(options.dumpStatePath, dumpState(*rt)) == WriteResult::Failed) {
+    if (!options.dumpStatePath.empty() && !writeDump(options.dumpStatePath, dumpState(*rt))) {
         return kUsageExitCode;
     }
     return exitCode;

@@ -145,6 +145,12 @@ bool isTemporaryName(std::string_view name) {
 
 WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
     const std::filesystem::path target = followLinks(path);
+    std::error_code ec;
+    const auto type = std::filesystem::status(target, ec).type();
+    if (type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::regular) {
+        return fail(path, "not a regular file");  // a folder or a device is never replaced
+    }
     std::string old;
     if (readRegularFile(target, text.size(), old).ok() && old == text) {
         return WriteResult::Unchanged;
@@ -152,7 +158,6 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
 
     const std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail(path, ec.message());
 

@@ -37,8 +37,9 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Result run(const std::string& args) const {
-        const std::string cmd = std::string(TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
+    // `shell` runs first, in the shell that starts the program (limits, ignored signals).
+    Result run(const std::string& args, const std::string& shell = "") const {
+        const std::string cmd = shell + std::string(" exec " TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
                                 path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
@@ -90,6 +91,18 @@ TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
     ASSERT_EQ(run("--headless --frames 60 --dump-state " + path("d.json")).exitCode, 0);
     EXPECT_TRUE(fs::exists(path("save/tarvolin_savedata")));
     EXPECT_NE(read("d.json").find("\"room\": 3,"), std::string::npos);
+}
+
+// A disk that fills up while the state is written (here a limit on the size of files) leaves
+// the old file whole, never half a file.
+TEST_F(Program, AStateDumpIsWrittenWholeOrNotAtAll) {
+    write("d.json", "{\"old\": true}\n");
+    const Result r = run("--headless --frames 3 --dump-state " + path("d.json"),
+                         "trap '' XFSZ; ulimit -f 2;");  // 2 KiB; a dump is larger
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("could not save " + path("d.json") + ": cannot write: File too large\n"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(read("d.json"), "{\"old\": true}\n");
 }
 
 TEST_F(Program, StartsInANamedRoom) {
