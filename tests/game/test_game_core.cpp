@@ -155,6 +155,69 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
     }
 }
 
+// Every value the save holds, by its key, as the game holds it (`in_level` as loaded).
+std::map<std::string, double> savedValues(GameRun& run) {
+    std::map<std::string, double> v;
+    for (const auto& [key, slot] : {std::pair{"music_volume", var::music_volume},
+                                    {"sfx_volume", var::sfx_volume},
+                                    {"sshake_volume", var::sshake_volume},
+                                    {"screen_setting", var::screen_setting},
+                                    {"fullscreen", var::fullscreen},
+                                    {"level_unlock_setting", var::level_unlock_setting},
+                                    {"in_level", var::in_level_load},
+                                    {"world_unlock", var::worlds_unlocked}}) {
+        v[key] = run.global(slot).num();
+    }
+    v["current_world"] = controlVar(run, var::current_world);
+    v["current_level"] = controlVar(run, var::current_level);
+    for (int i = 0; i < 10; ++i) {
+        v["level_unlock" + std::to_string(i)] = run.global(var::levels_complete).at(i).num();
+        for (int j = 0; j < 30; ++j) {
+            v["level_ticked" + std::to_string(i) + "lvl" + std::to_string(j)] =
+                run.global(var::levels_ticked).at(i, j).num();
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        v["secret" + std::to_string(i)] = run.global(var::secret_collect).at(i).num();
+    }
+    return v;
+}
+
+// A save and a load give back every value, each family with values of its own (so that a
+// value written under another key, or a key not written at all, shows).
+TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
+    GameRun first;
+    using game::G;
+    G(var::music_volume) = 3;
+    G(var::sfx_volume) = 7;
+    G(var::sshake_volume) = 0;
+    G(var::screen_setting) = 2;
+    G(var::fullscreen) = 0;
+    G(var::level_unlock_setting) = 1;
+    G(var::in_level_save) = 1;  // the first-run file holds 0
+    CInstance* control = first.first(generated::oControl);
+    control->var(var::current_world) = 5;
+    control->var(var::current_level) = 13;
+    G(var::worlds_unlocked) = 6;
+    const double unlocked[] = {4, 9, 21, 2, 17, 13, 8, 11, 5, 19};
+    for (int i = 0; i < 10; ++i) {
+        G(var::levels_complete).set(i, unlocked[i]);
+        for (int j = 0; j < 30; ++j) {  // ticks in four worlds, neighbours unlike
+            G(var::levels_ticked).set(i, j, i % 3 == 0 && (i * 7 + j * 3) % 5 < 2 ? 1 : 0);
+        }
+    }
+    const double secrets[] = {1, 0, 1, 1, 0, 0, 1, 0};
+    for (int i = 0; i < 8; ++i) G(var::secret_collect).set(i, secrets[i]);
+    std::map<std::string, double> saved = savedValues(first);
+    saved["in_level"] = 1;  // saved from in_level_save, loaded into in_level_load
+    game::call(gml_Script_scrSave, control, control);
+
+    GameRun second(GameRun::withSave(first.saveText()));
+    const std::map<std::string, double> loaded = savedValues(second);
+    for (const auto& [key, value] : saved) EXPECT_EQ(loaded.at(key), value) << key;
+    EXPECT_EQ(second.runtime().room(), 3 + 5 * 20 + 13);
+}
+
 TEST(SaveStore, ResetWritesTheResetValuesAndRestarts) {
     GameRun run(GameRun::withSave(saveFile({{"google_login_status", "0"}, {"screen_setting", "4"}},
                                            {{"current_world", "3"}, {"secret2", "1"}})));

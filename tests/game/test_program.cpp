@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "runner/files/ini_document.h"
+#include "runner/services/base64.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,6 +106,48 @@ TEST_F(Program, AStateDumpIsWrittenWholeOrNotAtAll) {
     EXPECT_NE(r.err.find("could not save " + path("d.json") + ": cannot write: File too large\n"),
               std::string::npos) << r.err;
     EXPECT_EQ(read("d.json"), "{\"old\": true}\n");
+}
+
+// A save written by hand (its own line ends, no quotes, a comment), every value of its own:
+// the game resumes in the saved level and, at its save there, writes every value back as it was,
+// in the game's own form; keys the game does not use travel along.
+TEST_F(Program, ResumesAHandWrittenSaveAndWritesEveryValueBack) {
+    std::string hand = "; written by hand\n[OPTIONS]\n";
+    auto key = [&](const std::string& name, int value) {
+        hand += name + "=" + runner::base64Encode(std::to_string(value)) + "\n";
+    };
+    key("google_login_status", 0);
+    key("music_volume", 3);
+    key("sfx_volume", 7);
+    key("sshake_volume", 0);
+    key("screen_setting", 2);
+    key("fullscreen", 0);
+    key("level_unlock_setting", 1);
+    hand += "[PROGRESS]\n";
+    key("in_level", 1);
+    key("current_world", 5);
+    key("current_world_page", 1);
+    key("current_level", 13);
+    key("world_unlock", 6);
+    const int unlocked[] = {4, 9, 21, 2, 17, 13, 8, 11, 5, 19};
+    for (int i = 0; i < 10; ++i) key("level_unlock" + std::to_string(i), unlocked[i]);
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 30; ++j) {
+            key("level_ticked" + std::to_string(i) + "lvl" + std::to_string(j),
+                i % 3 == 0 && (i * 7 + j * 3) % 5 < 2 ? 1 : 0);
+        }
+    }
+    const int secrets[] = {1, 0, 1, 1, 0, 0, 1, 0};
+    for (int i = 0; i < 8; ++i) key("secret" + std::to_string(i), secrets[i]);
+    fs::create_directories(path("save"));
+    write("save/tarvolin_savedata", hand);
+
+    ASSERT_EQ(run("--headless --frames 40 --dump-state " + path("d.json")).exitCode, 0);
+    EXPECT_NE(read("d.json").find("\"room\": " + std::to_string(3 + 5 * 20 + 13) + ","),
+              std::string::npos);
+    const std::string written = read("save/tarvolin_savedata");
+    EXPECT_NE(written, hand);  // rewritten by the game's save in the level
+    EXPECT_EQ(written, runner::IniDocument::parse(hand).serialise());
 }
 
 TEST_F(Program, StartsInANamedRoom) {
