@@ -79,15 +79,23 @@ TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     }
 }
 
+// The same input gives the same game, and the input is what changed it: the run without it
+// differs, beginning with the controller's reading of the keys held.
 TEST_F(Program, HeadlessRunsAreRepeatable) {
-    write("walk.input", "0 hold right 20\n30 press z\n");
-    const std::string args = "--headless --frames 60 --input " + path("walk.input") + " --dump-state ";
-    ASSERT_EQ(run(args + path("a.json")).exitCode, 0);
-    fs::remove_all(path("save"));  // the second run starts as afresh as the first
-    ASSERT_EQ(run(args + path("b.json")).exitCode, 0);
-    const std::string a = read("a.json");
+    write("walk.input", "0 down right\n30 press z\n");
+    const std::string args = "--headless --frames 60 --dump-state ";
+    const std::string input = " --input " + path("walk.input");
+    ASSERT_EQ(run(args + path("a.json") + input).exitCode, 0);
+    fs::remove_all(path("save"));  // each run starts as afresh as the first
+    ASSERT_EQ(run(args + path("b.json") + input).exitCode, 0);
+    fs::remove_all(path("save"));
+    ASSERT_EQ(run(args + path("still.json")).exitCode, 0);
+    const std::string a = read("a.json"), still = read("still.json");
     EXPECT_EQ(a, read("b.json"));
     EXPECT_NE(a.find("\"frame\": 60"), std::string::npos);
+    EXPECT_NE(a, still) << "the input changed nothing";
+    EXPECT_NE(a.find("\"right_input_check\": 1"), std::string::npos);
+    EXPECT_NE(still.find("\"right_input_check\": 0"), std::string::npos);
 }
 
 TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
