@@ -408,7 +408,7 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
     const std::uint32_t chunkCount = header.u32();
     const std::uint64_t fileSize = header.u64();
     const std::uint32_t tocCrc = header.u32();
-    header.u32();
+    if (header.u32() != 0) throw DataFileError("game.ios: corrupt header (reserved field)");
     if (fileSize != size) {
         throw DataFileError("game.ios: truncated or padded: " + std::to_string(size) +
                             " bytes, the header says " + std::to_string(fileSize));
