@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kFirstLevel = 3;      // the first level of the first world
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
+constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
 
 struct Game {
     Game() {
@@ -73,5 +74,24 @@ void BM_LevelWithCrates(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelWithCrates)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// Lasers: the test room with its cloud gone, so that one beam crosses the room and leaves it (64
+// cells scanned) and the other reaches the floor, plus `n` more emitters firing across the room
+// from its left wall, one a row. Emitters scan and switches search in every Draw.
+void BM_LevelWithLasers(benchmark::State& state) {
+    Game game;
+    game.enter(kLaserRoom);
+    runner::Runtime& rt = game.session->runtime();
+    for (int object : {generated::oIntro, generated::oCloud_pos}) {
+        if (CInstance* inst = rt.resolve(object)) rt.destroyInstance(inst);
+    }
+    for (int n = 0; n < state.range(0); ++n) {
+        rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
+    }
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWithLasers)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -31,6 +31,16 @@ class LevelRoom {
 
     GameRun run;
 
+    // Goes to another room as a level is entered, placed instances and all; the intro goes.
+    void enter(int room) {
+        runner::Runtime& rt = run.runtime();
+        rt.gotoRoom(room);
+        rt.settleRoomChange();
+        rt.with(generated::oIntro, nullptr, nullptr,
+                [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
+        control()->var(var::intro_offset) = 0;
+    }
+
     CInstance* control() { return run.first(generated::oControl); }
     CInstance* player() { return run.first(generated::oPlr); }
     double controlVar(int slot) { return control()->get(slot).num(); }

@@ -350,12 +350,14 @@ def add_zap(reg):
 # --- lasers ----------------------------------------------------------------------------------
 
 def add_lasers(reg):
+    """The beam is the hazard, so it burns red like the spike boxes' eyes: a white-hot core in a
+    red band edged dark, pulsing thicker every other frame, with sparks running along it."""
     e = canvas16()
     bevel_block(e, 0, 0, 16, 16, '6', '7', '9')
     e.rect(2, 4, 10, 8, '9')
     e.rect(11, 3, 5, 10, 'o')
-    e.rect(12, 4, 4, 8, '7')
-    e.rect(13, 6, 3, 4, 's')
+    e.rect(12, 4, 4, 8, 'q')
+    e.rect(13, 6, 3, 4, 'r')
     e.rect(14, 7, 2, 2, 'w')
     e.rect(3, 6, 7, 1, 'g')
     e.rect(3, 9, 7, 1, 'g')
@@ -366,22 +368,25 @@ def add_lasers(reg):
     beams, ends = [], []
     for f in range(4):
         b = canvas16()
-        wob = [0, 1, 0, -1][f]
-        b.rect(0, 5, 16, 6, 'a')
-        b.rect(0, 6 + (wob > 0), 16, 4 - abs(wob), 's')
+        wide = f % 2
+        if wide:
+            b.rect(0, 4, 16, 8, 'a')
+        b.rect(0, 5, 16, 6, 'q')
+        b.rect(0, 6 - wide, 16, 4 + 2 * wide, 'r')
         b.rect(0, 7, 16, 2, 'w')
         for x in range(f * 4 % 16, 16, 8):
-            b.set(x, 6, 'p')
-            b.set((x + 3) % 16, 9, 'p')
+            b.set(x, 6, 'h')
+            b.set((x + 4) % 16, 9, 'y')
         beams.append(b)
         en = canvas16()
-        en.disc(7.5, 7.5, 3 + (f % 2), 's')
-        en.disc(7.5, 7.5, 2, 'w')
+        en.disc(7.5, 7.5, 4 + wide, 'q')
+        en.disc(7.5, 7.5, 3 + wide, 'r')
+        en.disc(7.5, 7.5, 1.5 + wide * 0.5, 'w')
         rnd = random.Random(f)
-        for _ in range(5):
+        for k in range(6):
             a = rnd.uniform(0, 2 * math.pi)
-            r = rnd.uniform(4, 7)
-            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'p' if _ % 2 else 'w')
+            r = rnd.uniform(5, 7.5)
+            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'y' if k % 2 else 'w')
         ends.append(en)
     reg.sprite("sLaser_beam", 16, 16, beams, origin=(8, 8),
                what="one cell of laser beam, drawn rotated by dir", who="laser Draw")
@@ -392,9 +397,9 @@ def add_lasers(reg):
         c = canvas16()
         bevel_block(c, 0, 0, 16, 16, '6', '7', '9')
         c.disc(7.5, 7.5, 5, 'o')
-        c.disc(7.5, 7.5, 4, ['d', 'v', 't', 's', 'p'][k])
+        c.disc(7.5, 7.5, 4, ['d', 'q', 'q', 'r', 'r'][k])
         if k >= 2:
-            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'p' if k < 4 else 'w')
+            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'r' if k < 3 else ('p' if k < 4 else 'w'))
         c.set(6, 5, 'w' if k else 'g')
         sw.append(c)
     reg.sprite("sLaser_switch", 16, 16, sw, what="laser switch: frame 0 dark to 4 fully lit", who="laser switch Draw")
