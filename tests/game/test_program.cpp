@@ -109,7 +109,7 @@ TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
 TEST_F(Program, AStateDumpIsWrittenWholeOrNotAtAll) {
     write("d.json", "{\"old\": true}\n");
     const Result r = run("--headless --frames 3 --dump-state " + path("d.json"),
-                         "trap '' XFSZ; ulimit -f 2;");  // 2 KiB; a dump is larger
+                         "trap '' XFSZ; ulimit -f 2;");  // two blocks; a dump is larger
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("could not save " + path("d.json") + ": cannot write: File too large\n"),
               std::string::npos) << r.err;
