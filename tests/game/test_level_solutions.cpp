@@ -144,7 +144,8 @@ void enterLevel(testkit::GameRun& run, const Level& level) {
 
 // A stored value of the save file, decoded; -1 when the key is missing.
 double savedValue(const std::string& text, const char* section, const std::string& key) {
-    const auto stored = runner::IniDocument::parse(text).get(section, key);
+    const runner::IniDocument doc = runner::IniDocument::parse(text);
+    const auto stored = doc.get(section, key);
     double value = -1;
     if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
     return value;
