@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DTARVOLIN_WERROR=ON
 endif
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake g++ make pkg-config python3 zlib1g-dev libsdl2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake g++ make pkg-config python3 zlib1g-dev libsdl2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev
 
 .PHONY: all deps configure build play test bench clean
 

@@ -1,4 +1,4 @@
-// The closed and open gate that switch, zap and laser gates share (see gates.h).
+// The closed and open gate that switch, zap, laser and key gates share (see gates.h).
 #include "mechanisms/gates.h"
 
 #include "player/instance_vars.h"
@@ -12,9 +12,12 @@ constexpr double kOpenAlpha = 0.5;
 
 }  // namespace
 
-void gateCreate(CInstance* self) {
+void gateCreate(CInstance* self, double wallScale) {
     self->var(var::active) = 0;
     self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+    CInstance* wall = instance(num(self, var::my_solid));
+    wall->image_xscale = wallScale;
+    wall->image_yscale = wallScale;
     self->image_speed = 0;
 }
 
@@ -36,11 +39,15 @@ void gateFollow(CInstance* self, CInstance* other) {
             G(var::player_rounded) == 1) {
             call(gml_Script_scrPlr_die, self, other);
         }
-    } else if (instance_exists(num(self, var::my_solid))) {
-        instance_destroy(num(self, var::my_solid));
+    } else {
+        gateDropWall(self);
     }
     self->image_index = num(self, var::active);
     self->image_alpha = open ? kOpenAlpha : 1;
+}
+
+void gateDropWall(CInstance* self) {
+    if (instance_exists(num(self, var::my_solid))) instance_destroy(num(self, var::my_solid));
 }
 
 }  // namespace game

@@ -9,4 +9,8 @@
     /* gates: the invisible wall of a closed gate and the switch loop (with active and i) */ \
     X(my_solid) X(sw) \
     /* lasers: the emitters' beam and the switches' state */ \
-    X(laser_img) X(endx) X(endy) X(lasr) X(pressed)
+    X(laser_img) X(endx) X(endy) X(lasr) X(pressed) \
+    /* floor switches (with pressed) and zap switches */ \
+    X(sound_delay) X(zps) \
+    /* spike boxes: the sides that show spikes */ \
+    X(right_spike) X(up_spike) X(left_spike) X(down_spike)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@
 
 namespace runner {
 
-inline constexpr std::uint32_t kDataFileVersion = 1;
+inline constexpr std::uint32_t kDataFileVersion = 2;
 
 std::vector<std::uint8_t> writeDataFile(const GameData& data);
 
 // Throws DataFileError naming what is wrong: not a data file, another version, truncated,
 // a checksum that does not match, or contents that do not hold together.
-GameData readDataFile(const std::uint8_t* bytes, std::size_t size);
-// Reads the file first: a regular file of at most kMaxDataFileBytes, else a DataFileError.
+// With an `owner`, compressed sounds stay views into `bytes` and keep the owner alive; without,
+// they are copied.
+GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
+                      const std::shared_ptr<const void>& owner = {});
+// Maps the file (a regular file of at most kMaxDataFileBytes, else a DataFileError); its
+// compressed sounds are read from the mapping while they play.
 GameData loadDataFile(const std::string& path);
 inline constexpr std::uint64_t kMaxDataFileBytes = 512ull * 1024 * 1024;
 

@@ -25,6 +25,15 @@ struct FileRead {
 // Reads the file (following links) into `out`, at most `limit` bytes.
 FileRead readRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::string& out);
 
+// Opens a regular file of at most `limit` bytes to read, for those who map it: its descriptor
+// (to be closed by the caller) and size, or fd -1 and why not.
+struct OpenedFile {
+    int fd = -1;
+    std::uint64_t size = 0;
+    FileRead status;
+};
+OpenedFile openRegularFile(const std::filesystem::path& path, std::uint64_t limit);
+
 // The limit for the save file and the other small files of the save folder.
 inline constexpr std::uint64_t kMaxSaveFileBytes = 16 * 1024 * 1024;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 
@@ -64,6 +65,15 @@ class LevelRoom {
         return plr;
     }
 
+    // The live walls (oSolid itself) whose top-left corner is at (x, y).
+    int wallsAt(double x, double y) {
+        int n = 0;
+        run.runtime().forEachLive([&](CInstance& w) {
+            if (w.object_index == generated::oSolid && w.x == x && w.y == y) ++n;
+        });
+        return n;
+    }
+
     void hold(int key, bool down) { run.runtime().input().setKey(key, down); }
     // Held for the next frame only.
     void press(int key) {
@@ -83,7 +93,21 @@ class LevelRoom {
             afterFrame(f);
         }
     }
-
+    // The same, keeping the picture of frame `shot` (from 0) as a PNG at `file`.
+    void replay(const std::string& script, int n, int shot, const std::string& file,
+                const std::function<void(int)>& afterFrame) {
+        runner::Graphics& gfx = run.session().gfx();
+        gfx.setRasterise(shot == 0);
+        replay(script, n, [&](int f) {
+            if (f == shot) {
+                std::string error;
+                if (!gfx.saveScreenshot(file, error)) throw std::runtime_error(error);
+            }
+            gfx.setRasterise(f + 1 == shot);
+            afterFrame(f);
+        });
+        gfx.setRasterise(false);
+    }
 };
 
 }  // namespace testkit

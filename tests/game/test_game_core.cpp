@@ -262,9 +262,9 @@ TEST(StartUp, DefaultDepthTable) {
             << c.object;
     }
     EXPECT_EQ(run.global(var::__objectID2Depth).arrayLength(), 63);  // up to oGoal
-    // (the wipe's own Create moves it in front of everything; a lift keeps its default depth)
+    // (the wipe's and the lift's own Creates move them; the player keeps its default depth)
     const double id = game::call(gml_Script_instance_create, self, self,
-                                 {0, 0, generated::oLift}).num();
+                                 {0, 0, generated::oPlr}).num();
     EXPECT_EQ(run.runtime().resolve(static_cast<int>(id))->depth(), -10);
 }
 

@@ -31,15 +31,6 @@ std::vector<DrawCall> drawsOf(LevelRoom& room, int sprite) {
     return out;
 }
 
-// Live walls whose top-left corner is at (x, y).
-int wallsAt(LevelRoom& room, double x, double y) {
-    int n = 0;
-    room.run.runtime().forEachLive([&](CInstance& w) {
-        if (w.object_index == oSolid && w.x == x && w.y == y) ++n;
-    });
-    return n;
-}
-
 // ---- the beam ----
 
 // The beam lights the cells in front up to the first whose centre is in a wall that no cloud
@@ -289,7 +280,7 @@ TEST(LaserGate, TwoSwitchesOneGate) {
     room.place(oLaser_switch, 96, 64);
     CInstance* gate = room.place(oLaser_block, 160, 144);
     EXPECT_EQ(gate->depth(), 4);
-    EXPECT_EQ(wallsAt(room, 160, 144), 1);
+    EXPECT_EQ(room.wallsAt(160, 144), 1);
     room.frames(1);
     EXPECT_EQ(v(gate, var::active), 0);
     EXPECT_EQ(gate->image_index, 0);
@@ -298,7 +289,7 @@ TEST(LaserGate, TwoSwitchesOneGate) {
     EXPECT_EQ(v(gate, var::active), 1);
     EXPECT_EQ(gate->image_index, 1);
     EXPECT_EQ(gate->image_alpha, 0.5);
-    EXPECT_EQ(wallsAt(room, 160, 144), 0);
+    EXPECT_EQ(room.wallsAt(160, 144), 0);
 
     // Blocked, then free again: closed exactly while the switch reads dark.
     CInstance* block = room.place(oSolid, 48, 32);
@@ -307,11 +298,11 @@ TEST(LaserGate, TwoSwitchesOneGate) {
     room.frames(1);
     EXPECT_EQ(v(gate, var::active), 0);
     room.frames(3);
-    EXPECT_EQ(wallsAt(room, 160, 144), 1);
+    EXPECT_EQ(room.wallsAt(160, 144), 1);
     room.run.runtime().destroyInstance(block);
     room.frames(2);
     EXPECT_EQ(v(gate, var::active), 1);
-    EXPECT_EQ(wallsAt(room, 160, 144), 0);
+    EXPECT_EQ(room.wallsAt(160, 144), 0);
 
     // A player resting in the gate's cell dies in the Step that closes it.
     CInstance* plr = room.spawn(160, 144);
@@ -324,7 +315,7 @@ TEST(LaserGate, TwoSwitchesOneGate) {
     room.frames(1);
     EXPECT_FALSE(alive(room, id));
     EXPECT_EQ(v(gate, var::active), 0);
-    EXPECT_EQ(wallsAt(room, 160, 144), 1);
+    EXPECT_EQ(room.wallsAt(160, 144), 1);
 }
 
 // A gate that closes on a player rolling out of its cell spares it: the player began the frame

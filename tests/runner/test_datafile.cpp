@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "runner/datafile/datafile.h"
@@ -63,7 +64,16 @@ GameData sample() {
     d.sprites = {s};
     d.tilesets.push_back({"tsPurple", 16, 16, 1, picture(16, 16, 1)});
     d.fonts.push_back({"fntMain", 10, picture(8, 8, 1), {{65, 0, 0, 4, 8, 0, 0, 5}}});
-    d.sounds.push_back({"sndPop", 44100, 1, {0, 1000, -1000, 32767, -32768}});
+    runner::SoundAsset pop;
+    pop.name = "sndPop";
+    pop.samples = {0, 1000, -1000, 32767, -32768};
+    runner::SoundAsset music;  // the stream's bytes are the decoder's business, not the file's
+    music.name = "sndMenu";
+    music.channels = 2;
+    music.vorbis = runner::SharedBytes::copyOf({'O', 'g', 'g', 'S', 7, 8, 9});
+    music.lead = 4096;
+    music.frames = 88200;
+    d.sounds = {pop, music};
     return d;
 }
 
@@ -72,6 +82,15 @@ TEST(DataFile, RoundTripAndStableBytes) {
     const std::vector<std::uint8_t> bytes = runner::writeDataFile(d);
     EXPECT_EQ(runner::readDataFile(bytes.data(), bytes.size()), d);
     EXPECT_EQ(bytes, runner::writeDataFile(sample()));  // same sources, same bytes
+
+    // From the file itself, mapped.
+    const std::string path = testing::TempDir() + "roundtrip.ios";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(runner::loadDataFile(path), d);
+    std::remove(path.c_str());
 }
 
 // Every kind of damage gives a clear message, never a crash.
@@ -93,7 +112,7 @@ TEST(DataFile, DamagedFilesAreRejectedClearly) {
     const Case cases[] = {
         {"empty", {}, "game.ios: not a tarvolin data file"},
         {"wrong magic", changed(0, 'X'), "game.ios: not a tarvolin data file"},
-        {"other version", changed(8, 2), "game.ios: data file version 2, but this build reads version 1"},
+        {"other version", changed(8, 3), "game.ios: data file version 3, but this build reads version 2"},
         {"truncated", truncated, "game.ios: truncated or padded"},
         {"table damaged", changed(32 + 5, 0xee), "game.ios: corrupt table of contents (checksum)"},
         {"chunk damaged", lastByte, "is corrupt (checksum)"},

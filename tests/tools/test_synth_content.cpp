@@ -13,6 +13,7 @@
 #include "tools/synth/pcm.h"
 #include "tools/synth/sound_library.h"
 #include "tools/synth/source.h"
+#include "tools/synth/vorbis_encode.h"
 
 namespace {
 
@@ -140,10 +141,42 @@ TEST(GameSounds, MusicSeamsDoNotClick) {
 
 namespace {
 
-// Registers a rendered sound with a mixer.
-void load(runner::Mixer& m, const std::string& name) {
+// Registers a rendered sound with a mixer: as rendered, or compressed as game.ios keeps it.
+void load(runner::Mixer& m, const std::string& name, bool compressed) {
     const content::RenderedSound& s = sound(name);
-    m.setSound(s.index, s.pcm.samples, s.pcm.channels);
+    if (!compressed) {
+        m.setSound(s.index, s.pcm.samples, s.pcm.channels);
+        return;
+    }
+    content::EncodedSound e = content::encodeVorbis(s.pcm, s.wrapped);
+    m.setCompressedSound(s.index, runner::SharedBytes::copyOf(std::move(e.ogg)), s.pcm.channels,
+                         e.lead, e.frames);
+}
+
+// The menu's music, looped by the runner, decoded from its compressed form: at the wrap it is as
+// close to the rendered music as anywhere else, so the wrap adds no click.
+TEST(GameSounds, CompressedMenuMusicWrapsWithoutAClick) {
+    const content::RenderedSound& menu = sound("sndMenu");
+    ASSERT_TRUE(menu.wrapped);
+    runner::Mixer m;
+    load(m, "sndMenu", true);
+    m.play(menu.index, 1, true);
+    m.commit();
+    const std::size_t frames = menu.pcm.frames();
+    std::vector<std::int16_t> out(2 * (frames + 4410));
+    m.mix(out.data(), static_cast<int>(frames + 4410));
+    // Error energy of 512-frame windows: the one across the wrap against the worst elsewhere.
+    auto error = [&](std::size_t from) {
+        double e = 0;
+        for (std::size_t i = 2 * from; i < 2 * (from + 512); ++i) {
+            const double d = out[i] - menu.pcm.samples[i % menu.pcm.samples.size()];
+            e += d * d;
+        }
+        return e;
+    };
+    double body = 0;
+    for (std::size_t at = 4410; at + 4410 < frames; at += 512) body = std::max(body, error(at));
+    EXPECT_LE(error(frames - 256), body) << "at the wrap";
 }
 
 // A world's track as the music object plays it: the intro, the hand-over to the loop 0.075 s
@@ -151,17 +184,19 @@ void load(runner::Mixer& m, const std::string& name) {
 // must land on the frame the music was cut for, and the mix must not jump there.
 TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
     constexpr int kFrame = runner::kAudioRate / 60;
-    for (const auto& [introName, loopName, margin] :
-         {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075},
-          std::tuple{"", "sndTrack2", 0.075},
-          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125}}) {
+    for (const auto& [introName, loopName, margin, compressed] :
+         {std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075, false},
+          std::tuple{"", "sndTrack2", 0.075, false},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125, false},
+          std::tuple{"sndTrack1_intro", "sndTrack1_loop", 0.075, true},
+          std::tuple{"sndTrack3_intro", "sndTrack3_loop", 0.125, true}}) {
         const std::string introS = introName;
         runner::Mixer m;
-        load(m, loopName);
+        load(m, loopName, compressed);
         const int loopSound = sound(loopName).index;
         int introSound = -1, introVoice = -1, loopVoice = -1;
         if (!introS.empty()) {
-            load(m, introS);
+            load(m, introS, compressed);
             introSound = sound(introS).index;
             introVoice = m.play(introSound, 1, false);
         } else {
@@ -197,7 +232,7 @@ TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
              at += period) {
             if (at > 0) expected.push_back(static_cast<int>(at / kFrame));
         }
-        EXPECT_EQ(starts, expected) << loopName;
+        EXPECT_EQ(starts, expected) << loopName << (compressed ? " compressed" : "");
 
         int body = 0;
         for (std::size_t i = 1; i < left.size(); ++i)
@@ -207,7 +242,8 @@ TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
             int seam = 0;
             for (std::size_t i = at - 4; i < at + 4; ++i)
                 seam = std::max(seam, std::abs(left[i] - left[i - 1]));
-            EXPECT_LE(seam, body / 2) << loopName << " frame " << frame;
+            EXPECT_LE(seam, body / 2) << loopName << " frame " << frame
+                                      << (compressed ? " compressed" : "");
         }
     }
 }

@@ -364,7 +364,10 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
                 else if (option(w, "speed", v)) p.placed.imageSpeed = number(file, l.number, v);
                 else if (option(w, "layer", v)) p.layer = v;
                 else if (option(w, "code", v)) {
-                    const std::string name = "gml_RoomCC_" + room.name + "_" + std::string(v) + "_Create";
+                    // A number names this room's own code; <room>_<n> that of another room.
+                    const bool own = !v.empty() && v.find_first_not_of("0123456789") == v.npos;
+                    const std::string entry = own ? room.name + "_" + std::string(v) : std::string(v);
+                    const std::string name = "gml_RoomCC_" + entry + "_Create";
                     p.placed.creationCode = codeIndex(codeNames, name);
                     if (p.placed.creationCode == runner::kNoCode) {
                         throw SourceError(file, l.number, "the game has no creation code " + name);

@@ -12,6 +12,7 @@
 #include "tools/content/game_source.h"
 #include "tools/content/palette.h"
 #include "tools/synth/sound_library.h"
+#include "tools/synth/vorbis_encode.h"
 
 namespace content {
 
@@ -113,6 +114,9 @@ runner::FontAsset toFont(const Font& font) {
 
 constexpr int kTilesetColumns = 8;
 
+// Sounds longer than this (the music) are stored compressed and decoded while they play.
+constexpr double kCompressedFromSeconds = 2.0;
+
 // The numbers the game's code names are marked "fixed" in an index; each must be taken by the
 // asset of that name, or the game would draw or play the wrong thing.
 void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, std::less<>>& taken) {
@@ -131,6 +135,37 @@ void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, s
         if (it == taken.end() || std::to_string(it->second) != number) {
             throw SourceError(index.string(), lineNo,
                               "fixed number " + number + " must be " + name + ", which is missing");
+        }
+    }
+}
+
+bool descendsFrom(const std::vector<runner::ObjectDef>& objects, int object, int ancestor) {
+    for (std::size_t steps = 0; object != runner::kNoObject && steps <= objects.size(); ++steps) {
+        if (object == ancestor) return true;
+        object = objects[static_cast<std::size_t>(object)].parent;
+    }
+    return false;
+}
+
+// A switch gate follows the switches of its sprite's colour; a gate with none of the colour
+// sprites would stand closed for good, so no room may place one.
+void checkSwitchGates(const fs::path& file, const runner::RoomDef& room,
+                      const std::vector<runner::ObjectDef>& objects, const AssetNames& names) {
+    const auto gates = names.objects.find("oSwitch_block_parent");
+    if (gates == names.objects.end()) return;
+    std::vector<int> colours;
+    for (const char* sprite : {"sSwitch_block1", "sSwitch_block2", "sSwitch_block3"}) {
+        const auto it = names.sprites.find(sprite);
+        if (it != names.sprites.end()) colours.push_back(it->second);
+    }
+    for (const runner::PlacedInstance& p : room.instances) {
+        if (!descendsFrom(objects, p.object, gates->second)) continue;
+        const runner::ObjectDef& o = objects[static_cast<std::size_t>(p.object)];
+        if (std::find(colours.begin(), colours.end(), o.sprite) == colours.end()) {
+            std::ostringstream why;
+            why << file.string() << ": the switch gate " << o.name << " at (" << p.x << ", " << p.y
+                << ") has none of the colour sprites sSwitch_block1-3";
+            throw std::runtime_error(why.str());
         }
     }
 }
@@ -189,6 +224,7 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     PackReport& rep = report ? *report : local;
     for (const fs::path& file : sourcesIn(root / "rooms", ".room")) {
         RoomSource src = parseRoom(readText(file), file.string(), names, game.codeNames);
+        checkSwitchGates(file, src.room, game.objects, names);
         const int index = src.room.index;
         if (index < 0 || index > 10000) throw SourceError(file.string(), 1, "room index out of range");
         if (static_cast<int>(game.rooms.size()) <= index) {
@@ -222,7 +258,14 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
         slot.name = sound.name;
         slot.rate = 44100;
         slot.channels = sound.pcm.channels;
-        slot.samples = std::move(sound.pcm.samples);
+        if (sound.pcm.seconds() > kCompressedFromSeconds) {
+            EncodedSound encoded = encodeVorbis(sound.pcm, sound.wrapped);
+            slot.vorbis = runner::SharedBytes::copyOf(std::move(encoded.ogg));
+            slot.lead = encoded.lead;
+            slot.frames = encoded.frames;
+        } else {
+            slot.samples = std::move(sound.pcm.samples);
+        }
     }
     for (const runner::RoomDef& r : game.rooms) {
         for (const runner::RoomDef& other : game.rooms) {

@@ -55,7 +55,7 @@ class LibraryRenderer {
             const std::string file = (sounds_ / (entry.name + ".sfx")).string();
             used_.insert(file);
             return {entry.index, entry.name, file,
-                    renderSoundEffect(parseSoundEffect(readSourceFile(file), file))};
+                    renderSoundEffect(parseSoundEffect(readSourceFile(file), file)), false};
         }
         for (const char* part : {"", "_intro", "_loop"}) {
             const std::string suffix = part;
@@ -67,10 +67,11 @@ class LibraryRenderer {
             const RenderedMusic& rendered = renderPiece(file);
             used_.insert(file);
             if (suffix == "_intro" && rendered.intro)
-                return {entry.index, name, file, *rendered.intro};
+                return {entry.index, name, file, *rendered.intro, false};
             if (suffix == "_loop" && rendered.intro)
-                return {entry.index, name, file, rendered.loop};
-            if (suffix.empty() && !rendered.intro) return {entry.index, name, file, rendered.loop};
+                return {entry.index, name, file, rendered.loop, rendered.loopWrapped};
+            if (suffix.empty() && !rendered.intro)
+                return {entry.index, name, file, rendered.loop, rendered.loopWrapped};
             throw SourceError(
                 indexFile_, entry.line,
                 "'" + name + "' does not match " + file +

@@ -25,6 +25,7 @@ struct RenderedSound {
     std::string name;
     std::string source;  // the file it was rendered from
     Pcm pcm;
+    bool wrapped = false;  // looped by the runner: its last sample runs on into its first
 };
 
 // Renders every sound of the index from the sources under `dataDir`, in index order. Throws
