@@ -43,11 +43,6 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 100;
 
-// A step that failed, with the system's reason.
-struct Failure {
-    std::string why;
-};
-
 std::string reason(const char* what, int err) {
     return std::string(what) + ": " + std::strerror(err);
 }
@@ -72,27 +67,27 @@ std::filesystem::path temporaryName(const std::filesystem::path& target, unsigne
 
 // Creates a temporary file of this write's own beside `target`.
 int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp,
-                    Failure& failure) {
+                    std::string& why) {
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
         temp = temporaryName(target, g_temporaryCount++);
         const int fd = g_calls->open(temp.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
-            failure.why = reason("cannot create a temporary file", errno);
+            why = reason("cannot create a temporary file", errno);
             return -1;
         }
     }
-    failure.why = "no free temporary file name";
+    why = "no free temporary file name";
     return -1;
 }
 
-bool writeAll(int fd, std::string_view text, Failure& failure) {
+bool writeAll(int fd, std::string_view text, std::string& why) {
     while (!text.empty()) {
         const ssize_t n = g_calls->write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure.why = reason("cannot write", errno);
+            why = reason("cannot write", errno);
             return false;
         }
         text.remove_prefix(static_cast<std::size_t>(n));
@@ -101,15 +96,15 @@ bool writeAll(int fd, std::string_view text, Failure& failure) {
 }
 
 // Writes the temporary file completely and durably, and closes it.
-bool fillTemporary(int fd, std::string_view text, Failure& failure) {
-    bool ok = writeAll(fd, text, failure);
+bool fillTemporary(int fd, std::string_view text, std::string& why) {
+    bool ok = writeAll(fd, text, why);
     if (ok && g_calls->fsync(fd) != 0) {
-        failure.why = reason("cannot sync", errno);
+        why = reason("cannot sync", errno);
         ok = false;
     }
     // Close reports the errors of writes the system delayed.
     if (g_calls->close(fd) != 0 && ok) {
-        failure.why = reason("cannot close", errno);
+        why = reason("cannot close", errno);
         ok = false;
     }
     return ok;
@@ -161,18 +156,18 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail(path, ec.message());
 
-    Failure failure;
+    std::string why;
     std::filesystem::path temp;
-    const int fd = createTemporary(folder / target.filename(), temp, failure);
-    if (fd < 0) return fail(path, failure.why);
-    if (!fillTemporary(fd, text, failure)) {
+    const int fd = createTemporary(target, temp, why);
+    if (fd < 0) return fail(path, why);
+    if (!fillTemporary(fd, text, why)) {
         g_calls->unlink(temp.c_str());
-        return fail(path, failure.why);
+        return fail(path, why);
     }
     if (g_calls->rename(temp.c_str(), target.c_str()) != 0) {
-        failure.why = reason("cannot replace the old file", errno);
+        why = reason("cannot replace the old file", errno);
         g_calls->unlink(temp.c_str());
-        return fail(path, failure.why);
+        return fail(path, why);
     }
     syncFolder(folder);
     return WriteResult::Written;
