@@ -96,7 +96,9 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     int exitCode = 0;
     try {
         rt->start();
-        if (startRoom >= 0) {
+        if (startRoom >= 0 && game.enterRoom) {
+            game.enterRoom(*rt, startRoom);
+        } else if (startRoom >= 0) {
             rt->gotoRoom(startRoom);
             rt->settleRoomChange();
         }

@@ -16,31 +16,22 @@ namespace testkit {
 
 class LevelRoom {
   public:
-    // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
-    // only the intro goes.
+    // The first level, entered ready to play. Emptied: only the controller is left;
+    // otherwise the level keeps what it placed.
     explicit LevelRoom(bool emptied = true) {
+        run.enterRoom(run.runtime().room());
+        if (!emptied) return;
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index == generated::oIntro ||
-                (emptied && inst.object_index != generated::oControl)) {
-                placed.push_back(&inst);
-            }
+            if (inst.object_index != generated::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
-        control()->var(var::intro_offset) = 0;  // the intro pushed the camera aside
     }
 
     GameRun run;
 
-    // Goes to another room as a level is entered, placed instances and all; the intro goes.
-    void enter(int room) {
-        runner::Runtime& rt = run.runtime();
-        rt.gotoRoom(room);
-        rt.settleRoomChange();
-        rt.with(generated::oIntro, nullptr, nullptr,
-                [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-        control()->var(var::intro_offset) = 0;
-    }
+    // Goes to another room ready to play, placed instances and all, as `--room` enters it.
+    void enter(int room) { run.enterRoom(room); }
 
     CInstance* control() { return run.first(generated::oControl); }
     CInstance* player() { return run.first(generated::oPlr); }

@@ -10,18 +10,9 @@
 namespace {
 
 using testkit::GameRun;
+using testkit::saveFile;
 
 std::string b64(const std::string& text) { return runner::base64Encode(text); }
-
-// A save file from key=value pairs (values as plain numbers, encoded here).
-std::string saveFile(const std::map<std::string, std::string>& options,
-                     const std::map<std::string, std::string>& progress) {
-    std::string text = "[OPTIONS]\r\n";
-    for (const auto& [k, v] : options) text += k + "=\"" + b64(v) + "\"\r\n";
-    text += "[PROGRESS]\r\n";
-    for (const auto& [k, v] : progress) text += k + "=\"" + b64(v) + "\"\r\n";
-    return text;
-}
 
 double controlVar(GameRun& run, int slot) { return run.first(generated::oControl)->get(slot).num(); }
 
@@ -284,8 +275,8 @@ TEST(Controller, LevelTableAndWorldNames) {
 TEST(Controller, GridFlagCameraShakeAndWorldClamp) {
     GameRun run;
     runner::Runtime& rt = run.runtime();
+    run.enterRoom(rt.room());
     CInstance* ctl = run.first(generated::oControl);
-    ctl->var(var::intro_offset) = 0;
     rt.with(generated::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 0);  // no player

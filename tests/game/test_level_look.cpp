@@ -9,11 +9,7 @@ namespace {
 
 TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
     testkit::GameRun run;
-    runner::Runtime& rt = run.runtime();
-    rt.gotoRoom(rt.roomByName("w0_06"));
-    rt.settleRoomChange();
-    rt.with(generated::oIntro, nullptr, nullptr, [&](CInstance* i, CInstance*) { rt.destroyInstance(i); });
-    run.first(generated::oControl)->var(var::intro_offset) = 0;
+    run.enterRoom("w0_06");
     runner::Graphics& gfx = run.session().gfx();
     gfx.recorder().setEnabled(true);
     gfx.setRasterise(true);

@@ -8,11 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,8 @@
 #include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tools/content/packer.h"
+#include "tools/solver/level_rooms.h"
+#include "tools/solver/level_sources.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ namespace fs = std::filesystem;
 using namespace generated;
 using game::G;
 
-constexpr int kFirstLevelRoom = 3, kLevelRooms = 160, kLevelsPerWorld = 20;
+using solver::kFirstLevelRoom;
+using solver::kLevelRooms;
 constexpr int kWorldCompleteRoom = 166;
 // The slowest the player moves (pulled along by its magnet), in pixels a frame: after the
 // script's last input, a last roll or fall across the whole room takes at most the room's width
@@ -51,9 +51,11 @@ const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions"
 struct Level {
     int room = 0;
     std::string name;
-    int world() const { return (room - kFirstLevelRoom) / kLevelsPerWorld; }
-    int level() const { return (room - kFirstLevelRoom) % kLevelsPerWorld; }
-    int nextRoom() const { return level() + 1 < kLevelsPerWorld ? room + 1 : kWorldCompleteRoom; }
+    int world() const { return solver::worldOf(room); }
+    int level() const { return solver::levelOf(room); }
+    int nextRoom() const {
+        return level() + 1 < solver::kLevelsPerWorld ? room + 1 : kWorldCompleteRoom;
+    }
     fs::path solution() const { return kSolutions / (name + ".input"); }
 };
 
@@ -81,32 +83,15 @@ std::vector<Level> packedLevels() {
     return out;
 }
 
-// The same list from the head lines of the room sources alone (`room`, `index`,
-// `placeholder`): every process of the test binary makes the list of replays, and packing the
-// whole game in each would slow down every test. The first test below holds it to the packer's.
+// The same list from the head lines of the room sources alone: every process of the test
+// binary makes the list of replays, and packing the whole game in each would slow down every
+// test. The first test below holds it to the packer's.
 std::vector<Level> scannedLevels() {
     std::vector<Level> out;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
-        if (entry.path().extension() != ".room") continue;
-        std::ifstream in(entry.path());
-        Level level{-1, ""};
-        bool placeholder = false;
-        for (std::string line; std::getline(in, line) && line != "grid";) {
-            std::istringstream words(line);
-            std::string key, value;
-            words >> key >> value;
-            if (key == "room") level.name = value;
-            if (key == "index") level.room = std::atoi(value.c_str());
-            if (key == "placeholder") placeholder = true;
-        }
-        if (!placeholder && level.room >= kFirstLevelRoom &&
-            level.room < kFirstLevelRoom + kLevelRooms) {
-            out.push_back(level);
-        }
+    for (const solver::RoomSource& r :
+         solver::designedLevels(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        out.push_back({r.room, r.name});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Level& a, const Level& b) { return a.room < b.room; });
     return out;
 }
 
@@ -128,20 +113,6 @@ TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
 
 class LevelSolution : public testing::TestWithParam<Level> {};
 
-// Entered as the level select enters a level: the controller is told which level is played,
-// then the room starts. The intro that the start-up puts over the first level goes.
-void enterLevel(testkit::GameRun& run, const Level& level) {
-    runner::Runtime& rt = run.runtime();
-    CInstance* control = run.first(oControl);
-    control->var(var::current_world) = level.world();
-    control->var(var::current_level) = level.level();
-    rt.gotoRoom(level.room);
-    rt.settleRoomChange();
-    rt.with(oIntro, nullptr, nullptr,
-            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-    control->var(var::intro_offset) = 0;
-}
-
 // A stored value of the save file, decoded; -1 when the key is missing.
 double savedValue(const std::string& text, const char* section, const std::string& key) {
     const runner::IniDocument doc = runner::IniDocument::parse(text);
@@ -159,7 +130,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
 
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    enterLevel(run, level);
+    run.enterRoom(level.room);  // as `tarvolin --room NAME` enters it
     ASSERT_EQ(rt.room(), level.room);
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
@@ -203,7 +174,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
 
     // The progress, in the game and in the save made in the next room.
     const int ticked = level.level() + 1;  // the level's 1-based number
-    const double unlocked = level.level() + 1 < kLevelsPerWorld ? ticked + 1 : 21;
+    const double unlocked = level.level() + 1 < solver::kLevelsPerWorld ? ticked + 1 : 21;
     EXPECT_EQ(G(var::levels_ticked).at(level.world(), ticked).num(), 1);
     EXPECT_EQ(G(var::levels_complete).at(level.world()).num(), unlocked);
     fs::remove(run.savePath());

@@ -1,55 +1,18 @@
 // The program as CI or a player runs it: arguments, files, exit codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "runner/files/ini_document.h"
 #include "runner/services/base64.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int exitCode = -1;
-    std::string err;
-};
-
-class Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // `shell` runs first, in the shell that starts the program (limits, ignored signals).
-    Result run(const std::string& args, const std::string& shell = "") const {
-        const std::string cmd = shell + std::string(" exec " TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
-                                path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
-    }
-
-    fs::path dir_;
-};
+using testkit::Program;
+using testkit::Result;
 
 TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     write("corrupt.ios", std::string("TRVLDAT\x1a\x01\x00", 10));

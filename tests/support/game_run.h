@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,8 +13,20 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "runner/services/base64.h"
+#include "screens/intro.h"
 
 namespace testkit {
+
+// A save file from key=value pairs (values as plain numbers, encoded as the game stores them).
+inline std::string saveFile(const std::map<std::string, std::string>& options,
+                            const std::map<std::string, std::string>& progress) {
+    std::string text = "[OPTIONS]\r\n";
+    for (const auto& [k, v] : options) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    text += "[PROGRESS]\r\n";
+    for (const auto& [k, v] : progress) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    return text;
+}
 
 class GameRun {
 public:
@@ -66,6 +79,10 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) runtime().frame();
     }
+
+    // Enters a room ready to play, as `tarvolin --room NAME` does: the intro skipped.
+    void enterRoom(int room) { game::enterRoomReadyToPlay(runtime(), room); }
+    void enterRoom(std::string_view name) { enterRoom(runtime().roomByName(name)); }
 
     CInstance* first(int object) { return runtime().resolve(object); }
     const RValue& global(int slot) { return runtime().global().raw(slot); }

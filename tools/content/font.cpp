@@ -49,6 +49,18 @@ Glyph parseGlyph(TextLines& in, const Font& font) {
 
 }  // namespace
 
+void drawText(Image& dst, const Font& font, int x, int y, const std::string& text, Rgba colour) {
+    for (char ch : text) {
+        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
+        if (it == font.glyphs.end()) continue;
+        const Image& g = it->second.image;
+        for (int gy = 0; gy < g.height(); ++gy)
+            for (int gx = 0; gx < g.width(); ++gx)
+                if (g.at(gx, gy).a && dst.contains(x + gx, y + gy)) dst.set(x + gx, y + gy, colour);
+        x += it->second.advance;
+    }
+}
+
 int Font::textWidth(std::u32string_view text) const {
     int w = 0;
     for (char32_t c : text)

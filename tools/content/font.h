@@ -27,6 +27,10 @@ struct Font {
     int textWidth(std::u32string_view text) const;
 };
 
+// Draws a line of text (ASCII) with its top-left corner at (x, y), every glyph pixel in
+// `colour`; characters without a glyph are skipped, parts outside the image cut.
+void drawText(Image& dst, const Font& font, int x, int y, const std::string& text, Rgba colour);
+
 Font parseFont(std::string_view text, const std::string& file);
 Font loadFont(const std::filesystem::path& path);
 

@@ -10,6 +10,7 @@
 #include "tools/content/art.h"
 #include "tools/content/font.h"
 #include "tools/content/game_source.h"
+#include "tools/content/level_previews.h"
 #include "tools/content/palette.h"
 #include "tools/synth/sound_library.h"
 #include "tools/synth/vorbis_encode.h"
@@ -184,7 +185,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     AssetNames names;
     // Art: sprites and tilesets by their numbers, gaps left as empty slots.
     const Palette palette = loadPalette(root / "palette");
-    for (const Art& art : loadArtDir(root, palette)) {
+    const std::vector<Art> arts = loadArtDir(root, palette);
+    for (const Art& art : arts) {
         const auto number = static_cast<std::size_t>(art.number);
         if (art.kind == ArtKind::Sprite) {
             while (game.sprites.size() <= number) game.sprites.push_back(emptySprite());
@@ -246,6 +248,10 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     }
     for (const runner::RoomDef& r : game.rooms) {
         if (r.exists) game.roomOrder.push_back(r.index);
+    }
+    for (const LevelPreview& p : drawLevelPreviews(game.rooms, game.objects, game.wallObject, arts, palette)) {
+        game.sprites[static_cast<std::size_t>(names.sprites.at(p.sprite))]
+            .frames[static_cast<std::size_t>(p.frame)] = toPicture(p.image, "sprite " + p.sprite);
     }
 
     // Sounds by their fixed numbers; a number without a sound stays an empty slot.

@@ -13,6 +13,13 @@ std::optional<Rgba> Palette::colour(char c) const {
     return colours_[slot(c)];
 }
 
+std::optional<Rgba> Palette::named(std::string_view name) const {
+    for (std::size_t c = 0; c < colours_.size(); ++c) {
+        if (colours_[c] && names_[c] == name) return colours_[c];
+    }
+    return std::nullopt;
+}
+
 void Palette::define(char c, Rgba colour, std::string name) {
     colours_[slot(c)] = colour;
     names_[slot(c)] = std::move(name);

@@ -19,6 +19,8 @@ class Palette {
     std::optional<Rgba> colour(char c) const;
     bool has(char c) const { return colour(c).has_value(); }
     const std::string& name(char c) const { return names_[slot(c)]; }
+    // The colour of that name, if the palette has one.
+    std::optional<Rgba> named(std::string_view name) const;
     void define(char c, Rgba colour, std::string name);
 
   private:
