@@ -499,7 +499,7 @@ def add_credits(reg):
         for x in range(16):
             big.set(x, y, '.')
     from level import player_body
-    body = player_body('r', 'p', 'q', +1)
+    body = player_body(+1)
     for y in range(16):
         for x in range(16):
             ch = body.get(x, y)
