@@ -10,6 +10,7 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "screens/intro.h"
 
 namespace {
 
@@ -72,12 +73,8 @@ BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
 void BM_LevelWithPixels(benchmark::State& state) {
     Game game;
     const int level = game.densestLevel();
-    game.enter(level);
     // Without the intro that covers the level on its first entry.
-    runner::Runtime& rt = game.session->runtime();
-    rt.with(generated::oIntro, nullptr, nullptr,
-            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-    rt.resolve(generated::oControl)->var(var::intro_offset) = 0;
+    game::enterRoomReadyToPlay(game.session->runtime(), level);
     state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(level)].name);
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
@@ -90,9 +87,8 @@ BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
 // the magnet rule, whose wall scan runs in every step whether or not the magnet fires.
 void BM_LevelWithCrates(benchmark::State& state) {
     Game game;
-    game.enter(kOpenFloorLevel);
     runner::Runtime& rt = game.session->runtime();
-    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    game::enterRoomReadyToPlay(rt, kOpenFloorLevel);
     for (int n = 0; n < state.range(0); ++n) {
         rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
         rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
@@ -108,11 +104,9 @@ BENCHMARK(BM_LevelWithCrates)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 // from its left wall, one a row. Emitters scan and switches search in every Draw.
 void BM_LevelWithLasers(benchmark::State& state) {
     Game game;
-    game.enter(kLaserRoom);
     runner::Runtime& rt = game.session->runtime();
-    for (int object : {generated::oIntro, generated::oCloud_pos}) {
-        if (CInstance* inst = rt.resolve(object)) rt.destroyInstance(inst);
-    }
+    game::enterRoomReadyToPlay(rt, kLaserRoom);
+    if (CInstance* cloud = rt.resolve(generated::oCloud_pos)) rt.destroyInstance(cloud);
     for (int n = 0; n < state.range(0); ++n) {
         rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
     }
@@ -127,9 +121,8 @@ BENCHMARK(BM_LevelWithLasers)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 // every step, every belt looks at every mover, every pad searches for its partner.
 void BM_MechanismRoom(benchmark::State& state) {
     Game game;
-    game.enter(static_cast<int>(state.range(0)));
     runner::Runtime& rt = game.session->runtime();
-    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    game::enterRoomReadyToPlay(rt, static_cast<int>(state.range(0)));
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();
     state.SetItemsProcessed(state.iterations());

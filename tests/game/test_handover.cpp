@@ -40,6 +40,13 @@ TEST(HandOver, TablesAndCounts) {
     for (YYVAR** r = vars.ppVars; *r; ++r) EXPECT_GE((*r)->val, 0) << (*r)->pName;
     EXPECT_EQ(game.slotNames[static_cast<std::size_t>(var::current_level)], "current_level");
     EXPECT_EQ(game.code->size(), 263u);
+
+    // Again, as a second game in the same process (a tool, a test) takes it: the same names.
+    SLLVMVars again{};
+    InitLLVM(&again);
+    runner::GameCode second;
+    ASSERT_TRUE(runner::takeHandOver(again, second, error)) << error;
+    EXPECT_EQ(second.slotNames, game.slotNames);
 }
 
 TEST(HandOver, SlotsFollowTheCollation) {

@@ -22,6 +22,7 @@
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
+#include "tools/content/game_source.h"
 #include "tools/content/palette.h"
 #include "tools/content/source_error.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::Art;
+using content::drawText;
 using content::Image;
 using content::Rgba;
 
@@ -40,19 +42,6 @@ struct Assets {
 
     const Art& sprite(const std::string& name) const { return *byName.at(name); }
 };
-
-void drawText(Image& dst, const content::Font& font, int x, int y, const std::string& text,
-              Rgba colour) {
-    for (char ch : text) {
-        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
-        if (it == font.glyphs.end()) continue;
-        const Image& g = it->second.image;
-        for (int gy = 0; gy < g.height(); ++gy)
-            for (int gx = 0; gx < g.width(); ++gx)
-                if (g.at(gx, gy).a && dst.contains(x + gx, y + gy)) dst.set(x + gx, y + gy, colour);
-        x += it->second.advance;
-    }
-}
 
 // A frame with a tint (multiplied, as the game's blend colour) and an alpha.
 Image tinted(const Image& src, Rgba tint, double alpha) {
@@ -242,7 +231,7 @@ Image mockLevel(const Assets& assets, int world) {
             if (c == '#') {
                 const int mask = isWall(x, y - 1) | isWall(x + 1, y) << 1 | isWall(x, y + 1) << 2 |
                                  isWall(x - 1, y) << 3;
-                draw(img, ts, mask, x * 16, y * 16 - 4);
+                draw(img, ts, content::terrainTile(mask, x, y), x * 16, y * 16 - 4);
                 if (!isWall(x, y - 1) && (x * 7 + y) % 3 == 0)
                     draw(img, ts, 18, x * 16, (y - 1) * 16 - 4);
             } else if (c == '=') {
@@ -378,7 +367,6 @@ Image mockLevel(const Assets& assets, int world) {
                                          "the orange world",  "the pink world",  "the red world",
                                          "the emerald world", "the night world"};
     const std::string banner = std::string(kNames[world]) + " - 1";
-    drawText(img, assets.font, 9, 163, banner, Rgba{0, 0, 0, 255});
     drawText(img, assets.font, 8, 162, banner, kWhite);
     return img;
 }
