@@ -2,7 +2,6 @@
 // the menu and the page it turns the menu to; the rockets and the confetti.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
