@@ -85,6 +85,10 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
 
     int exitCode = 0;
     try {
+        // Input devices open before the game starts, so that its first frames see a pad that
+        // is already plugged in. Headless runs read no device.
+        std::unique_ptr<SdlInput> input;
+        if (!options.headless) input = std::make_unique<SdlInput>(*gfx, *rt);
         rt->start();
         if (startRoom >= 0) {
             rt->gotoRoom(startRoom);
@@ -112,13 +116,12 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                 gfx->setRasterise(wantPixels(done + 1));
             });
         } else {
-            SdlInput input(*gfx, *rt);
             const std::uint64_t ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
             std::uint64_t next = SDL_GetPerformanceCounter();
             std::uint64_t done = 0;
-            while (!rt->ended() && !input.quitRequested() &&
+            while (!rt->ended() && !input->quitRequested() &&
                    (!options.frames || done < *options.frames)) {
-                input.poll();
+                input->poll();
                 script.apply(done, rt->input());
                 rt->frame();
                 ++done;

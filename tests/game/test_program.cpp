@@ -1,4 +1,5 @@
 // The program as CI or a player runs it: arguments, files, exit codes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -6,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "generated/handover.h"
+#include "runner/app.h"
+#include "runner/handover.h"
 
 namespace {
 
@@ -93,6 +98,42 @@ TEST_F(Program, PretendsADisplay) {
     ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
                   path("d.json")).exitCode, 0);
     EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
+}
+
+// A pad plugged in before launch is seen by the game's start-up: the input method starts as
+// "gamepad". Run in this process, windowed on SDL's dummy drivers, with a virtual pad.
+TEST_F(Program, PadPluggedInAtLaunchIsSeenAtStartUp) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SLLVMVars vars{};
+    InitLLVM(&vars);
+    runner::GameCode code;
+    std::string error;
+    ASSERT_TRUE(runner::takeHandOver(vars, code, error)) << error;
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "a pad" : "no pad");
+        int device = -1;
+        if (pad) {
+            SDL_VirtualJoystickDesc desc{};
+            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+            device = SDL_JoystickAttachVirtualEx(&desc);
+            ASSERT_GE(device, 0) << SDL_GetError();
+        }
+        const int exitCode = runner::runProgram(
+            {"--save-dir", path("save"), "--data", TARVOLIN_BINARY_DIR "/game.ios", "--frames", "1",
+             "--dump-state", path("d.json")},
+            code);
+        if (pad) SDL_JoystickDetachVirtual(device);
+        ASSERT_EQ(exitCode, 0);
+        const std::string expected =
+            pad ? "\"input_method\": \"gamepad\"" : "\"input_method\": \"WASD\"";
+        EXPECT_NE(read("d.json").find(expected), std::string::npos);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace
