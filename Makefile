@@ -10,10 +10,18 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DTARVOLIN_WERROR=ON
 endif
 
-# Debian packages the build and the tests need.
-PACKAGES := cmake g++ make pkg-config python3 zlib1g-dev libsdl2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+# Debian packages the build and the tests need (clang and its sanitizer runtimes, with
+# llvm-symbolizer for readable reports, for the second tree).
+PACKAGES := cmake g++ make pkg-config python3 zlib1g-dev libsdl2-dev libstb-dev libgtest-dev \
+	libgmock-dev libbenchmark-dev clang libclang-rt-dev llvm
 
-.PHONY: all deps configure build play test bench clean
+# The second tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer.
+CLANG_DIR ?= build-clang
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1
+
+.PHONY: all deps configure build play test test-clang bench clean
 
 all: build
 
@@ -34,8 +42,19 @@ play: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again in the clang tree, then the replays that both trees' tests recorded
+# (build/replays, build-clang/replays) held to each other: run `make test` first.
+$(CLANG_DIR)/CMakeCache.txt:
+	cmake -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DTARVOLIN_SANITIZE=ON -DTARVOLIN_BENCHMARKS=OFF $(CMAKE_FLAGS)
+
+test-clang: deps $(CLANG_DIR)/CMakeCache.txt
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	python3 tools/compare_replays.py $(BUILD_DIR)/replays $(CLANG_DIR)/replays
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(CLANG_DIR)

@@ -1,7 +1,8 @@
 // The level checker: every designed level has a recorded solution (data/solutions/<room>.input,
 // an input script) that the real game replays from the room's start, entered as the level
 // select enters it; the solution must reach the goal and lead into the next level's room.
-// A picture of each level's first frame goes to build/level_shots/<room>.png.
+// A picture of each level's first frame goes to build/level_shots/<room>.png, and the replay to
+// build/replays/ for comparing builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
+#include "tests/support/replay_record.h"
 #include "tools/content/packer.h"
 
 namespace {
@@ -140,13 +142,13 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
     fs::create_directories(shots);
+    testkit::ReplayRecord record(level.name, run.session());
 
     const std::uint64_t last = script.lastFrame() + kFramesAfterScript;
     std::uint64_t frame = 0;
     for (; frame < last && rt.room() == level.room; ++frame) {
         script.apply(frame, rt.input());
-        gfx.setRasterise(frame == 0);
-        rt.frame();
+        record.frame(frame == 0);
         if (frame == 0) {
             EXPECT_TRUE(gfx.saveScreenshot((shots / (level.name + ".png")).string(), error))
                 << error;
