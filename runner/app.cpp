@@ -52,6 +52,13 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    // Every file named is checked before the window opens.
+    InputScript script;
+    if (!checkOutputPaths(options, error) ||
+        (!options.inputPath.empty() && !script.load(options.inputPath, error))) {
+        report(error);
+        return kUsageExitCode;
+    }
 
     std::unique_ptr<GameSession> session;
     try {
@@ -69,11 +76,6 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     Runtime* rt = &session->runtime();
     Graphics* gfx = &session->gfx();
 
-    InputScript script;
-    if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
-        report(error);
-        return kUsageExitCode;
-    }
     int startRoom = -1;
     if (!options.startRoom.empty()) {
         startRoom = rt->roomByName(options.startRoom);

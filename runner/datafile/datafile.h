@@ -24,6 +24,9 @@ std::vector<std::uint8_t> writeDataFile(const GameData& data);
 // Throws DataFileError naming what is wrong: not a data file, another version, truncated,
 // a checksum that does not match, or contents that do not hold together.
 GameData readDataFile(const std::uint8_t* bytes, std::size_t size);
+// The same for a file; the messages name the file by its path.
 GameData loadDataFile(const std::string& path);
+// A message about "game.ios" (the name the readers give the data file), about `path` instead.
+std::string aboutDataFile(const std::string& path, const std::string& message);
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,11 @@ struct Result {
 };
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -41,8 +43,9 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    Result run(const std::string& args) const {
-        const std::string cmd = std::string(TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
+    // `env`: variables set for the program, as "NAME=value ...".
+    Result run(const std::string& args, const std::string& env = "") const {
+        const std::string cmd = env + " " + TARVOLIN_BINARY_DIR "/tarvolin --save-dir " +
                                 path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
@@ -51,18 +54,41 @@ protected:
     fs::path dir_;
 };
 
+// Bad arguments and files are told at the start, in one line naming the file, before any frame
+// runs: a screenshot of a frame the run never reaches, or a state dump, into a folder that is not
+// there, too.
 TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     write("corrupt.ios", std::string("TRVLDAT\x1a\x01\x00", 10));
+    write("words.txt", "root:x:0:0:root:/root:/bin/bash\n");
     write("bad.input", "0 down right\nfive up right\n");
-    struct Case { std::string args; std::string message; };
+    const std::string nowhere = path("nowhere");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
     const Case cases[] = {
         {"--bogus", "tarvolin: unknown argument '--bogus' (try --help)\n"},
         {"--frames", "tarvolin: --frames needs a value\n"},
-        {"--data " + path("missing.ios"), "tarvolin: cannot read the data file " + path("missing.ios") + "\n"},
-        {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": game.ios: truncated\n"},
+        {"--data " + path("missing.ios"),
+         "tarvolin: cannot read the data file " + path("missing.ios") + "\n"},
+        {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": truncated\n"},
+        {"--data " + path("words.txt"),
+         "tarvolin: " + path("words.txt") + ": not a tarvolin data file\n"},
         {"--headless --frames 1 --input " + path("bad.input"),
          "tarvolin: " + path("bad.input") + " line 2: expected a frame number, found 'five'\n"},
+        {"--headless --frames 1 --input " + nowhere + "/a.input",
+         "tarvolin: cannot read input script " + nowhere + "/a.input\n"},
         {"--headless --frames 1 --room nowhere", "tarvolin: there is no room named nowhere\n"},
+        {"--headless --frames 1 --screenshot 500:" + nowhere + "/a.png",
+         "tarvolin: cannot write the screenshot " + nowhere + "/a.png: there is no folder " +
+             nowhere + "\n"},
+        {"--headless --frames 1 --screenshot 1:" + dir_.string(),
+         "tarvolin: cannot write the screenshot " + dir_.string() + ": it is a folder\n"},
+        {"--headless --frames 1 --dump-state " + nowhere + "/d.json",
+         "tarvolin: cannot write the state dump " + nowhere + "/d.json: there is no folder " +
+             nowhere + "\n"},
+        {"--headless --frames 1 --save-dir " + path("words.txt"),
+         "tarvolin: cannot keep saves in " + path("words.txt") + ": it is not a folder\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -74,7 +100,8 @@ TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
 
 TEST_F(Program, HeadlessRunsAreRepeatable) {
     write("walk.input", "0 hold right 20\n30 press z\n");
-    const std::string args = "--headless --frames 60 --input " + path("walk.input") + " --dump-state ";
+    const std::string args =
+        "--headless --frames 60 --input " + path("walk.input") + " --dump-state ";
     ASSERT_EQ(run(args + path("a.json")).exitCode, 0);
     fs::remove_all(path("save"));  // the second run starts as afresh as the first
     ASSERT_EQ(run(args + path("b.json")).exitCode, 0);
@@ -90,14 +117,29 @@ TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
 }
 
 TEST_F(Program, StartsInANamedRoom) {
-    ASSERT_EQ(run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode, 0);
+    ASSERT_EQ(
+        run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode,
+        0);
     EXPECT_NE(read("d.json").find("\"room\": 166"), std::string::npos);
 }
 
 TEST_F(Program, PretendsADisplay) {
-    ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
-                  path("d.json")).exitCode, 0);
+    ASSERT_EQ(
+        run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " + path("d.json"))
+            .exitCode,
+        0);
     EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
+}
+
+// Without a sound card the game says so in one line of its own: the sound library's own
+// complaints (eight lines from ALSA) stay out of the way. With one, nothing is said.
+TEST_F(Program, NoSoundIsOneLine) {
+    const Result r = run("--frames 1", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa");
+    EXPECT_EQ(r.exitCode, 0);
+    if (!r.err.empty()) {
+        EXPECT_EQ(r.err.rfind("tarvolin: no sound: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 // A pad plugged in before launch is seen by the game's start-up: the input method starts as
