@@ -1,17 +1,23 @@
-// The real game, headless: logic frames per second in level rooms, without and with pixels.
+// The real game, headless: logic frames per second in level rooms, without and with pixels
+// (the software drawing of a whole level frame: backgrounds, tiles, sprites and the HUD).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "generated/handover.h"
 #include "generated/objects.h"
+#include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "screens/intro.h"
 
 namespace {
 
 constexpr int kFirstLevel = 3;      // the first level of the first world
+constexpr int kLevels = 160;
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
+constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
 
 struct Game {
     Game() {
@@ -34,6 +40,23 @@ struct Game {
         rt.gotoRoom(room);
         rt.settleRoomChange();
     }
+    // The level with the most to draw: tiles and placed instances.
+    int densestLevel() const {
+        const std::vector<runner::RoomDef>& rooms = session->data().rooms;
+        int best = kFirstLevel, most = -1;
+        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size()); ++r) {
+            int things = static_cast<int>(rooms[static_cast<std::size_t>(r)].instances.size());
+            for (const runner::LayerDef& l : rooms[static_cast<std::size_t>(r)].layers) {
+                things += static_cast<int>(std::count_if(l.tilemap.tiles.begin(), l.tilemap.tiles.end(),
+                                                         [](int t) { return t != 0; }));
+            }
+            if (things > most) {
+                most = things;
+                best = r;
+            }
+        }
+        return best;
+    }
     runner::GameCode code;
     std::unique_ptr<runner::GameSession> session;
 };
@@ -49,7 +72,10 @@ BENCHMARK(BM_LevelLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelWithPixels(benchmark::State& state) {
     Game game;
-    game.enter(kFirstLevel);
+    const int level = game.densestLevel();
+    // Without the intro that covers the level on its first entry.
+    game::enterRoomReadyToPlay(game.session->runtime(), level);
+    state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(level)].name);
     game.session->gfx().setRasterise(true);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());
@@ -61,9 +87,8 @@ BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
 // the magnet rule, whose wall scan runs in every step whether or not the magnet fires.
 void BM_LevelWithCrates(benchmark::State& state) {
     Game game;
-    game.enter(kOpenFloorLevel);
     runner::Runtime& rt = game.session->runtime();
-    if (CInstance* intro = rt.resolve(generated::oIntro)) rt.destroyInstance(intro);
+    game::enterRoomReadyToPlay(rt, kOpenFloorLevel);
     for (int n = 0; n < state.range(0); ++n) {
         rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
         rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
@@ -73,5 +98,35 @@ void BM_LevelWithCrates(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelWithCrates)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// Lasers: the test room with its cloud gone, so that one beam crosses the room and leaves it (64
+// cells scanned) and the other reaches the floor, plus `n` more emitters firing across the room
+// from its left wall, one a row. Emitters scan and switches search in every Draw.
+void BM_LevelWithLasers(benchmark::State& state) {
+    Game game;
+    runner::Runtime& rt = game.session->runtime();
+    game::enterRoomReadyToPlay(rt, kLaserRoom);
+    if (CInstance* cloud = rt.resolve(generated::oCloud_pos)) rt.destroyInstance(cloud);
+    for (int n = 0; n < state.range(0); ++n) {
+        rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
+    }
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWithLasers)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// The test rooms of belts (220), lifts (221), teleport pads (222), crumbling blocks (223) and
+// the room of 26 tuned lifts (224), each with its things at rest: every lift probes its top in
+// every step, every belt looks at every mover, every pad searches for its partner.
+void BM_MechanismRoom(benchmark::State& state) {
+    Game game;
+    runner::Runtime& rt = game.session->runtime();
+    game::enterRoomReadyToPlay(rt, static_cast<int>(state.range(0)));
+    game.session->gfx().setRasterise(false);
+    for (auto _ : state) rt.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MechanismRoom)->DenseRange(220, 224)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

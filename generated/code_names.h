@@ -9,7 +9,7 @@
 
 namespace generated {
 
-inline constexpr int kCodeCount = 262;
+inline constexpr int kCodeCount = 263;
 
 inline constexpr std::array<std::string_view, kCodeCount> kCodeNames = {
     "gml_Script___background_set",
@@ -140,6 +140,7 @@ inline constexpr std::array<std::string_view, kCodeCount> kCodeNames = {
     "gml_Object_oLaser_block_PreCreate_0",
     "gml_Object_oSpikebox_Create_0",
     "gml_Object_oSpikebox_Draw_0",
+    "gml_Object_oSpikebox_Other_4",
     "gml_Object_oSpikebox_PreCreate_0",
     "gml_Object_oPush_crate_Create_0",
     "gml_Object_oPush_crate_Step_0",
@@ -353,8 +354,8 @@ inline constexpr std::array<std::string_view, kObjectCount> kObjectNames = {
 
 // First code index of each kind.
 inline constexpr int kFirstObjectEvent = 36;
-inline constexpr int kRoomCreationCode = 228;
-inline constexpr int kFirstInstanceCreationCode = 229;
-inline constexpr int kFirstGlobalScript = 260;
+inline constexpr int kRoomCreationCode = 229;
+inline constexpr int kFirstInstanceCreationCode = 230;
+inline constexpr int kFirstGlobalScript = 261;
 
 }  // namespace generated

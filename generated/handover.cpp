@@ -42,7 +42,8 @@ void fillVariableTable() {
 #undef TARVOLIN_VAR_POINTER
     int k = 0;
     for (YYVAR* record : bySlot) g_Vars[k++] = record;
-#define TARVOLIN_BUILTIN_POINTER(name) g_Vars[k++] = &g_VAR_##name;
+    // A built-in's record carries -1 until the runner writes its id, on every hand-over.
+#define TARVOLIN_BUILTIN_POINTER(name) g_VAR_##name.val = -1, g_Vars[k++] = &g_VAR_##name;
     TARVOLIN_BUILTIN_VARIABLES(TARVOLIN_BUILTIN_POINTER)
 #undef TARVOLIN_BUILTIN_POINTER
     g_Vars[k] = nullptr;

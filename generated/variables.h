@@ -20,6 +20,7 @@
 #include "generated/vars/achievements.h"
 #include "generated/vars/player.h"
 #include "generated/vars/mechanisms.h"
+#include "generated/vars/transport.h"
 #include "generated/vars/screens.h"
 
 // X(name) for every variable of the game.
@@ -35,6 +36,7 @@
     TARVOLIN_VARS_ACHIEVEMENTS(X) \
     TARVOLIN_VARS_PLAYER(X) \
     TARVOLIN_VARS_MECHANISMS(X) \
+    TARVOLIN_VARS_TRANSPORT(X) \
     TARVOLIN_VARS_SCREENS(X)
 
 namespace generated {

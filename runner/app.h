@@ -1,6 +1,7 @@
 // The runner as a program: command line, data file, window or headless run, the frame loop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace runner {
 struct GameCode {
     const std::vector<CodeEntry>* code = nullptr;
     std::vector<std::string> slotNames;
+    // The harness's start in a named room (--room), after start-up: the game's own way into a
+    // room ready to play. Without one the room is simply entered.
+    std::function<void(Runtime&, int room)> enterRoom;
 };
 
 // Joins the data file's contents with the game's code. The data file names code by index, so

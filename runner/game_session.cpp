@@ -15,26 +15,18 @@ namespace {
 constexpr int kDesktopWindowWidth = 960;
 constexpr int kDesktopWindowHeight = 540;
 
-// Sprite pictures as the drawing layer takes them: straight RGBA, frames one after another.
-SpriteData toGfx(const SpriteAsset& s) {
-    SpriteData g;
-    g.width = s.info.width;
-    g.height = s.info.height;
-    g.xorigin = static_cast<int>(s.info.originX);
-    g.yorigin = static_cast<int>(s.info.originY);
-    g.frames = static_cast<int>(s.frames.size());
-    for (const Picture& p : s.frames) {
-        for (std::uint8_t index : p.indices) {
-            const std::uint32_t c = p.palette[index];
-            for (int shift : {24, 16, 8, 0})
-                g.rgba.push_back(static_cast<std::uint8_t>(c >> shift));
-        }
-    }
-    return g;
+// Sprites as the drawing layer takes them: palette-indexed, made into pixels when drawn.
+int addSprite(Graphics& gfx, SpriteAsset& s) {
+    std::vector<IndexedFrame> frames;
+    for (Picture& p : s.frames) frames.push_back({std::move(p.palette), std::move(p.indices)});
+    s.frames = {};
+    const SpriteShape shape{s.info.width, s.info.height, static_cast<int>(s.info.originX),
+                            static_cast<int>(s.info.originY), static_cast<int>(frames.size())};
+    return gfx.addSprite(shape, std::move(frames));
 }
 
 // A tileset draws as a sprite whose frames are its tiles.
-SpriteData tilesetToGfx(const TilesetAsset& t) {
+int addTileset(Graphics& gfx, const TilesetAsset& t) {
     SpriteAsset s;
     s.info.width = t.tileWidth;
     s.info.height = t.tileHeight;
@@ -55,7 +47,7 @@ SpriteData tilesetToGfx(const TilesetAsset& t) {
         }
         s.frames.push_back(std::move(tile));
     }
-    return toGfx(s);
+    return addSprite(gfx, s);
 }
 
 FontData fontToGfx(const FontAsset& f) {
@@ -63,11 +55,10 @@ FontData fontToGfx(const FontAsset& f) {
     g.atlasWidth = f.atlas.width;
     g.atlasHeight = f.atlas.height;
     g.lineHeight = f.lineHeight;
-    SpriteAsset atlas;
-    atlas.info.width = f.atlas.width;
-    atlas.info.height = f.atlas.height;
-    atlas.frames = {f.atlas};
-    g.atlasRgba = toGfx(atlas).rgba;
+    for (std::uint8_t index : f.atlas.indices) {
+        const std::uint32_t c = f.atlas.palette[index];
+        for (int shift : {24, 16, 8, 0}) g.atlasRgba.push_back(static_cast<std::uint8_t>(c >> shift));
+    }
     for (const FontGlyph& glyph : f.glyphs) {
         g.glyphs.push_back({static_cast<char32_t>(glyph.codepoint), glyph.x, glyph.y, glyph.width,
                             glyph.height, glyph.xoffset, glyph.yoffset, glyph.advance});
@@ -165,9 +156,9 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     gfx_ = std::make_unique<Graphics>(gc);
     if (config.displaySize)
         gfx_->setDisplaySize(config.displaySize->first, config.displaySize->second);
-    for (const SpriteAsset& s : data_.sprites) gfx_->addSprite(toGfx(s));
+    for (SpriteAsset& s : data_.sprites) addSprite(*gfx_, s);
     const int firstTilesetSprite = gfx_->spriteCount();
-    for (const TilesetAsset& t : data_.tilesets) gfx_->addSprite(tilesetToGfx(t));
+    for (const TilesetAsset& t : data_.tilesets) addTileset(*gfx_, t);
     for (const FontAsset& f : data_.fonts) gfx_->addFont(fontToGfx(f));
     sink_ = std::make_unique<GfxSink>(*gfx_, *runtime_, firstTilesetSprite);
     runtime_->setDrawSink(sink_.get());
@@ -185,12 +176,14 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     // Sounds: on the device in a window, on the virtual clock headless.
     for (std::size_t i = 0; i < data_.sounds.size(); ++i) {
         SoundAsset& s = data_.sounds[i];
-        if (!s.samples.empty()) {
+        if (s.compressed()) {
+            audio_register_compressed_sound(static_cast<int>(i), std::move(s.vorbis), s.channels,
+                                            s.lead, s.frames);
+        } else if (!s.samples.empty()) {
             audio_register_sound(static_cast<int>(i), std::move(s.samples), s.channels);
         }
     }
     // The pictures and samples now live in the drawing layer and the mixer.
-    for (SpriteAsset& s : data_.sprites) s.frames = {};
     data_.sounds = {};
     data_.tilesets = {};
     data_.fonts = {};

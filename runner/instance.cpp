@@ -3,23 +3,22 @@
 #include <cmath>
 
 #include "runner/fatal.h"
-#include "runner/runtime.h"
 
 const RValue& CInstance::get(int slot) const {
-    const RValue& v = vars_[static_cast<std::size_t>(slot)];
+    const auto at = static_cast<std::size_t>(slot);
+    const RValue& v = vars_[at];
     if (v.isUnset()) {
-        const std::string name = runner::Runtime::hasCurrent()
-                                     ? runner::Runtime::current().slotName(slot)
-                                     : "#" + std::to_string(slot);
+        const std::string name =
+            at < slotNames_->size() ? (*slotNames_)[at] : "#" + std::to_string(slot);
         runner::fatal("variable " + name + " read before it was set");
     }
     return v;
 }
 
 void CInstance::moved() {
-    if (moved_ || !runtime_) return;
+    if (moved_ || !listener_) return;
     moved_ = true;
-    runtime_->noteMoved(this);
+    listener_->instanceMoved(*this);
 }
 
 namespace runner {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +13,25 @@ class CInstance;
 
 namespace runner {
 class Runtime;
+class InstanceStore;
+class CollisionQueries;
+
+// The game's own variables by slot, named (for messages) in slot order.
+using SlotNames = std::vector<std::string>;
+
+// Told when an instance changes what decides where it collides; the collision queries listen,
+// so an instance never calls the runtime.
+class InstanceListener {
+  public:
+    virtual void instanceMoved(CInstance& inst) = 0;
+
+  protected:
+    ~InstanceListener() = default;
+};
 
 // A built-in variable that decides where an instance collides (position, scale, sprite, mask).
-// It reads and writes like a double; a write that changes it tells the runtime to refile the
-// instance in the collision index before the next query.
+// It reads and writes like a double; a write that changes it tells the instance's listener,
+// which refiles the instance in the collision index before the next query.
 class GeomField {
   public:
     GeomField(CInstance* owner, double value) : value_(value), owner_(owner) {}
@@ -46,9 +62,13 @@ inline constexpr int kFirstInstanceId = 100000;
 
 class CInstance {
   public:
-    CInstance(int instanceId, int objectIndex, std::size_t slotCount,
-              runner::Runtime* runtime = nullptr)
-        : id(instanceId), object_index(objectIndex), vars_(slotCount), runtime_(runtime) {}
+    CInstance(int instanceId, int objectIndex, const runner::SlotNames& slotNames,
+              runner::InstanceListener* listener = nullptr)
+        : id(instanceId),
+          object_index(objectIndex),
+          vars_(slotNames.size()),
+          slotNames_(&slotNames),
+          listener_(listener) {}
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 
@@ -91,12 +111,15 @@ class CInstance {
 
   private:
     friend class runner::Runtime;
+    friend class runner::InstanceStore;
+    friend class runner::CollisionQueries;
     friend class runner::GeomField;
     void moved();
 
     std::vector<RValue> vars_;
-    runner::Runtime* runtime_;
-    bool moved_ = false;  // waiting to be refiled in the collision index
+    const runner::SlotNames* slotNames_;
+    runner::InstanceListener* listener_;
+    bool moved_ = false;  // reported to the listener, waiting to be refiled
     double depth_ = 0;
     int layer_ = -1;
     bool destroyed_ = false;

@@ -38,6 +38,7 @@ struct LayerElement {
         e.instance = id;
         return e;
     }
+    bool operator==(const LayerElement&) const = default;
 };
 
 struct Layer {
@@ -52,6 +53,7 @@ struct Layer {
 
     // Whether the layer has something to draw of its own: a background or a tile map.
     bool hasPicture() const;
+    bool operator==(const Layer&) const = default;
 };
 
 // The layers of the current room: first the room's own, in the order its definition gives,
@@ -92,6 +94,13 @@ class LayerSet {
 
     // Moves every layer by its speeds; once per frame.
     void scroll();
+
+    // Between two frames: the next id to give, and the layers put back as a snapshot kept them.
+    int nextId() const { return nextId_; }
+    void restore(const std::vector<Layer>& layers, int nextId) {
+        if (layers_ != layers) layers_ = layers;
+        nextId_ = nextId;
+    }
 
   private:
     std::vector<Layer> layers_;

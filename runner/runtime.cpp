@@ -12,11 +12,6 @@ namespace {
 
 Runtime* g_current = nullptr;
 
-constexpr int kGlobalId = -5;
-constexpr int kTemporaryId = -7;
-// Rooms whose creation code leaves them at once may chain; a chain this long is a loop.
-constexpr int kMaxRoomChain = 64;
-
 std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
@@ -39,16 +34,20 @@ void require(bool ok, const std::string& message) {
     if (!ok) throw std::runtime_error(message);
 }
 
-void byCreation(std::vector<CInstance*>& list) {
-    std::sort(list.begin(), list.end(),
-              [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
+ObjectTable checkedObjects(const GameDef& def) {
+    ObjectTable objects;
+    const std::string error = objects.build(def.objects, def.wallObject);
+    require(error.empty(), error);
+    return objects;
 }
 
 }  // namespace
 
-Runtime::Runtime(GameDef def) : def_(std::move(def)) {
-    const std::string error = objects_.build(def_.objects, def_.wallObject);
-    require(error.empty(), error);
+Runtime::Runtime(GameDef def)
+    : def_(std::move(def)),
+      objects_(checkedObjects(def_)),
+      store_(objects_, def_.slotNames, &collisions_),
+      collisions_(objects_, def_.sprites, store_) {
     const auto codeCount = static_cast<int>(def_.code.size());
     auto validCode = [&](int code) { return code == kNoCode || (code >= 0 && code < codeCount); };
     for (const ObjectDef& o : def_.objects) {
@@ -81,8 +80,6 @@ Runtime::Runtime(GameDef def) : def_(std::move(def)) {
             "the room order names unknown room " + std::to_string(room));
     }
     require(!def_.roomOrder.empty(), "the game has no rooms");
-    byObject_.resize(at(objects_.count()));
-    global_ = std::make_unique<CInstance>(kGlobalId, kNoObject, def_.slotNames.size());
     g_current = this;
 }
 
@@ -123,13 +120,13 @@ void Runtime::start() {
     g_current = this;
     gameRandom().setSeed(0);
     for (int code : def_.globalScripts) {
-        runCode(code, global_.get(), global_.get(), "global script", "");
+        runCode(code, &global(), &global(), "global script", "");
     }
     if (enterRoom(def_.roomOrder.front(), true)) changeRoom();
 }
 
 void Runtime::frame() {
-    if (ended_) return;
+    if (rooms_.ended) return;
     if (frameStart_) frameStart_();
     input_.beginFrame();
     forEachLive([](CInstance& inst) {
@@ -139,15 +136,15 @@ void Runtime::frame() {
     advanceAnimation();
     stepPass();
     removeDestroyed();
-    if (restartRequested_) {
+    if (rooms_.restartRequested) {
         restart();
     } else {
         scrollLayers();
         drawPass();
         removeDestroyed();
-        if (endRequested_) {
-            ended_ = true;
-        } else if (pendingRoom_ >= 0) {
+        if (rooms_.endRequested) {
+            rooms_.ended = true;
+        } else if (rooms_.pending >= 0) {
             changeRoom();
         }
     }
@@ -156,11 +153,12 @@ void Runtime::frame() {
 }
 
 void Runtime::advanceAnimation() {
-    if (pendingRoom_ >= 0) return;
+    if (rooms_.pending >= 0) return;
     beginPass();
-    for (std::size_t i = 0; i < instances_.size(); ++i) {
-        CInstance* inst = instances_[i].get();
-        if (gone(inst) || inst->bornInPass_ == pass_) continue;
+    const auto& instances = store_.all();
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        CInstance* inst = instances[i].get();
+        if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
         const SpriteInfo* spr = sprite(inst->sprite_index);
         if (!spr || spr->frames <= 0) continue;
         inst->image_index += inst->image_speed * spr->speed;
@@ -174,14 +172,14 @@ void Runtime::advanceAnimation() {
 }
 
 void Runtime::stepPass() {
-    if (pendingRoom_ >= 0) return;
+    if (rooms_.pending >= 0) return;
     beginPass();
-    for (auto& list : byObject_) {
+    for (const auto& list : store_.byObject()) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             CInstance* inst = list[i];
-            if (gone(inst) || inst->bornInPass_ == pass_) continue;
+            if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
             runEvent(inst, EventKind::Step, inst);
-            if (pendingRoom_ >= 0) {
+            if (rooms_.pending >= 0) {
                 endPass();
                 return;
             }
@@ -191,14 +189,14 @@ void Runtime::stepPass() {
 }
 
 void Runtime::drawPass() {
-    if (pendingRoom_ >= 0) return;
+    if (rooms_.pending >= 0) return;
     beginPass();
     // Instances and the pictures of layers, back to front: largest depth first. Among equal
     // depths layers go first, in layer order, then instances in creation order.
     std::vector<DrawItem>& items = drawItems_;
     items.clear();
-    for (const auto& p : instances_) {
-        if (!gone(p.get()) && p->visible) items.push_back({p->depth(), p->id, p.get(), -1});
+    for (const auto& p : store_.all()) {
+        if (!p->destroyed_ && p->visible) items.push_back({p->depth(), p->id, p.get(), -1});
     }
     for (const Layer& l : layers_.all()) {
         if (l.visible && l.hasPicture()) items.push_back({l.depth, -1, nullptr, l.id});
@@ -215,37 +213,20 @@ void Runtime::drawPass() {
             continue;
         }
         CInstance* inst = item.inst;
-        if (gone(inst) || !inst->visible) continue;
+        if (inst->destroyed_ || !inst->visible) continue;
         int definer = kNoObject;
         if (objects_.resolve(inst->object_index, EventKind::Draw, definer) != kNoCode) {
             runEvent(inst, EventKind::Draw, inst);
         } else if (draw_) {
             draw_->drawInstance(*inst);
         }
-        if (pendingRoom_ >= 0) break;
+        if (rooms_.pending >= 0) break;
     }
     if (draw_) draw_->endFrame();
     endPass();
 }
 
 // ---------------------------------------------------------------- instances
-
-CInstance* Runtime::newInstance(double x, double y, int object) {
-    const ObjectDef& o = objects_.get(object);
-    auto owned = std::make_unique<CInstance>(nextId_++, object, def_.slotNames.size(), this);
-    CInstance* inst = owned.get();
-    inst->x = inst->xstart = inst->xprevious = x;
-    inst->y = inst->ystart = inst->yprevious = y;
-    inst->sprite_index = o.sprite;
-    inst->mask_index = o.mask;
-    inst->visible = o.visible;
-    inst->persistent = o.persistent;
-    inst->bornInPass_ = pass_;
-    instances_.push_back(std::move(owned));
-    byObject_[at(object)].push_back(inst);
-    byId_.emplace(inst->id, inst);
-    return inst;
-}
 
 CInstance* Runtime::createInstance(double x, double y, int object, double depth, int layerId) {
     if (!objects_.valid(object)) {
@@ -260,91 +241,27 @@ CInstance* Runtime::createInstance(double x, double y, int object, double depth,
 }
 
 void Runtime::destroyInstance(CInstance* inst) {
-    if (!inst || inst->destroyed_ || inst->object_index == kNoObject) return;
-    inst->destroyed_ = true;
-    anyDestroyed_ = true;
-    index_.remove(static_cast<SpatialIndex::Id>(inst->id));
+    if (!store_.markDestroyed(inst)) return;
+    collisions_.forget(*inst);
     runEvent(inst, EventKind::Destroy, inst);
     runEvent(inst, EventKind::CleanUp, inst);
 }
 
 void Runtime::removeDestroyed() {
-    if (!anyDestroyed_ || pass_ != 0) return;
-    anyDestroyed_ = false;
-    std::erase_if(moved_, [](const CInstance* i) { return i->destroyed_; });
-    for (const auto& p : instances_) {
-        if (p->destroyed_) index_.remove(static_cast<SpatialIndex::Id>(p->id));
-    }
-    for (auto& list : byObject_) {
-        std::erase_if(list, [](const CInstance* i) { return i->destroyed_; });
-    }
-    for (const auto& p : instances_) {
-        if (p->destroyed_) byId_.erase(p->id);
-    }
-    std::erase_if(instances_, [](const std::unique_ptr<CInstance>& p) { return p->destroyed_; });
+    if (pass_ != 0 || !store_.anyDestroyed()) return;
+    collisions_.dropDestroyed();
+    store_.removeDestroyed([&](const CInstance& inst) { collisions_.forget(inst); });
     pruneLayerElements();
 }
 
-CInstance* Runtime::firstOf(int object) const {
-    CInstance* best = nullptr;
-    for (int o : objects_.family(object)) {
-        for (CInstance* inst : byObject_[at(o)]) {
-            if (gone(inst)) continue;
-            if (!best || inst->id < best->id) best = inst;
-            break;  // lists are in creation order: the first live one is the oldest
-        }
-    }
-    return best;
-}
-
 CInstance* Runtime::resolve(int target, CInstance* self, CInstance* other) const {
-    if (target == self_) return self;
-    if (target == other_) return other;
-    if (target >= kFirstInstanceId) {
-        const auto it = byId_.find(target);
-        return it == byId_.end() || gone(it->second) ? nullptr : it->second;
-    }
-    if (objects_.valid(target)) return firstOf(target);
-    if (target == all) {
-        for (const auto& p : instances_)
-            if (!gone(p.get())) return p.get();
-    }
-    return nullptr;
-}
-
-int Runtime::count(int object) const {
-    int n = 0;
-    if (object == all) {
-        forEachLive([&](CInstance&) { ++n; });
-        return n;
-    }
-    if (!objects_.valid(object)) return 0;
-    for (int o : objects_.family(object)) {
-        for (const CInstance* inst : byObject_[at(o)]) n += gone(inst) ? 0 : 1;
-    }
-    return n;
+    return store_.resolve(target, self, other);
 }
 
 CInstance* Runtime::nth(int object, int n) const {
     if (n < 0) return nullptr;
     const std::vector<CInstance*> list = targets(object, nullptr, nullptr);
     return n < static_cast<int>(list.size()) ? list[at(n)] : nullptr;
-}
-
-std::vector<CInstance*> Runtime::targets(int target, CInstance* self, CInstance* other) const {
-    std::vector<CInstance*> list;
-    if (target == all) {
-        forEachLive([&](CInstance& inst) { list.push_back(&inst); });
-    } else if (objects_.valid(target)) {
-        for (int o : objects_.family(target)) {
-            for (CInstance* inst : byObject_[at(o)])
-                if (!gone(inst)) list.push_back(inst);
-        }
-        if (objects_.family(target).size() > 1) byCreation(list);
-    } else if (CInstance* one = resolve(target, self, other); one && !gone(one)) {
-        list.push_back(one);
-    }
-    return list;
 }
 
 const RValue& Runtime::readVar(int target, int slot, CInstance* self, CInstance* other) const {
@@ -356,68 +273,6 @@ const RValue& Runtime::readVar(int target, int slot, CInstance* self, CInstance*
 void Runtime::writeVar(int target, int slot, const RValue& value, CInstance* self,
                        CInstance* other) {
     for (CInstance* inst : targets(target, self, other)) inst->var(slot) = value;
-}
-
-// ---------------------------------------------------------------- collisions
-
-std::optional<Box> Runtime::boxOf(const CInstance& inst, double x, double y) const {
-    const SpriteInfo* spr = sprite(static_cast<int>(
-        inst.mask_index.get() >= 0 ? inst.mask_index.get() : inst.sprite_index.get()));
-    if (!spr) return std::nullopt;
-    const Box mask{spr->maskLeft - spr->originX, spr->maskTop - spr->originY,
-                   spr->maskRight - spr->originX, spr->maskBottom - spr->originY};
-    return instanceBox(x, y, mask, inst.image_xscale, inst.image_yscale);
-}
-
-void Runtime::syncIndex() {
-    for (CInstance* inst : moved_) {
-        inst->moved_ = false;
-        if (gone(inst)) continue;
-        const auto id = static_cast<SpatialIndex::Id>(inst->id);
-        if (const std::optional<Box> box = boxOf(*inst, inst->x, inst->y)) {
-            if (!index_.update(id, *box)) index_.insert(id, *box);
-        } else {
-            index_.remove(id);
-        }
-    }
-    moved_.clear();
-}
-
-int Runtime::firstMatch(const std::vector<SpatialIndex::Id>& ids, int target, bool exact,
-                        const CInstance* skip) const {
-    for (const SpatialIndex::Id id : ids) {
-        const auto it = byId_.find(static_cast<int>(id));
-        if (it == byId_.end() || gone(it->second) || it->second == skip) continue;
-        const CInstance* inst = it->second;
-        const bool match =
-            target == all || (target >= kFirstInstanceId && inst->id == target) ||
-            (exact ? inst->object_index == target : objects_.collides(inst->object_index, target));
-        if (match) return inst->id;
-    }
-    return noone;
-}
-
-bool Runtime::placeMeeting(CInstance* self, double x, double y, int target) {
-    if (!self) return false;
-    const std::optional<Box> box = boxOf(*self, x, y);
-    if (!box) return false;
-    syncIndex();
-    index_.queryBox(*box, found_);
-    return firstMatch(found_, target, false, self) != noone;
-}
-
-int Runtime::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
-                            bool exact) {
-    syncIndex();
-    index_.queryPoint(x, y, found_);
-    return firstMatch(found_, target, exact, notMe ? self : nullptr);
-}
-
-int Runtime::collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
-                           CInstance* self, bool exact) {
-    syncIndex();
-    index_.querySegment(x1, y1, x2, y2, found_);
-    return firstMatch(found_, target, exact, notMe ? self : nullptr);
 }
 
 // ---------------------------------------------------------------- events
@@ -437,7 +292,7 @@ void Runtime::runCode(int code, CInstance* self, CInstance* other, std::string_v
 void Runtime::runEvent(CInstance* inst, EventKind kind, CInstance* other) {
     if (!inst || inst->object_index == kNoObject) return;
     if (inst->destroyed_ && kind != EventKind::Destroy && kind != EventKind::CleanUp) return;
-    if (pendingRoom_ >= 0 && kind != EventKind::CleanUp &&
+    if (rooms_.pending >= 0 && kind != EventKind::CleanUp &&
         (!inst->persistent || !runsWhileLeavingRoom(kind))) {
         return;
     }
@@ -472,167 +327,6 @@ RValue Runtime::callScript(int code, CInstance* self, CInstance* other, std::vec
     RValue result = 0.0;
     return def_.code[at(code)].script(self, other, result, static_cast<int>(args.size()),
                                       pointers.data());
-}
-
-// ---------------------------------------------------------------- rooms
-
-bool Runtime::roomExists(double room) const {
-    if (!std::isfinite(room) || room < 0 || room >= static_cast<double>(def_.rooms.size())) {
-        return false;
-    }
-    return def_.rooms[static_cast<std::size_t>(room)].exists;
-}
-
-int Runtime::roomByName(std::string_view name) const {
-    for (const RoomDef& r : def_.rooms) {
-        if (r.exists && r.name == name) return r.index;
-    }
-    return -1;
-}
-
-void Runtime::gotoRoom(double room) {
-    if (!roomExists(room)) fatal("cannot go to room " + numberText(room) + ": no such room");
-    pendingRoom_ = static_cast<int>(room);
-}
-
-bool Runtime::enterRoom(int index, bool firstRoom) {
-    const RoomDef& rd = def_.rooms[at(index)];
-    room_ = index;
-    pendingRoom_ = -1;
-    views_ = rd.views;
-    // A fresh index for the new room; the instances that came along are filed again.
-    index_.reset(rd.width, rd.height);
-    moved_.clear();
-    forEachLive([&](CInstance& inst) {
-        inst.moved_ = true;
-        moved_.push_back(&inst);
-    });
-
-    layers_.clear();
-    std::vector<int> layerIds;
-    for (const LayerDef& ld : rd.layers) layerIds.push_back(layers_.add(ld));
-    int firstInstanceLayer = -1;
-    for (std::size_t i = 0; i < rd.layers.size(); ++i) {
-        if (rd.layers[i].kind == LayerKind::Instances) {
-            firstInstanceLayer = static_cast<int>(i);
-            break;
-        }
-    }
-
-    // Placed instances: PreCreate, Create, then the instance's creation code, one by one.
-    for (const PlacedInstance& p : rd.instances) {
-        CInstance* inst = newInstance(p.x, p.y, p.object);
-        const int layerIndex = p.layer >= 0 ? p.layer : firstInstanceLayer;
-        if (layerIndex >= 0) {
-            inst->depth_ = rd.layers[at(layerIndex)].depth;
-            joinLayer(inst, layerIds[at(layerIndex)]);
-        }
-        inst->image_xscale = p.xscale;
-        inst->image_yscale = p.yscale;
-        inst->image_angle = p.angle;
-        inst->image_index = p.imageIndex;
-        inst->image_speed = p.imageSpeed;
-        runEvent(inst, EventKind::PreCreate, inst);
-        runEvent(inst, EventKind::Create, inst);
-        if (p.creationCode != kNoCode && !gone(inst) && pendingRoom_ < 0) {
-            runCode(p.creationCode, inst, inst, "creation code of an instance in room " + rd.name,
-                    objects_.get(p.object).name);
-        }
-    }
-
-    if (firstRoom) {
-        for (CInstance* inst : targets(::all, nullptr, nullptr)) {
-            runEvent(inst, EventKind::GameStart, inst);
-        }
-    }
-
-    if (rd.creationCode != kNoCode && pendingRoom_ < 0) {
-        CInstance temporary(kTemporaryId, kNoObject, def_.slotNames.size());
-        runCode(rd.creationCode, &temporary, &temporary, "creation code of room " + rd.name, "");
-    }
-    removeDestroyed();
-    if (pendingRoom_ >= 0) return true;  // left at once: no Room Start, no frame
-
-    std::vector<CInstance*> order = targets(::all, nullptr, nullptr);
-    std::stable_sort(order.begin(), order.end(), [](const CInstance* a, const CInstance* b) {
-        return a->depth() < b->depth();
-    });
-    for (CInstance* inst : order) runEvent(inst, EventKind::RoomStart, inst);
-    removeDestroyed();
-    return false;
-}
-
-void Runtime::changeRoom() {
-    for (int chain = 0; pendingRoom_ >= 0; ++chain) {
-        if (chain >= kMaxRoomChain) fatal("the rooms keep sending the game on to another room");
-        const int target = pendingRoom_;
-        pendingRoom_ = -1;
-        // The room's own instances go with it; persistent ones come along.
-        for (std::size_t i = 0; i < instances_.size(); ++i) {
-            CInstance* inst = instances_[i].get();
-            if (gone(inst) || inst->persistent) continue;
-            inst->destroyed_ = true;
-            anyDestroyed_ = true;
-            runEvent(inst, EventKind::CleanUp, inst);
-        }
-        removeDestroyed();
-        if (!enterRoom(target, false)) break;
-    }
-}
-
-void Runtime::restart() {
-    restartRequested_ = false;
-    pendingRoom_ = -1;
-    for (std::size_t i = 0; i < instances_.size(); ++i) {
-        CInstance* inst = instances_[i].get();
-        if (gone(inst)) continue;
-        inst->destroyed_ = true;
-        anyDestroyed_ = true;
-        runEvent(inst, EventKind::CleanUp, inst);
-    }
-    removeDestroyed();
-    global_ = std::make_unique<CInstance>(kGlobalId, kNoObject, def_.slotNames.size());
-    start();
-}
-
-// ---------------------------------------------------------------- layers
-
-void Runtime::joinLayer(CInstance* inst, int layerId) {
-    Layer* l = layers_.find(layerId);
-    inst->layer_ = l ? layerId : -1;
-    if (l) layers_.addElement(*l, LayerElement::ofInstance(inst->id));
-}
-
-bool Runtime::elementLive(const Layer& layer, const LayerElement& element) const {
-    if (element.type != ElementType::Instance) return true;
-    const CInstance* inst = resolve(element.instance);
-    return inst && inst->layer_ == layer.id;
-}
-
-void Runtime::pruneLayerElements() {
-    for (Layer& l : layers_.all()) {
-        std::erase_if(l.elements, [&](const LayerElement& e) { return !elementLive(l, e); });
-    }
-}
-
-void Runtime::scrollLayers() {
-    if (pendingRoom_ < 0) layers_.scroll();
-}
-
-void Runtime::setLayerDepth(int id, double depth) {
-    Layer* l = layers_.find(id);
-    if (!l) return;
-    l->depth = depth;
-    forEachLive([&](CInstance& inst) {
-        if (inst.layer_ == id) inst.depth_ = depth;
-    });
-}
-
-void Runtime::destroyLayer(int id) {
-    if (!layers_.remove(id)) return;
-    for (CInstance* inst : targets(all, nullptr, nullptr)) {
-        if (inst->layer_ == id) destroyInstance(inst);
-    }
 }
 
 }  // namespace runner

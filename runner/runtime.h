@@ -1,18 +1,22 @@
-// The runtime: objects, rooms and instances, event dispatch and the frame loop.
+// The runtime: objects, rooms and instances, event dispatch and the frame loop. Its pieces
+// live apart: the instances (instance_store.h), the collision queries (collision/queries.h),
+// the rooms (runtime_rooms.cpp) and the layers (layers.h, runtime_layers.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runner/collision/geometry.h"
-#include "runner/collision/spatial_index.h"
+#include "runner/collision/queries.h"
 #include "runner/input.h"
 #include "runner/instance.h"
+#include "runner/instance_store.h"
 #include "runner/layers.h"
 #include "runner/object.h"
 #include "runner/random.h"
@@ -44,6 +48,32 @@ class DrawSink {
     virtual void endFrame() {}
 };
 
+// Where the game is: the room, a change of room asked for, and whether the run ends.
+struct RoomState {
+    int room = -1;
+    int pending = -1;  // the room to change to at the end of the frame, or -1
+    bool restartRequested = false;
+    bool endRequested = false;
+    bool ended = false;
+    int exitCode = 0;
+    std::array<ViewDef, kViewCount> views{};
+};
+
+// What a run is between two frames, all that decides the frames to come: the instances with
+// their variables, the globals, the room and its views, the layers, the input state, the random
+// generator and the counters. Not in it: what is drawn, the sounds playing, and the files.
+struct RuntimeSnapshot {
+    SavedInstances instances;
+    RoomState rooms;
+    // Shared by the snapshots of a run while the layers stand unchanged.
+    std::shared_ptr<const std::vector<Layer>> layers;
+    int layerNextId = 1;
+    InputState input;
+    Random random;
+    std::uint64_t frameCount = 0;
+    std::uint64_t passCounter = 0;
+};
+
 class Runtime {
   public:
     // Checks the definition; a broken one (bad parents, a room naming an unknown object or
@@ -62,8 +92,14 @@ class Runtime {
     // Runs one frame: input edges, animation, Step, removal, Draw, then any room change,
     // restart or end that was asked for.
     void frame();
-    bool ended() const { return ended_; }
-    int exitCode() const { return exitCode_; }
+    // Between two frames only: the run as it stands, saved, and put back. The frames after a
+    // restore run exactly as they ran after the snapshot was taken. Against a base (an earlier
+    // snapshot of this run, itself taken without one, kept alive while this one is used), what
+    // stands unchanged is shared with it.
+    void snapshot(RuntimeSnapshot& out, const RuntimeSnapshot* base = nullptr) const;
+    void restore(const RuntimeSnapshot& saved);
+    bool ended() const { return rooms_.ended; }
+    int exitCode() const { return rooms_.exitCode; }
     std::uint64_t frameCount() const { return frameCount_; }
 
     // ---- definitions ----
@@ -83,18 +119,19 @@ class Runtime {
     // also self_/other_ relative to the given pair. Null when there is none.
     CInstance* resolve(int target, CInstance* self = nullptr, CInstance* other = nullptr) const;
     bool exists(int target) const { return resolve(target) != nullptr; }
-    int count(int object) const;
+    int count(int object) const { return store_.count(object); }
     CInstance* nth(int object, int n) const;
     // The live instances a `with` over the target visits, in creation order.
-    std::vector<CInstance*> targets(int target, CInstance* self, CInstance* other) const;
+    std::vector<CInstance*> targets(int target, CInstance* self, CInstance* other) const {
+        return store_.targets(target, self, other);
+    }
     // Every live instance, in creation order.
     template <typename F>
     void forEachLive(F&& fn) const {
-        for (const auto& p : instances_)
-            if (!p->destroyed_) fn(*p);
+        store_.forEachLive(std::forward<F>(fn));
     }
-    CInstance& global() { return *global_; }
-    const CInstance& global() const { return *global_; }
+    CInstance& global() { return store_.global(); }
+    const CInstance& global() const { return store_.global(); }
 
     // `obj.var` read: the variable of the first live instance of the target (an object,
     // children included, an instance id, self_ or other_), or real 0 when there is none.
@@ -107,26 +144,25 @@ class Runtime {
     template <typename F>
     void with(int target, CInstance* self, CInstance* other, F&& body) {
         for (CInstance* inst : targets(target, self, other)) {
-            if (!inst->destroyed_) body(inst, self);
+            if (!inst->destroyed()) body(inst, self);
         }
     }
 
-    // ---- collisions ----
-    // Rectangular masks (the mask sprite's, else the sprite's), scaled, with half-open edges;
-    // invisible instances collide. A target is an object (children included, and for the wall
-    // object everything that counts as the wall), an instance id, or `all`. `exact` limits an
-    // object target to that object alone.
-    // place_meeting: would `self` at (x, y) meet the target? `self` itself never counts.
-    bool placeMeeting(CInstance* self, double x, double y, int target);
-    // collision_point / collision_line: the first instance (in creation order) of the target
-    // that contains the point or meets the segment, or noone. With notMe, `self` is skipped.
+    // ---- collisions (see CollisionQueries) ----
+    bool placeMeeting(CInstance* self, double x, double y, int target) {
+        return collisions_.placeMeeting(self, x, y, target);
+    }
     int collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
-                       bool exact = false);
+                       bool exact = false) {
+        return collisions_.collisionPoint(x, y, target, notMe, self, exact);
+    }
     int collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
-                      CInstance* self, bool exact = false);
-    // The instance's collision box, or nothing when it has no sprite or mask.
-    std::optional<Box> boxOf(const CInstance& inst, double x, double y) const;
-    void noteMoved(CInstance* inst) { moved_.push_back(inst); }
+                      CInstance* self, bool exact = false) {
+        return collisions_.collisionLine(x1, y1, x2, y2, target, notMe, self, exact);
+    }
+    std::optional<Box> boxOf(const CInstance& inst, double x, double y) const {
+        return collisions_.boxOf(inst, x, y);
+    }
 
     // ---- events ----
     void runEvent(CInstance* inst, EventKind kind, CInstance* other);
@@ -135,21 +171,21 @@ class Runtime {
     RValue callScript(int code, CInstance* self, CInstance* other, std::vector<RValue> args);
 
     // ---- rooms ----
-    int room() const { return room_; }
+    int room() const { return rooms_.room; }
     bool roomExists(double room) const;
     // Records a change of room, made at the end of the frame (or at once after a room's
     // creation code). The rest of the frame's Step and Draw is skipped.
     void gotoRoom(double room);
-    bool roomChangePending() const { return pendingRoom_ >= 0; }
+    bool roomChangePending() const { return rooms_.pending >= 0; }
     // Makes a pending change now, between frames (the harness's --room).
     void settleRoomChange() {
-        if (pendingRoom_ >= 0) changeRoom();
+        if (rooms_.pending >= 0) changeRoom();
     }
     int roomByName(std::string_view name) const;  // -1 when there is none
-    void endGame() { endRequested_ = true; }
-    void restartGame() { restartRequested_ = true; }
-    const RoomDef& roomDef() const { return def_.rooms[static_cast<std::size_t>(room_)]; }
-    ViewDef& view(int index) { return views_[static_cast<std::size_t>(index)]; }
+    void endGame() { rooms_.endRequested = true; }
+    void restartGame() { rooms_.restartRequested = true; }
+    const RoomDef& roomDef() const { return def_.rooms[static_cast<std::size_t>(rooms_.room)]; }
+    ViewDef& view(int index) { return rooms_.views[static_cast<std::size_t>(index)]; }
     int roomWidth() const { return roomDef().width; }
     int roomHeight() const { return roomDef().height; }
 
@@ -191,48 +227,41 @@ class Runtime {
         int definer = kNoObject;
     };
 
+    // ---- rooms (runtime_rooms.cpp) ----
     // True when the room was left at once (its creation code asked for another room).
     bool enterRoom(int room, bool firstRoom);
+    void createPlaced(const RoomDef& room, const std::vector<int>& layerIds);
     void changeRoom();
     void restart();
-    void advanceAnimation();
-    void stepPass();
-    void scrollLayers();
-    void drawPass();
+    // Every live instance (persistent ones too, unless `keepPersistent`) goes, with CleanUp.
+    void clearInstances(bool keepPersistent);
+
+    // ---- layers (runtime_layers.cpp) ----
     void joinLayer(CInstance* inst, int layerId);
     void pruneLayerElements();
+    void scrollLayers();
+
+    // ---- the frame (runtime.cpp) ----
+    void advanceAnimation();
+    void stepPass();
+    void drawPass();
     void removeDestroyed();
     void beginPass() { pass_ = ++passCounter_; }
     void endPass() { pass_ = 0; }
-    bool gone(const CInstance* inst) const { return inst->destroyed_; }
-    CInstance* firstOf(int object) const;
-    CInstance* newInstance(double x, double y, int object);
-    void syncIndex();
-    int firstMatch(const std::vector<SpatialIndex::Id>& ids, int target, bool exact,
-                   const CInstance* skip) const;
+    CInstance* newInstance(double x, double y, int object) {
+        return store_.add(x, y, object, pass_);
+    }
     void runCode(int code, CInstance* self, CInstance* other, std::string_view what,
                  std::string_view object);
 
     GameDef def_;
     ObjectTable objects_;
-    std::vector<std::unique_ptr<CInstance>> instances_;  // creation order
-    std::vector<std::vector<CInstance*>> byObject_;      // creation order, per object
-    std::unordered_map<int, CInstance*> byId_;
-    std::unique_ptr<CInstance> global_;
-    int nextId_ = kFirstInstanceId;
-    bool anyDestroyed_ = false;
-    SpatialIndex index_;
-    std::vector<CInstance*> moved_;  // to refile in the index before the next query
-    std::vector<SpatialIndex::Id> found_;
-
-    int room_ = -1;
-    int pendingRoom_ = -1;
-    bool restartRequested_ = false;
-    bool endRequested_ = false;
-    bool ended_ = false;
-    int exitCode_ = 0;
-    std::array<ViewDef, kViewCount> views_{};
+    InstanceStore store_;
+    CollisionQueries collisions_;
+    RoomState rooms_;
     LayerSet layers_;
+    // The layers as last saved or restored, for the next snapshot to share while they stand.
+    mutable std::shared_ptr<const std::vector<Layer>> savedLayers_;
 
     std::uint64_t frameCount_ = 0;
     std::uint64_t passCounter_ = 0;

@@ -112,6 +112,12 @@ bool audio_register_sound(int index, std::vector<std::int16_t> samples, int chan
     return state().mixer.setSound(index, std::move(samples), channels);
 }
 
+bool audio_register_compressed_sound(int index, SharedBytes ogg, int channels, std::uint32_t lead,
+                                     std::uint32_t frames) {
+    MixerLock lock;
+    return state().mixer.setCompressedSound(index, std::move(ogg), channels, lead, frames);
+}
+
 double audio_play_sound(double sound, double priority, bool loop) {
     const int index = toHandle(sound);
     if (index < 0 || index >= kFirstVoiceId) return -1;

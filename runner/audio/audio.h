@@ -18,6 +18,9 @@ bool audio_device_open();
 
 // Makes sound `index` available: interleaved 16-bit samples at kAudioRate, 1 or 2 channels.
 bool audio_register_sound(int index, std::vector<std::int16_t> samples, int channels);
+// Makes compressed sound `index` available (see Mixer::setCompressedSound).
+bool audio_register_compressed_sound(int index, SharedBytes ogg, int channels, std::uint32_t lead,
+                                     std::uint32_t frames);
 
 // The built-ins. Handles are voice ids (>= kFirstVoiceId) or sound indices; numbers that are
 // neither name nothing and are ignored.

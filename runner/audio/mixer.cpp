@@ -39,16 +39,33 @@ void GainRamp::advance(std::int64_t frames) {
     remaining_ = std::max<std::int64_t>(0, remaining_ - frames);
 }
 
+void Mixer::replaceSound(int index, Sound sound) {
+    std::erase_if(voices_, [index](const Voice& v) { return v.sound == index; });
+    if (static_cast<std::size_t>(index) >= sounds_.size()) sounds_.resize(index + 1);
+    sounds_[index] = std::move(sound);
+}
+
 bool Mixer::setSound(int index, std::vector<std::int16_t> samples, int channels) {
     if (index < 0 || index >= kFirstVoiceId || (channels != 1 && channels != 2)) return false;
     if (samples.size() % channels != 0) return false;
-    std::erase_if(voices_, [index](const Voice& v) { return v.sound == index; });
-    if (static_cast<std::size_t>(index) >= sounds_.size()) sounds_.resize(index + 1);
-    Sound& s = sounds_[index];
+    Sound s;
     s.frames = static_cast<std::int64_t>(samples.size()) / channels;
     s.samples = std::move(samples);
     s.channels = channels;
-    s.gain = GainRamp{};
+    replaceSound(index, std::move(s));
+    return true;
+}
+
+bool Mixer::setCompressedSound(int index, SharedBytes ogg, int channels, std::uint32_t lead,
+                               std::uint32_t frames) {
+    if (index < 0 || index >= kFirstVoiceId || (channels != 1 && channels != 2)) return false;
+    if (ogg.size == 0 || frames == 0) return false;
+    Sound s;
+    s.frames = frames;
+    s.ogg = std::move(ogg);
+    s.lead = lead;
+    s.channels = channels;
+    replaceSound(index, std::move(s));
     return true;
 }
 
@@ -100,8 +117,8 @@ int Mixer::play(int soundIndex, double priority, bool loop) {
     v.sound = soundIndex;
     v.priority = priority;
     v.loop = loop;
-    voices_.push_back(v);
-    return v.id;
+    voices_.push_back(std::move(v));
+    return voices_.back().id;
 }
 
 void Mixer::commit() {
@@ -163,6 +180,16 @@ double Mixer::soundLength(int handle) const {
     return s ? static_cast<double>(s->frames) / kAudioRate : 0.0;
 }
 
+// The voice's next `frames` frames of its sound, interleaved.
+const std::int16_t* Mixer::samplesAt(Voice& v, const Sound& s, int frames) {
+    if (s.ogg.size == 0) return s.samples.data() + v.position * s.channels;
+    if (!v.stream) v.stream = std::make_unique<VorbisStream>(s.ogg, s.channels, s.lead);
+    v.stream->moveTo(v.position);
+    decoded_.resize(static_cast<std::size_t>(frames * s.channels));
+    v.stream->read(decoded_.data(), frames);
+    return decoded_.data();
+}
+
 void Mixer::mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0, double g1) {
     const float step = static_cast<float>((g1 - g0) / frames);
     float g = static_cast<float>(g0);
@@ -174,11 +201,10 @@ void Mixer::mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0
         }
         const int run =
             static_cast<int>(std::min<std::int64_t>(frames - done, s.frames - v.position));
-        const std::int16_t* src = s.samples.data() + v.position * s.channels;
         float* dst = acc ? acc + 2 * done : nullptr;
         if (!dst) {
             g += step * run;  // advancing only: the virtual clock without a listener
-        } else if (s.channels == 1) {
+        } else if (const std::int16_t* src = samplesAt(v, s, run); s.channels == 1) {
             for (int i = 0; i < run; ++i, g += step) {
                 const float x = src[i] * g;
                 dst[2 * i] += x;

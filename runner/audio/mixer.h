@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "runner/audio/vorbis_stream.h"
 
 namespace runner {
 
@@ -40,6 +43,12 @@ class Mixer {
     // Registers (or replaces) sound `index`: interleaved samples with 1 or 2 channels at
     // kAudioRate. Voices of a replaced sound stop. Returns false for a bad index or channel count.
     bool setSound(int index, std::vector<std::int16_t> samples, int channels);
+    // Registers a compressed sound of `frames` frames: decoded frames [lead, lead + frames) of
+    // the Ogg Vorbis stream `ogg`, decoded while a voice plays it and only when there is output
+    // (the virtual clock only counts frames). Returns false for a bad index, channel count or
+    // length.
+    bool setCompressedSound(int index, SharedBytes ogg, int channels, std::uint32_t lead,
+                            std::uint32_t frames);
     bool hasSound(int index) const;
 
     // Starts a voice of `sound`; returns its id (>= kFirstVoiceId), or -1 when there is no such
@@ -72,6 +81,8 @@ class Mixer {
   private:
     struct Sound {
         std::vector<std::int16_t> samples;
+        SharedBytes ogg;  // a compressed sound, with the lead of context before it
+        std::uint32_t lead = 0;
         int channels = 0;
         std::int64_t frames = 0;
         GainRamp gain;
@@ -85,6 +96,7 @@ class Mixer {
         std::int64_t position = 0;  // in frames
         GainRamp gain;
         int fadeLeft = -1;  // frames of the stop fade left; -1 while not stopping
+        std::unique_ptr<VorbisStream> stream;  // of a compressed sound, once it has output
     };
 
     const Sound* sound(int index) const;
@@ -96,11 +108,14 @@ class Mixer {
     int chunkLength(int frames) const;
     void mixChunk(float* acc, int frames);
     void mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0, double g1);
+    const std::int16_t* samplesAt(Voice& v, const Sound& s, int frames);
+    void replaceSound(int index, Sound sound);
 
     std::vector<Sound> sounds_;
     std::vector<Voice> voices_;
     int nextId_ = kFirstVoiceId;
     std::vector<float> acc_;
+    std::vector<std::int16_t> decoded_;  // a compressed voice's samples for the chunk
 };
 
 }  // namespace runner

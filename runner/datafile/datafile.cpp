@@ -1,12 +1,14 @@
 #include "runner/datafile/datafile.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "runner/files/atomic_write.h"
+#include "runner/files/read_file.h"
 
 namespace runner {
 
@@ -19,6 +21,10 @@ constexpr std::size_t kTocEntrySize = 4 + 8 + 8 + 4;
 // Limits that no real asset comes near; they keep a corrupt file from asking for absurd memory.
 constexpr int kMaxPictureSide = 8192;
 constexpr std::uint32_t kMaxSoundSamples = 64u * 1024 * 1024;
+
+// How a sound's samples are stored.
+constexpr std::uint8_t kPcm = 0;
+constexpr std::uint8_t kVorbis = 1;
 
 constexpr std::uint32_t tag(const char (&t)[5]) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(t[0])) |
@@ -42,12 +48,20 @@ std::uint32_t crc(const std::uint8_t* data, std::size_t n) {
 
 // ---------------------------------------------------------------- writing
 
+// Pictures are most of the file: their indices are stored deflated.
 void writePicture(ByteWriter& w, const Picture& p) {
     w.i32(p.width);
     w.i32(p.height);
     w.u32(static_cast<std::uint32_t>(p.palette.size()));
     for (std::uint32_t c : p.palette) w.u32(c);
-    w.bytes(p.indices.data(), p.indices.size());
+    uLongf packed = compressBound(static_cast<uLong>(p.indices.size()));
+    std::vector<std::uint8_t> out(packed);
+    if (compress2(out.data(), &packed, p.indices.data(), static_cast<uLong>(p.indices.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        throw DataFileError("cannot deflate a picture");
+    }
+    w.u32(static_cast<std::uint32_t>(packed));
+    w.bytes(out.data(), packed);
 }
 
 void writeObject(ByteWriter& w, const ObjectDef& o) {
@@ -140,8 +154,13 @@ Picture readPicture(ByteReader& r) {
     if (colours > 256) r.fail("a palette of more than 256 colours");
     for (std::uint32_t i = 0; i < colours; ++i) p.palette.push_back(r.u32());
     const auto n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-    const std::uint8_t* px = r.bytes(n);
-    p.indices.assign(px, px + n);
+    const std::uint32_t packed = r.count(1);
+    const std::uint8_t* px = r.bytes(packed);
+    p.indices.resize(n);
+    uLongf unpacked = static_cast<uLongf>(n);
+    if (uncompress(p.indices.data(), &unpacked, px, packed) != Z_OK || unpacked != n) {
+        r.fail("a picture that does not inflate to its size");
+    }
     for (std::uint8_t index : p.indices) {
         if (index >= colours) r.fail("a pixel outside its palette");
     }
@@ -365,6 +384,14 @@ std::vector<std::uint8_t> writeDataFile(const GameData& d) {
         sond.str(s.name);
         sond.i32(s.rate);
         sond.i32(s.channels);
+        sond.u8(s.compressed() ? kVorbis : kPcm);
+        if (s.compressed()) {
+            sond.u32(s.lead);
+            sond.u32(s.frames);
+            sond.u32(static_cast<std::uint32_t>(s.vorbis.size));
+            sond.bytes(s.vorbis.data, s.vorbis.size);
+            continue;
+        }
         sond.u32(static_cast<std::uint32_t>(s.samples.size()));
         for (std::int16_t v : s.samples) {
             sond.u8(static_cast<std::uint8_t>(v & 0xff));
@@ -394,7 +421,8 @@ std::vector<std::uint8_t> writeDataFile(const GameData& d) {
     return std::move(out.data());
 }
 
-GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
+GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
+                      const std::shared_ptr<const void>& owner) {
     ByteReader header(bytes, size, "game.ios");
     if (size < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes)) {
         throw DataFileError("game.ios: not a tarvolin data file");
@@ -408,7 +436,7 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
     const std::uint32_t chunkCount = header.u32();
     const std::uint64_t fileSize = header.u64();
     const std::uint32_t tocCrc = header.u32();
-    header.u32();
+    if (header.u32() != 0) throw DataFileError("game.ios: corrupt header (reserved field)");
     if (fileSize != size) {
         throw DataFileError("game.ios: truncated or padded: " + std::to_string(size) +
                             " bytes, the header says " + std::to_string(fileSize));
@@ -505,6 +533,21 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
         if (s.rate < 1000 || s.rate > 192000 || (s.channels != 1 && s.channels != 2)) {
             sond.fail("sound " + s.name + " has an impossible format");
         }
+        const std::uint8_t encoding = sond.u8();
+        if (encoding == kVorbis) {
+            s.lead = sond.u32();
+            s.frames = sond.u32();
+            const std::uint32_t length = sond.count(1);
+            if (s.frames == 0 || length == 0 || s.frames > kMaxSoundSamples) {
+                sond.fail("sound " + s.name + " has an impossible length");
+            }
+            const std::uint8_t* p = sond.bytes(length);
+            s.vorbis = owner ? SharedBytes{owner, p, length}
+                             : SharedBytes::copyOf(std::vector<std::uint8_t>(p, p + length));
+            d.sounds.push_back(std::move(s));
+            continue;
+        }
+        if (encoding != kPcm) sond.fail("sound " + s.name + " has an unknown encoding");
         const std::uint32_t samples = sond.count(2);
         if (samples > kMaxSoundSamples) sond.fail("sound " + s.name + " is impossibly long");
         const std::uint8_t* p = sond.bytes(std::size_t{samples} * 2);
@@ -520,12 +563,26 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size) {
 }
 
 GameData loadDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataFileError("cannot read the data file " + path);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    // Mapped, not read: the compressed sounds stay in the file and are paged in as they play.
+    // Only a regular file, within the limit: a pipe or a device is refused at once.
+    const OpenedFile file = openRegularFile(path, kMaxDataFileBytes);
+    if (file.fd < 0) {
+        throw DataFileError("cannot read the data file " + path + ": " + file.status.why);
+    }
+    const auto size = static_cast<std::size_t>(file.size);
+    void* map = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    fileCalls().close(file.fd);
+    if (map == MAP_FAILED) {
+        throw DataFileError("cannot read the data file " + path + (size == 0 ? ": empty" : ""));
+    }
+    const std::shared_ptr<const void> owner(map, [size](const void* p) {
+        ::munmap(const_cast<void*>(p), size);
+    });
     try {
-        return readDataFile(bytes.data(), bytes.size());
+        GameData data = readDataFile(static_cast<const std::uint8_t*>(map), size, owner);
+        // Checked and unpacked: the pages read so far need not stay resident.
+        ::madvise(map, size, MADV_DONTNEED);
+        return data;
     } catch (const DataFileError& e) {
         throw DataFileError(aboutDataFile(path, e.what()));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/datafile/shared_bytes.h"
 #include "runner/object.h"
 #include "runner/room.h"
 
@@ -52,11 +53,18 @@ struct FontAsset {
     bool operator==(const FontAsset&) const = default;
 };
 
+// A short sound is 16-bit PCM; a long one (music) an Ogg Vorbis stream whose decoded frames
+// [lead, lead + frames) are the sound, decoded while it plays.
 struct SoundAsset {
     std::string name;
     int rate = 44100;
     int channels = 1;
-    std::vector<std::int16_t> samples;  // interleaved
+    std::vector<std::int16_t> samples;  // interleaved; empty for a compressed sound
+    SharedBytes vorbis;
+    std::uint32_t lead = 0;
+    std::uint32_t frames = 0;  // of a compressed sound
+
+    bool compressed() const { return vorbis.size > 0; }
     bool operator==(const SoundAsset&) const = default;
 };
 

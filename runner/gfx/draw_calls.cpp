@@ -126,7 +126,8 @@ DrawCall Graphics::newCall(DrawKind kind, double x, double y) const {
 void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, double xscale,
                                double yscale, double angle, Colour tint, double alpha) {
     if (!rasterise_) return;
-    const SpriteTextures* s = backend_->sprite(sprite);
+    Backend& b = *backend_;
+    SpriteTextures* s = b.sprite(sprite);
     const Uint8 a = alphaByte(alpha);
     if (!s || a == 0 || !std::isfinite(xscale) || !std::isfinite(yscale) || xscale == 0 ||
         yscale == 0) {
@@ -136,11 +137,10 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     // Fog draws the shape flat in one colour: the white silhouette tinted with it. A sprite
     // without silhouettes (a large one) draws tinted under fog instead of flat.
     const bool flat = state_.fog && !s->silhouettes.empty();
-    SDL_Texture* tex = flat ? s->silhouettes[f] : s->frames[f];
+    DrawImage& image = flat ? b.silhouetteOf(*s, f) : s->frames[static_cast<std::size_t>(f)];
     const Colour c = state_.fog ? state_.fogColour : tint;
-    SDL_SetTextureColorMod(tex, static_cast<Uint8>(colourRed(c)),
-                           static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)));
-    SDL_SetTextureAlphaMod(tex, a);
+    const BlitMod mod{static_cast<Uint8>(colourRed(c)), static_cast<Uint8>(colourGreen(c)),
+                      static_cast<Uint8>(colourBlue(c)), a};
 
     const double sx = std::fabs(xscale), sy = std::fabs(yscale);
     // The origin inside the destination rectangle; a mirrored sprite mirrors about its origin.
@@ -152,8 +152,19 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     const double turn = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
-    SDL_Renderer* r = backend_->renderer;
-    if (flip == 0 && turn == 0) {
+    const bool plain = flip == 0 && turn == 0;
+    if (plain && dst.w == s->info.width && dst.h == s->info.height) {
+        if (const BlitTarget* t = b.blitTarget()) {
+            const BlitImage& pixels = b.pixelsOf(image, s->info.width, s->info.height);
+            blitBlend(*t, pixels, 0, 0, dst.w, dst.h, dst.x, dst.y, mod);
+            return;
+        }
+    }
+    SDL_Texture* tex = b.textureOf(image, s->info.width, s->info.height);
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_Renderer* r = b.render();
+    if (plain) {
         SDL_RenderCopy(r, tex, nullptr, &dst);
     } else {
         // The game turns counter-clockwise on a y-down screen; SDL turns clockwise.
@@ -178,8 +189,8 @@ void Graphics::recordShape(DrawKind kind, double x1, double y1, double x2, doubl
 bool Graphics::shapeColour() {
     if (!rasterise_ || state_.alpha <= 0) return false;
     const Colour c = state_.colour;
-    SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(backend_->renderer, static_cast<Uint8>(colourRed(c)),
+    SDL_SetRenderDrawBlendMode(backend_->render(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(backend_->render(), static_cast<Uint8>(colourRed(c)),
                            static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)),
                            alphaByte(state_.alpha));
     return true;
@@ -192,10 +203,16 @@ void Graphics::draw_rectangle(double x1, double y1, double x2, double y2, bool o
     const int left = toPixel(std::min(x1, x2) - viewX_), right = toPixel(std::max(x1, x2) - viewX_);
     const int top = toPixel(std::min(y1, y2) - viewY_), bottom = toPixel(std::max(y1, y2) - viewY_);
     const SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
-    if (outline) {
-        SDL_RenderDrawRect(backend_->renderer, &rect);
+    const BlitTarget* t = outline ? nullptr : backend_->blitTarget();
+    if (t) {
+        const Colour c = state_.colour;
+        fillBlend(*t, rect.x, rect.y, rect.w, rect.h, static_cast<Uint8>(colourRed(c)),
+                  static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)),
+                  alphaByte(state_.alpha));
+    } else if (outline) {
+        SDL_RenderDrawRect(backend_->render(), &rect);
     } else {
-        SDL_RenderFillRect(backend_->renderer, &rect);
+        SDL_RenderFillRect(backend_->render(), &rect);
     }
 }
 
@@ -205,9 +222,9 @@ void Graphics::draw_line(double x1, double y1, double x2, double y2) {
     const int px1 = toPixel(x1 - viewX_), py1 = toPixel(y1 - viewY_);
     const int px2 = toPixel(x2 - viewX_), py2 = toPixel(y2 - viewY_);
     if (px1 == px2 && py1 == py2) {
-        SDL_RenderDrawPoint(backend_->renderer, px1, py1);  // SDL draws no zero-length line
+        SDL_RenderDrawPoint(backend_->render(), px1, py1);  // SDL draws no zero-length line
     } else {
-        SDL_RenderDrawLine(backend_->renderer, px1, py1, px2, py2);
+        SDL_RenderDrawLine(backend_->render(), px1, py1, px2, py2);
     }
 }
 
@@ -231,7 +248,7 @@ void Graphics::draw_line_width(double x1, double y1, double x2, double y2, doubl
                              {at(x2 - nx, y2 - ny), colour, {0, 0}},
                              {at(x1 - nx, y1 - ny), colour, {0, 0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(backend_->renderer, nullptr, v, 4, indices, 6);
+    SDL_RenderGeometry(backend_->render(), nullptr, v, 4, indices, 6);
 }
 
 void Graphics::draw_circle(double x, double y, double r, bool outline) {
@@ -239,7 +256,7 @@ void Graphics::draw_circle(double x, double y, double r, bool outline) {
     if (!shapeColour() || !std::isfinite(r) || r < 0) return;
     const int cx = toPixel(x - viewX_), cy = toPixel(y - viewY_);
     const int radius = std::min(toPixel(r), 4096);
-    SDL_Renderer* ren = backend_->renderer;
+    SDL_Renderer* ren = backend_->render();
     if (!outline) {
         for (int dy = -radius; dy <= radius; ++dy) {
             const int dx = static_cast<int>(std::sqrt(double(radius) * radius - dy * dy) + 0.5);
@@ -297,13 +314,14 @@ void Graphics::draw_text_ext(double x, double y, std::string_view text, double s
 
 void Graphics::drawText(double x, double y, std::string_view text, double sep, double width) {
     if (!rasterise_ || state_.alpha <= 0) return;
-    const FontTextures& font = backend_->font(state_.font);
+    Backend& b = *backend_;
+    FontTextures& font = b.font(state_.font);
     const TextBox box{x, y, sep, width, state_.halign, state_.valign};
-    SDL_Texture* atlas = font.atlas;
+    const int atlasW = font.atlas.pixels.width, atlasH = font.atlas.pixels.height;
     const Colour c = state_.colour;
-    SDL_SetTextureColorMod(atlas, static_cast<Uint8>(colourRed(c)),
-                           static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)));
-    SDL_SetTextureAlphaMod(atlas, alphaByte(state_.alpha));
+    const BlitMod mod{static_cast<Uint8>(colourRed(c)), static_cast<Uint8>(colourGreen(c)),
+                      static_cast<Uint8>(colourBlue(c)), alphaByte(state_.alpha)};
+    SDL_Texture* atlas = nullptr;
     for (const TextLine& line : layoutText(font.metrics, text, box)) {
         int pen = toPixel(line.x - viewX_);
         const int top = toPixel(line.y - viewY_);
@@ -311,9 +329,19 @@ void Graphics::drawText(double x, double y, std::string_view text, double sep, d
             const Glyph* g = font.metrics.glyph(ch);
             if (!g) continue;
             if (g->w > 0 && g->h > 0) {
-                const SDL_Rect src{g->x, g->y, g->w, g->h};
-                const SDL_Rect dst{pen + g->xoffset, top + g->yoffset, g->w, g->h};
-                SDL_RenderCopy(backend_->renderer, atlas, &src, &dst);
+                const int gx = pen + g->xoffset, gy = top + g->yoffset;
+                if (const BlitTarget* t = b.blitTarget()) {
+                    blitBlend(*t, font.atlas.pixels, g->x, g->y, g->w, g->h, gx, gy, mod);
+                } else {
+                    if (!atlas) {
+                        atlas = b.textureOf(font.atlas, atlasW, atlasH);
+                        SDL_SetTextureColorMod(atlas, mod.r, mod.g, mod.b);
+                        SDL_SetTextureAlphaMod(atlas, mod.a);
+                    }
+                    const SDL_Rect src{g->x, g->y, g->w, g->h};
+                    const SDL_Rect dst{gx, gy, g->w, g->h};
+                    SDL_RenderCopy(b.render(), atlas, &src, &dst);
+                }
             }
             pen += g->advance;
         }

@@ -37,51 +37,112 @@ int Image::alphaAt(int x, int y) const {
 }
 
 Graphics::Backend::~Backend() {
-    for (auto& s : sprites) {
-        for (SDL_Texture* t : s.frames) SDL_DestroyTexture(t);
-        for (SDL_Texture* t : s.silhouettes) SDL_DestroyTexture(t);
-    }
-    for (auto& f : fonts) SDL_DestroyTexture(f.atlas);
-    if (builtin) SDL_DestroyTexture(builtin->atlas);
-    if (surface) SDL_DestroyTexture(surface);
+    dropTextures();
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (base) SDL_FreeSurface(base);
+    if (canvas) SDL_FreeSurface(canvas);
+    if (screen) SDL_DestroyTexture(screen);
+    if (windowRenderer) SDL_DestroyRenderer(windowRenderer);
     if (window) SDL_DestroyWindow(window);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SDL_Texture* Graphics::Backend::texture(const std::uint8_t* rgba, int w, int h) {
-    // Textures in the surface's own format, so that software blits need no conversion.
-    std::vector<std::uint8_t> native(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          native.data(), w * 4) != 0) {
-        sdlFailed("converting pixels");
+void Graphics::Backend::dropTextures() {
+    auto drop = [](DrawImage& image) {
+        if (image.texture) SDL_DestroyTexture(image.texture);
+        image.texture = nullptr;
+    };
+    for (auto& s : sprites) {
+        for (DrawImage& f : s.frames) drop(f);
+        for (DrawImage& f : s.silhouettes) drop(f);
     }
+    for (auto& f : fonts) drop(f.atlas);
+    if (builtin) drop(builtin->atlas);
+}
+
+const BlitImage& Graphics::Backend::pixelsOf(DrawImage& image, int w, int h) {
+    BlitImage& p = image.pixels;
+    if (p.argb.empty()) {
+        const IndexedFrame& src = image.indexed;
+        p.width = w;
+        p.height = h;
+        p.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        std::uint32_t palette[256] = {};
+        for (std::size_t i = 0; i < src.palette.size() && i < 256; ++i) {
+            const std::uint32_t c = src.palette[i];  // RGBA to ARGB
+            palette[i] = c >> 8 | c << 24;
+        }
+        for (std::size_t i = 0; i < p.argb.size(); ++i) p.argb[i] = palette[src.indices[i]];
+        p.findRuns();
+    }
+    return p;
+}
+
+DrawImage& Graphics::Backend::silhouetteOf(SpriteTextures& s, int frame) {
+    DrawImage& white = s.silhouettes[static_cast<std::size_t>(frame)];
+    if (white.pixels.argb.empty()) {
+        const BlitImage& f = pixelsOf(s.frames[static_cast<std::size_t>(frame)], s.info.width,
+                                      s.info.height);
+        white.pixels.width = f.width;
+        white.pixels.height = f.height;
+        white.pixels.argb.resize(f.argb.size());
+        for (std::size_t i = 0; i < f.argb.size(); ++i) {
+            white.pixels.argb[i] = (f.argb[i] & 0xff000000u) | 0x00ffffffu;
+        }
+        white.pixels.findRuns();
+    }
+    return white;
+}
+
+SDL_Texture* Graphics::Backend::textureOf(DrawImage& image, int w, int h) {
+    if (image.texture) return image.texture;
+    const BlitImage& p = pixelsOf(image, w, h);
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) sdlFailed("creating a texture");
-    SDL_UpdateTexture(t, nullptr, native.data(), w * 4);
+    SDL_UpdateTexture(t, nullptr, p.argb.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    image.texture = t;
     return t;
 }
 
+const BlitTarget* Graphics::Backend::blitTarget() {
+    if (forceRenderer) return nullptr;
+    if (rendererPending) {
+        SDL_RenderFlush(renderer);
+        rendererPending = false;
+    }
+    return &target_;
+}
+
 void Graphics::Backend::makeSurface(int w, int h) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) sdlFailed("creating the application surface");
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    if (surface) SDL_DestroyTexture(surface);
-    surface = t;
+    // A new canvas needs a new renderer, and the renderer's textures go with the old one.
+    dropTextures();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (canvas) SDL_FreeSurface(canvas);
+    renderer = nullptr;
+    canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) sdlFailed("creating the application surface");
+    renderer = SDL_CreateSoftwareRenderer(canvas);
+    if (!renderer) sdlFailed("creating the software renderer");
+    target_ = {static_cast<std::uint32_t*>(canvas->pixels), w, h, canvas->pitch / 4};
+    rendererPending = false;
+    std::fill(target_.pixels, target_.pixels + static_cast<std::size_t>(target_.pitch) * h,
+              0xff000000u);
+    if (windowRenderer) {
+        SDL_Texture* t = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!t) sdlFailed("creating the window's texture");
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        if (screen) SDL_DestroyTexture(screen);
+        screen = t;
+    }
     surfaceW = w;
     surfaceH = h;
-    SDL_SetRenderTarget(renderer, surface);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     pixelsValid = false;
 }
 
-const FontTextures& Graphics::Backend::font(int index) const {
+FontTextures& Graphics::Backend::font(int index) {
     if (index >= 0 && index < static_cast<int>(fonts.size())) return fonts[index];
     return *builtin;
 }
@@ -93,6 +154,34 @@ const SpriteTextures* Graphics::Backend::sprite(double index) const {
     return &sprites[static_cast<std::size_t>(index)];
 }
 
+SpriteTextures* Graphics::Backend::sprite(double index) {
+    return const_cast<SpriteTextures*>(static_cast<const Backend*>(this)->sprite(index));
+}
+
+namespace {
+
+// A straight RGBA picture as the drawing keeps it.
+DrawImage rgbaImage(const std::uint8_t* rgba, int w, int h) {
+    DrawImage image;
+    image.pixels.width = w;
+    image.pixels.height = h;
+    image.pixels.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < image.pixels.argb.size(); ++i) {
+        const std::uint8_t* p = rgba + 4 * i;
+        image.pixels.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                               std::uint32_t{p[1]} << 8 | p[2];
+    }
+    image.pixels.findRuns();
+    return image;
+}
+
+FontTextures fontTextures(const FontData& font) {
+    return FontTextures{FontMetrics(font),
+                        rgbaImage(font.atlasRgba.data(), font.atlasWidth, font.atlasHeight)};
+}
+
+}  // namespace
+
 Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Backend>()) {
     Backend& b = *backend_;
     b.headless = config.headless;
@@ -100,13 +189,7 @@ Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Bac
     b.windowH = std::max(1, config.windowHeight);
     const int surfaceW = std::clamp(config.surfaceWidth, 1, kMaxSurfaceSide);
     const int surfaceH = std::clamp(config.surfaceHeight, 1, kMaxSurfaceSide);
-    if (b.headless) {
-        // A software renderer on a memory surface needs no video driver and no display.
-        b.base = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!b.base) sdlFailed("creating the off-screen surface");
-        b.renderer = SDL_CreateSoftwareRenderer(b.base);
-        if (!b.renderer) sdlFailed("creating the software renderer");
-    } else {
+    if (!b.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdlFailed("starting SDL video");
         b.videoStarted = true;
         b.window =
@@ -114,17 +197,14 @@ Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Bac
                              b.windowW, b.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!b.window) sdlFailed("opening the window");
         const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        b.renderer = SDL_CreateRenderer(
-            b.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
-        if (!b.renderer) {
-            b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        b.windowRenderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!b.windowRenderer) {
+            b.windowRenderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE | vsync);
         }
-        if (!b.renderer) sdlFailed("creating the renderer");
+        if (!b.windowRenderer) sdlFailed("creating the renderer");
     }
     b.makeSurface(surfaceW, surfaceH);
-    const FontData& font = builtinFont();
-    b.builtin = std::make_unique<FontTextures>(FontTextures{
-        FontMetrics(font), b.texture(font.atlasRgba.data(), font.atlasWidth, font.atlasHeight)});
+    b.builtin = std::make_unique<FontTextures>(fontTextures(builtinFont()));
     rasterise_ = true;
 }
 
@@ -134,37 +214,52 @@ namespace {
 constexpr int kMaxFogArea = 128 * 128;
 }  // namespace
 
-int Graphics::addSprite(const SpriteData& sprite) {
-    if (auto problem = checkSprite(sprite)) throw std::invalid_argument(*problem);
-    Backend& b = *backend_;
+namespace {
+
+SpriteTextures spriteTextures(const SpriteShape& shape) {
     SpriteTextures s;
-    s.info = {sprite.width, sprite.height, sprite.xorigin, sprite.yorigin, sprite.frames};
-    const std::size_t frameBytes =
-        static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    s.info = shape;
     // Fog silhouettes only for sprites small enough to be fogged (the game fogs 16-pixel
     // outlines); a large background would double its memory for nothing.
-    const bool silhouettes = sprite.width * sprite.height <= kMaxFogArea;
-    std::vector<std::uint8_t> white(silhouettes ? frameBytes : 0);
-    for (int f = 0; f < sprite.frames; ++f) {
-        const std::uint8_t* pixels = sprite.rgba.data() + frameBytes * static_cast<std::size_t>(f);
-        s.frames.push_back(b.texture(pixels, sprite.width, sprite.height));
-        if (!silhouettes) continue;
-        for (std::size_t i = 0; i < frameBytes; i += 4) {
-            std::memset(&white[i], 255, 3);
-            white[i + 3] = pixels[i + 3];
-        }
-        s.silhouettes.push_back(b.texture(white.data(), sprite.width, sprite.height));
+    if (shape.width * shape.height <= kMaxFogArea) {
+        s.silhouettes.resize(static_cast<std::size_t>(shape.frames));
     }
-    b.sprites.push_back(std::move(s));
-    return static_cast<int>(b.sprites.size()) - 1;
+    return s;
+}
+
+}  // namespace
+
+int Graphics::addSprite(const SpriteData& sprite) {
+    if (auto problem = checkSprite(sprite)) throw std::invalid_argument(*problem);
+    SpriteTextures s = spriteTextures(
+        {sprite.width, sprite.height, sprite.xorigin, sprite.yorigin, sprite.frames});
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    for (int f = 0; f < sprite.frames; ++f) {
+        s.frames.push_back(rgbaImage(sprite.rgba.data() + frameBytes * static_cast<std::size_t>(f),
+                                     sprite.width, sprite.height));
+    }
+    backend_->sprites.push_back(std::move(s));
+    return static_cast<int>(backend_->sprites.size()) - 1;
+}
+
+int Graphics::addSprite(const SpriteShape& shape, std::vector<IndexedFrame> frames) {
+    if (auto problem = checkSprite(shape, frames)) throw std::invalid_argument(*problem);
+    SpriteTextures s = spriteTextures(shape);
+    for (IndexedFrame& f : frames) {
+        DrawImage image;
+        image.indexed = std::move(f);
+        image.indexed.palette.resize(256, 0);  // an index outside the palette draws transparent
+        s.frames.push_back(std::move(image));
+    }
+    backend_->sprites.push_back(std::move(s));
+    return static_cast<int>(backend_->sprites.size()) - 1;
 }
 
 int Graphics::addFont(const FontData& font) {
     if (auto problem = checkFont(font)) throw std::invalid_argument(*problem);
-    Backend& b = *backend_;
-    b.fonts.push_back(FontTextures{
-        FontMetrics(font), b.texture(font.atlasRgba.data(), font.atlasWidth, font.atlasHeight)});
-    return static_cast<int>(b.fonts.size()) - 1;
+    backend_->fonts.push_back(fontTextures(font));
+    return static_cast<int>(backend_->fonts.size()) - 1;
 }
 
 int Graphics::spriteCount() const {
@@ -181,28 +276,36 @@ void Graphics::beginFrame(double viewX, double viewY) {
     Backend& b = *backend_;
     b.pixelsValid = rasterise_;
     if (!rasterise_) return;
-    SDL_SetRenderTarget(b.renderer, b.surface);
-    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(b.renderer);
+    if (const BlitTarget* t = b.blitTarget()) {
+        fillBlend(*t, 0, 0, t->width, t->height, 0, 0, 0, 255);
+    } else {
+        SDL_SetRenderDrawColor(b.render(), 0, 0, 0, 255);
+        SDL_RenderClear(b.renderer);
+    }
 }
 
 void Graphics::endFrame() {
     Backend& b = *backend_;
-    if (b.headless) {
-        // Finish the frame's pixels inside the frame, not at the next read.
-        if (rasterise_) SDL_RenderFlush(b.renderer);
-        return;
+    // Finish the frame's pixels inside the frame, not at the next read.
+    if (rasterise_ && b.rendererPending) {
+        SDL_RenderFlush(b.renderer);
+        b.rendererPending = false;
     }
+    if (b.headless) return;
+    SDL_Renderer* r = b.windowRenderer;
+    SDL_UpdateTexture(b.screen, nullptr, b.canvas->pixels, b.canvas->pitch);
     int outW = 0, outH = 0;
-    SDL_SetRenderTarget(b.renderer, nullptr);
-    SDL_GetRendererOutputSize(b.renderer, &outW, &outH);
-    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(b.renderer);
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
     const PixelRect dst = scaledDestination(b.surfaceW, b.surfaceH, outW, outH);
     const SDL_Rect rect{dst.x, dst.y, dst.w, dst.h};
-    SDL_RenderCopy(b.renderer, b.surface, nullptr, &rect);
-    SDL_RenderPresent(b.renderer);
-    SDL_SetRenderTarget(b.renderer, b.surface);
+    SDL_RenderCopy(r, b.screen, nullptr, &rect);
+    SDL_RenderPresent(r);
+}
+
+void Graphics::useRendererOnlyForTests(bool on) {
+    backend_->forceRenderer = on;
 }
 
 Image Graphics::readPixels() {
@@ -213,9 +316,11 @@ Image Graphics::readPixels() {
     image.height = b.surfaceH;
     image.rgba.resize(static_cast<std::size_t>(b.surfaceW) * static_cast<std::size_t>(b.surfaceH) *
                       4);
-    SDL_SetRenderTarget(b.renderer, b.surface);
-    if (SDL_RenderReadPixels(b.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             b.surfaceW * 4) != 0) {
+    if (b.rendererPending) SDL_RenderFlush(b.renderer);
+    b.rendererPending = false;
+    if (SDL_ConvertPixels(b.surfaceW, b.surfaceH, SDL_PIXELFORMAT_ARGB8888, b.canvas->pixels,
+                          b.canvas->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          b.surfaceW * 4) != 0) {
         return {};
     }
     return image;

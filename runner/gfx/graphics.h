@@ -1,6 +1,7 @@
-// The drawing layer: the application surface that the game draws into, the draw built-ins, the
-// window it is shown in (scaled to fit) or, headless, an off-screen software renderer with PNG
-// screenshots. Every draw call can be recorded for tests; headless runs may skip the pixels.
+// The drawing layer: the application surface that the game draws into (in memory, drawn in
+// software), the draw built-ins, PNG screenshots, and the window it is shown in, scaled to fit
+// through one texture. Every draw call can be recorded for tests; headless runs may skip the
+// pixels.
 #pragma once
 
 #include <cstdint>
@@ -66,11 +67,13 @@ class Graphics {
     // Resources, added once at load in index order; they return the new index. Data that
     // cannot be used throws std::invalid_argument with the reason.
     int addSprite(const SpriteData& sprite);
+    int addSprite(const SpriteShape& shape, std::vector<IndexedFrame> frames);
     int addFont(const FontData& font);
     int spriteCount() const;
 
     // Frame. beginFrame sets the camera position that room coordinates are drawn relative to
-    // and clears the surface; endFrame shows it in the window (one scaled copy).
+    // and clears the surface; endFrame shows it in the window (copied into the window's one
+    // texture, then one scaled copy).
     void beginFrame(double viewX, double viewY);
     void endFrame();
     // Headless only: off, the draw calls change state and are recorded but touch no pixel.
@@ -78,6 +81,9 @@ class Graphics {
     void setRasterise(bool on);
     bool rasterising() const { return rasterise_; }
     DrawRecorder& recorder() { return recorder_; }
+    // Headless, most calls are drawn by the drawing's own blits; tests turn them off to hold
+    // them to the renderer's pixels.
+    void useRendererOnlyForTests(bool on);
     const DrawState& state() const { return state_; }
 
     // Reads the application surface as drawn in the last frame. Empty when no pixels were drawn.

@@ -11,20 +11,45 @@ constexpr int kMaxFrames = 4096;
 
 }  // namespace
 
-std::optional<std::string> checkSprite(const SpriteData& s) {
-    if (s.width < 1 || s.height < 1 || s.width > kMaxSide || s.height > kMaxSide) {
-        return "sprite size " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+namespace {
+
+std::optional<std::string> checkShape(int width, int height, int frames) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        return "sprite size " + std::to_string(width) + " x " + std::to_string(height) +
                " is outside 1-" + std::to_string(kMaxSide);
     }
-    if (s.frames < 1 || s.frames > kMaxFrames) {
-        return "sprite frame count " + std::to_string(s.frames) + " is outside 1-" +
+    if (frames < 1 || frames > kMaxFrames) {
+        return "sprite frame count " + std::to_string(frames) + " is outside 1-" +
                std::to_string(kMaxFrames);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> checkSprite(const SpriteData& s) {
+    if (auto problem = checkShape(s.width, s.height, s.frames)) return problem;
     const auto expected = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) *
                           static_cast<std::size_t>(s.frames) * 4;
     if (s.rgba.size() != expected) {
         return "sprite pixel data has " + std::to_string(s.rgba.size()) + " bytes, expected " +
                std::to_string(expected);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkSprite(const SpriteShape& shape,
+                                       const std::vector<IndexedFrame>& frames) {
+    if (auto problem = checkShape(shape.width, shape.height, shape.frames)) return problem;
+    if (frames.size() != static_cast<std::size_t>(shape.frames)) {
+        return "sprite has " + std::to_string(frames.size()) + " frames, expected " +
+               std::to_string(shape.frames);
+    }
+    const auto area = static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height);
+    for (const IndexedFrame& f : frames) {
+        if (f.indices.size() != area || f.palette.size() > 256) {
+            return "an indexed sprite frame has the wrong size";
+        }
     }
     return std::nullopt;
 }

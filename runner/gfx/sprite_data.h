@@ -1,5 +1,6 @@
-// Sprites as the data-file loader hands them over: RGBA pixels of every frame, the size, the
-// origin and the frame count. They are turned into textures once, when they are added.
+// Sprites as tests and tools hand them over: RGBA pixels of every frame, the size, the origin
+// and the frame count. The data file's sprites come palette-indexed (IndexedFrame). A frame is
+// made into pixels and a texture when it is first drawn.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,22 @@ struct SpriteData {
     std::vector<std::uint8_t> rgba;
 };
 
-// Why the data cannot become a sprite (sizes, frame count, pixel count), or nothing when it can.
-std::optional<std::string> checkSprite(const SpriteData& sprite);
-
 // What the sprite built-ins ask of a sprite without touching pixels.
 struct SpriteShape {
     int width = 0, height = 0, xorigin = 0, yorigin = 0, frames = 0;
 };
+
+// A picture as the data file keeps it: a palette (RGBA, red in the top byte) and one palette
+// index a pixel. An index outside the palette is a transparent pixel.
+struct IndexedFrame {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+};
+
+// Why the data cannot become a sprite (sizes, frame count, pixel count), or nothing when it can.
+std::optional<std::string> checkSprite(const SpriteData& sprite);
+std::optional<std::string> checkSprite(const SpriteShape& shape,
+                                       const std::vector<IndexedFrame>& frames);
 
 // The frame that `draw_sprite` shows for a frame argument: its whole part (toward zero), wrapped
 // into 0 .. frames - 1, negative frames too. Not a number gives frame 0.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 
@@ -15,21 +16,22 @@ namespace testkit {
 
 class LevelRoom {
   public:
-    // Emptied: only the controller is left. Otherwise the level keeps what it placed, and
-    // only the intro goes.
+    // The first level, entered ready to play. Emptied: only the controller is left;
+    // otherwise the level keeps what it placed.
     explicit LevelRoom(bool emptied = true) {
+        run.enterRoom(run.runtime().room());
+        if (!emptied) return;
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index == generated::oIntro ||
-                (emptied && inst.object_index != generated::oControl)) {
-                placed.push_back(&inst);
-            }
+            if (inst.object_index != generated::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
-        control()->var(var::intro_offset) = 0;  // the intro pushed the camera aside
     }
 
     GameRun run;
+
+    // Goes to another room ready to play, placed instances and all, as `--room` enters it.
+    void enter(int room) { run.enterRoom(room); }
 
     CInstance* control() { return run.first(generated::oControl); }
     CInstance* player() { return run.first(generated::oPlr); }
@@ -54,6 +56,15 @@ class LevelRoom {
         return plr;
     }
 
+    // The live walls (oSolid itself) whose top-left corner is at (x, y).
+    int wallsAt(double x, double y) {
+        int n = 0;
+        run.runtime().forEachLive([&](CInstance& w) {
+            if (w.object_index == generated::oSolid && w.x == x && w.y == y) ++n;
+        });
+        return n;
+    }
+
     void hold(int key, bool down) { run.runtime().input().setKey(key, down); }
     // Held for the next frame only.
     void press(int key) {
@@ -73,7 +84,21 @@ class LevelRoom {
             afterFrame(f);
         }
     }
-
+    // The same, keeping the picture of frame `shot` (from 0) as a PNG at `file`.
+    void replay(const std::string& script, int n, int shot, const std::string& file,
+                const std::function<void(int)>& afterFrame) {
+        runner::Graphics& gfx = run.session().gfx();
+        gfx.setRasterise(shot == 0);
+        replay(script, n, [&](int f) {
+            if (f == shot) {
+                std::string error;
+                if (!gfx.saveScreenshot(file, error)) throw std::runtime_error(error);
+            }
+            gfx.setRasterise(f + 1 == shot);
+            afterFrame(f);
+        });
+        gfx.setRasterise(false);
+    }
 };
 
 }  // namespace testkit

@@ -1,7 +1,14 @@
 // The game's data as packed from data/: objects, events, rooms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "generated/code_names.h"
 #include "runner/datafile/datafile.h"
@@ -38,13 +45,15 @@ TEST(GameData, ObjectsInIndexOrderWithTheirParentsAndFlags) {
         {"oMetal_negative", "oMetal", false, true}, {"oMetal_break", "oMetal", false, true},
         {"oMetal_break_negative", "oMetal_negative", false, true},
         {"oMetal_break_swap", "oMetal_swap", false, true},
-        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, false},
+        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, true},
         {"oSwitch3", "oSwitch_parent", false, true}, {"oSwitch_block1", "oSwitch_block_parent", false, false},
         {"oConveyor_left", "oConveyor_parent", false, true}, {"oLift", nullptr, false, true},
         {"oBreakblock", nullptr, false, true},    {"oSpikebox", nullptr, false, false},
         {"oKey", nullptr, false, false},          {"oGoal", nullptr, false, false},
         {"oPickup_plus", nullptr, false, false},  {"oSecret", nullptr, false, false},
         {"oCloud_magparent", nullptr, false, true}, {"oSolid", nullptr, false, false},
+        {"oZap_switch", nullptr, false, true},    {"oZap_block", nullptr, false, false},
+        {"oKey_block_big", nullptr, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
@@ -74,7 +83,7 @@ TEST(GameData, EveryObjectEventIsBoundToItsCode) {
         EXPECT_EQ(std::string(generated::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0), 0u);
     }
     EXPECT_EQ(boundTo.size(), std::size_t{generated::kRoomCreationCode - generated::kFirstObjectEvent});
-    EXPECT_EQ(game().globalScripts, (std::vector<int>{260, 261}));
+    EXPECT_EQ(game().globalScripts, (std::vector<int>{261, 262}));
     EXPECT_EQ(game().objects[static_cast<std::size_t>(objectIndex("oControl"))].handler(runner::EventKind::RoomStart), 71);
 }
 
@@ -102,13 +111,68 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
     }
 }
 
-TEST(GameData, LevelsNotDesignedYet) {
+// Each of the 160 level rooms is there, designed or marked as not designed yet; only level
+// rooms carry that mark. The count goes down to 0 as levels are designed.
+TEST(GameData, EveryLevelRoomIsDesignedOrNotDesignedYet) {
+    constexpr int kFirstLevelRoom = 3, kLevelRooms = 160;
     content::PackReport report;
-    content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
-    // Every level is designed by the end; until then this count only goes down.
-    EXPECT_LE(report.placeholderLevels, 160);
+    const runner::GameData data =
+        content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
+    for (int r = kFirstLevelRoom; r < kFirstLevelRoom + kLevelRooms; ++r) {
+        ASSERT_LT(static_cast<std::size_t>(r), data.rooms.size());
+        EXPECT_TRUE(data.rooms[static_cast<std::size_t>(r)].exists) << "no level room " << r;
+    }
+    EXPECT_EQ(report.placeholderNames.size(), static_cast<std::size_t>(report.placeholderLevels));
+    for (const std::string& name : report.placeholderNames) {
+        const auto room = std::find_if(data.rooms.begin(), data.rooms.end(),
+                                       [&](const runner::RoomDef& r) { return r.name == name; });
+        ASSERT_NE(room, data.rooms.end());
+        EXPECT_TRUE(room->index >= kFirstLevelRoom && room->index < kFirstLevelRoom + kLevelRooms)
+            << name << " is marked as a level not designed yet, but is no level room";
+    }
     RecordProperty("placeholder_levels", report.placeholderLevels);
-    std::printf("levels not designed yet: %d of 160\n", report.placeholderLevels);
+    std::printf("levels not designed yet: %d of %d\n", report.placeholderLevels, kLevelRooms);
+}
+
+// A switch gate follows the switches of its sprite's colour, so one with none of the three
+// colour sprites would stand closed for good: the packer refuses a room that places one, be it
+// the gates' parent or a gate object given another sprite.
+TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* placed;
+        const char* objectLine;  // replaces the objects.txt line of oSwitch_block2 when set
+    };
+    const Case cases[] = {
+        {"oSwitch_block_parent", nullptr},
+        {"oSwitch_block2", "26  oSwitch_block2         sprite=sZap_block parent=oSwitch_block_parent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        const fs::path dir = fs::temp_directory_path() / ("tarvolin_gates_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
+        if (c.objectLine) {
+            std::ifstream in(dir / "objects.txt");
+            std::ostringstream text;
+            for (std::string line; std::getline(in, line);) {
+                text << (line.rfind("26 ", 0) == 0 ? c.objectLine : line) << "\n";
+            }
+            in.close();
+            std::ofstream(dir / "objects.txt") << text.str();
+        }
+        std::ofstream(dir / "rooms" / "test" / "209_bad_gate.room")
+            << "room bad_gate\nindex 209\ninstance " << c.placed << " 32 48\n";
+        try {
+            content::packGame(dir.string(), nullptr, {.renderSounds = false});
+            ADD_FAILURE() << "packed";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (dir / "rooms" / "test" / "209_bad_gate.room").string() + ": the switch gate " +
+                          c.placed + " at (32, 48) has none of the colour sprites sSwitch_block1-3");
+        }
+        fs::remove_all(dir);
+    }
 }
 
 TEST(GameData, PackedFileLoadsBack) {

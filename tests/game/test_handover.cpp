@@ -19,7 +19,7 @@ TEST(HandOver, TablesAndCounts) {
     EXPECT_EQ(vars.pWAD, nullptr);
     EXPECT_EQ(vars.nGlobalVariables, generated::kVariableCount);
     EXPECT_EQ(vars.nInstanceVariables, generated::kVariableCount);
-    EXPECT_EQ(vars.nYYCode, 262);
+    EXPECT_EQ(vars.nYYCode, 263);
     EXPECT_EQ(vars.ppStackTrace, &SYYStackTrace::s_pStart);
 
     int records = 0;
@@ -39,7 +39,14 @@ TEST(HandOver, TablesAndCounts) {
     for (YYFUNC** f = vars.ppFuncs; *f; ++f) EXPECT_GE((*f)->val, 0) << (*f)->pName;
     for (YYVAR** r = vars.ppVars; *r; ++r) EXPECT_GE((*r)->val, 0) << (*r)->pName;
     EXPECT_EQ(game.slotNames[static_cast<std::size_t>(var::current_level)], "current_level");
-    EXPECT_EQ(game.code->size(), 262u);
+    EXPECT_EQ(game.code->size(), 263u);
+
+    // Again, as a second game in the same process (a tool, a test) takes it: the same names.
+    SLLVMVars again{};
+    InitLLVM(&again);
+    runner::GameCode second;
+    ASSERT_TRUE(runner::takeHandOver(again, second, error)) << error;
+    EXPECT_EQ(second.slotNames, game.slotNames);
 }
 
 TEST(HandOver, SlotsFollowTheCollation) {

@@ -22,8 +22,7 @@ class Hud {
         run_.session().gfx().setDisplaySize(displayW, displayH);
         run_.runtime().start();
         ctl_ = run_.first(generated::oControl);
-        run_.runtime().destroyInstance(run_.first(generated::oIntro));
-        ctl_->var(var::intro_offset) = 0;
+        run_.enterRoom(run_.runtime().room());
         setTouchFlags(0, false);
         run_.session().gfx().recorder().setEnabled(true);
     }
@@ -137,11 +136,11 @@ TEST(HudBanner, WaitsForTheIntroAndTheTransitionAndShowsTheLevel) {
     ASSERT_NE(hud.text("the purple world 3/20"), nullptr);
 
     hud.rt().destroyInstance(hud.run().first(generated::oTransition));
-    hud.rt().createInstance(0, 0, generated::oIntro, 0);
-    hud.ctl()->var(var::intro_offset) = 100;  // the intro slides the view: the banner goes along
+    hud.rt().createInstance(0, 0, generated::oIntro, 0);  // the view pushed one width aside
     hud.frames(1);
     EXPECT_EQ(hud.var(var::levelname_alpha), 4);
-    EXPECT_EQ(hud.text("the purple world 3/20")->x, hud.rt().view(0).cameraX + 8 - 100);
+    EXPECT_EQ(hud.var(var::intro_offset), 320);  // the banner goes along with the level
+    EXPECT_EQ(hud.text("the purple world 3/20")->x, hud.rt().view(0).cameraX + 8 - 320);
 }
 
 TEST(HudBanner, PauseCutsItToOneAndTheFadeGoesOn) {

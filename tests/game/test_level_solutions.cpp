@@ -1,25 +1,30 @@
 // The level checker: every designed level has a recorded solution (data/solutions/<room>.input,
 // an input script) that the real game replays from the room's start, entered as the level
-// select enters it; the solution must reach the goal and lead into the next level's room.
+// select enters it. The solution must reach the goal without a death or a restart on the way,
+// lead into the next level's room when the goal's countdown and the wipe say, unlock the next
+// level, and the save made in the next room must hold that progress.
 // A picture of each level's first frame goes to build/level_shots/<room>.png, and the replay to
 // build/replays/ for comparing builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/timing.h"
+#include "runner/files/ini_document.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
+#include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tests/support/replay_record.h"
 #include "tools/content/packer.h"
+#include "tools/solver/level_rooms.h"
+#include "tools/solver/level_sources.h"
 
 namespace {
 
@@ -27,20 +32,32 @@ namespace fs = std::filesystem;
 using namespace generated;
 using game::G;
 
-constexpr int kFirstLevelRoom = 3, kLevelRooms = 160, kLevelsPerWorld = 20;
+using solver::kFirstLevelRoom;
+using solver::kLevelRooms;
 constexpr int kWorldCompleteRoom = 166;
-// After the script's last input: the goal's countdown, the wipe's way to the next room, and
-// time for a last roll or fall.
-constexpr std::uint64_t kFramesAfterScript = 600;
+// The slowest the player moves (pulled along by its magnet), in pixels a frame: after the
+// script's last input, a last roll or fall across the whole room takes at most the room's width
+// and height at this speed.
+constexpr double kSlowestMove = 2;
+
+// Frames from the wipe's start to the room change: it covers the view by its step a frame,
+// then holds until the change.
+std::uint64_t wipeFramesToChange() {
+    using namespace game::timing;
+    return static_cast<std::uint64_t>(std::ceil(1 / kWipeStep) + kWipeHoldFrames -
+                                      kWipeChangeAtHold);
+}
 
 const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions";
 
 struct Level {
     int room = 0;
     std::string name;
-    int world() const { return (room - kFirstLevelRoom) / kLevelsPerWorld; }
-    int level() const { return (room - kFirstLevelRoom) % kLevelsPerWorld; }
-    int nextRoom() const { return level() + 1 < kLevelsPerWorld ? room + 1 : kWorldCompleteRoom; }
+    int world() const { return solver::worldOf(room); }
+    int level() const { return solver::levelOf(room); }
+    int nextRoom() const {
+        return level() + 1 < solver::kLevelsPerWorld ? room + 1 : kWorldCompleteRoom;
+    }
     fs::path solution() const { return kSolutions / (name + ".input"); }
 };
 
@@ -68,32 +85,15 @@ std::vector<Level> packedLevels() {
     return out;
 }
 
-// The same list from the head lines of the room sources alone (`room`, `index`,
-// `placeholder`): every process of the test binary makes the list of replays, and packing the
-// whole game in each would slow down every test. The first test below holds it to the packer's.
+// The same list from the head lines of the room sources alone: every process of the test
+// binary makes the list of replays, and packing the whole game in each would slow down every
+// test. The first test below holds it to the packer's.
 std::vector<Level> scannedLevels() {
     std::vector<Level> out;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
-        if (entry.path().extension() != ".room") continue;
-        std::ifstream in(entry.path());
-        Level level{-1, ""};
-        bool placeholder = false;
-        for (std::string line; std::getline(in, line) && line != "grid";) {
-            std::istringstream words(line);
-            std::string key, value;
-            words >> key >> value;
-            if (key == "room") level.name = value;
-            if (key == "index") level.room = std::atoi(value.c_str());
-            if (key == "placeholder") placeholder = true;
-        }
-        if (!placeholder && level.room >= kFirstLevelRoom &&
-            level.room < kFirstLevelRoom + kLevelRooms) {
-            out.push_back(level);
-        }
+    for (const solver::RoomSource& r :
+         solver::designedLevels(fs::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
+        out.push_back({r.room, r.name});
     }
-    std::sort(out.begin(), out.end(),
-              [](const Level& a, const Level& b) { return a.room < b.room; });
     return out;
 }
 
@@ -115,18 +115,13 @@ TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
 
 class LevelSolution : public testing::TestWithParam<Level> {};
 
-// Entered as the level select enters a level: the controller is told which level is played,
-// then the room starts. The intro that the start-up puts over the first level goes.
-void enterLevel(testkit::GameRun& run, const Level& level) {
-    runner::Runtime& rt = run.runtime();
-    CInstance* control = run.first(oControl);
-    control->var(var::current_world) = level.world();
-    control->var(var::current_level) = level.level();
-    rt.gotoRoom(level.room);
-    rt.settleRoomChange();
-    rt.with(oIntro, nullptr, nullptr,
-            [&](CInstance* intro, CInstance*) { rt.destroyInstance(intro); });
-    control->var(var::intro_offset) = 0;
+// A stored value of the save file, decoded; -1 when the key is missing.
+double savedValue(const std::string& text, const char* section, const std::string& key) {
+    const runner::IniDocument doc = runner::IniDocument::parse(text);
+    const auto stored = doc.get(section, key);
+    double value = -1;
+    if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
+    return value;
 }
 
 TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
@@ -137,28 +132,62 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
 
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    enterLevel(run, level);
+    run.enterRoom(level.room);  // as `tarvolin --room NAME` enters it
     ASSERT_EQ(rt.room(), level.room);
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
     fs::create_directories(shots);
     testkit::ReplayRecord record(level.name, run.session());
+    const CInstance* control = run.first(oControl);
 
-    const std::uint64_t last = script.lastFrame() + kFramesAfterScript;
-    std::uint64_t frame = 0;
-    for (; frame < last && rt.room() == level.room; ++frame) {
+    const std::uint64_t settle = static_cast<std::uint64_t>(
+        std::ceil((rt.roomWidth() + rt.roomHeight()) / kSlowestMove));
+    const std::uint64_t goalBy = script.lastFrame() + settle;
+    const std::uint64_t leaveAfter = static_cast<std::uint64_t>(game::timing::kGoalCountdown);
+    // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
+    const std::uint64_t leaveBy = leaveAfter + wipeFramesToChange() + 1;
+    std::uint64_t frame = 0, goalFrame = 0;
+    bool goal = false;
+    for (; rt.room() == level.room && frame <= (goal ? goalFrame + leaveBy : goalBy); ++frame) {
         script.apply(frame, rt.input());
         record.frame(frame == 0);
         if (frame == 0) {
             EXPECT_TRUE(gfx.saveScreenshot((shots / (level.name + ".png")).string(), error))
                 << error;
         }
+        ASSERT_EQ(control->get(var::player_die), 0) << "the player died in frame " << frame;
+        bool restarting = false;
+        rt.with(oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
+            restarting |= wipe->get(var::room_go) == level.room;
+        });
+        ASSERT_FALSE(restarting) << "the level restarted in frame " << frame;
+        if (!goal && control->get(var::goal_reach) == 1) {
+            goal = true;
+            goalFrame = frame;
+        }
     }
     const CInstance* plr = run.first(oPlr);
-    EXPECT_EQ(rt.room(), level.nextRoom())
-        << "after " << frame << " frames; the player "
-        << (plr ? "is at " + std::to_string(plr->x) + ", " + std::to_string(plr->y) : "is gone");
-    EXPECT_EQ(G(var::levels_ticked).at(level.world(), level.level() + 1).num(), 1);
+    ASSERT_TRUE(goal) << "no goal by frame " << goalBy << "; the player "
+                      << (plr ? "is at " + std::to_string(plr->x) + ", " + std::to_string(plr->y)
+                              : "is gone");
+    ASSERT_EQ(rt.room(), level.nextRoom()) << "still in room " << rt.room() << " "
+                                           << frame - goalFrame << " frames after the goal";
+    EXPECT_GE(frame - goalFrame, leaveAfter) << "left before the goal's countdown ran out";
+
+    // The progress, in the game and in the save made in the next room.
+    const int ticked = level.level() + 1;  // the level's 1-based number
+    const double unlocked = level.level() + 1 < solver::kLevelsPerWorld ? ticked + 1 : 21;
+    EXPECT_EQ(G(var::levels_ticked).at(level.world(), ticked).num(), 1);
+    EXPECT_EQ(G(var::levels_complete).at(level.world()).num(), unlocked);
+    fs::remove(run.savePath());
+    run.frames(static_cast<int>(game::timing::kSaveAlarm));
+    ASSERT_TRUE(run.saveExists()) << "no save in the next room";
+    const std::string save = run.saveText();
+    const std::string world = std::to_string(level.world());
+    EXPECT_EQ(savedValue(save, "PROGRESS", "level_ticked" + world + "lvl" + std::to_string(ticked)),
+              1);
+    EXPECT_EQ(savedValue(save, "PROGRESS", "level_unlock" + world), unlocked);
+    EXPECT_EQ(savedValue(save, "PROGRESS", "current_level"), ticked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelSolution, testing::ValuesIn(scannedLevels()),

@@ -21,10 +21,7 @@ class LongRun {
   public:
     LongRun() {
         rt().input().setGamepadConnected(true);
-        // The intro over the first level goes, as when the level select enters a level.
-        rt().with(oIntro, nullptr, nullptr,
-                  [&](CInstance* intro, CInstance*) { rt().destroyInstance(intro); });
-        run_.first(oControl)->var(var::intro_offset) = 0;
+        run_.enterRoom("first_steps");  // as the level select enters it, the intro skipped
     }
 
     runner::Runtime& rt() { return run_.runtime(); }

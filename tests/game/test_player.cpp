@@ -90,7 +90,8 @@ TEST(PlayerRoll, RefusedByWallsPlatformsBeltsAndScreens) {
         c.setUp(room);
         room.hold(c.key, true);
         room.frames(2);
-        EXPECT_EQ(plr->x != 64, c.rolls);
+        const double moved = plr->x - 64;  // an open belt carries the player the other way
+        EXPECT_EQ(c.key == vk_right ? moved > 0 : moved < 0, c.rolls);
         EXPECT_EQ(plr->y, 144);
     }
 }

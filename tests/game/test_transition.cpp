@@ -17,9 +17,7 @@ constexpr int kKeyR = 82;
 
 // A level with no intro over it and the camera at rest.
 void settleInLevel(GameRun& run) {
-    runner::Runtime& rt = run.runtime();
-    rt.with(g::oIntro, nullptr, nullptr, [&](CInstance* i, CInstance*) { rt.destroyInstance(i); });
-    run.first(g::oControl)->var(var::intro_offset) = 0;
+    run.enterRoom(run.runtime().room());
     run.frames(1);
 }
 

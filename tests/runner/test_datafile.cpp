@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "runner/datafile/datafile.h"
@@ -63,7 +64,16 @@ GameData sample() {
     d.sprites = {s};
     d.tilesets.push_back({"tsPurple", 16, 16, 1, picture(16, 16, 1)});
     d.fonts.push_back({"fntMain", 10, picture(8, 8, 1), {{65, 0, 0, 4, 8, 0, 0, 5}}});
-    d.sounds.push_back({"sndPop", 44100, 1, {0, 1000, -1000, 32767, -32768}});
+    runner::SoundAsset pop;
+    pop.name = "sndPop";
+    pop.samples = {0, 1000, -1000, 32767, -32768};
+    runner::SoundAsset music;  // the stream's bytes are the decoder's business, not the file's
+    music.name = "sndMenu";
+    music.channels = 2;
+    music.vorbis = runner::SharedBytes::copyOf({'O', 'g', 'g', 'S', 7, 8, 9});
+    music.lead = 4096;
+    music.frames = 88200;
+    d.sounds = {pop, music};
     return d;
 }
 
@@ -72,6 +82,15 @@ TEST(DataFile, RoundTripAndStableBytes) {
     const std::vector<std::uint8_t> bytes = runner::writeDataFile(d);
     EXPECT_EQ(runner::readDataFile(bytes.data(), bytes.size()), d);
     EXPECT_EQ(bytes, runner::writeDataFile(sample()));  // same sources, same bytes
+
+    // From the file itself, mapped.
+    const std::string path = testing::TempDir() + "roundtrip.ios";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(runner::loadDataFile(path), d);
+    std::remove(path.c_str());
 }
 
 // Every kind of damage gives a clear message, never a crash.
@@ -93,7 +112,7 @@ TEST(DataFile, DamagedFilesAreRejectedClearly) {
     const Case cases[] = {
         {"empty", {}, "game.ios: not a tarvolin data file"},
         {"wrong magic", changed(0, 'X'), "game.ios: not a tarvolin data file"},
-        {"other version", changed(8, 2), "game.ios: data file version 2, but this build reads version 1"},
+        {"other version", changed(8, 3), "game.ios: data file version 3, but this build reads version 2"},
         {"truncated", truncated, "game.ios: truncated or padded"},
         {"table damaged", changed(32 + 5, 0xee), "game.ios: corrupt table of contents (checksum)"},
         {"chunk damaged", lastByte, "is corrupt (checksum)"},
@@ -138,21 +157,30 @@ TEST(DataFile, BrokenReferencesAreRejected) {
     rejects(d, "a glyph outside its atlas");
 }
 
-// Random damage anywhere in the file: always a clean error or a clean load.
-TEST(DataFile, RandomCorruptionNeverCrashes) {
+// Random damage anywhere in the file (a changed byte, and every third time a cut): every
+// damaged file is refused with a message naming the damage, never loaded, never a crash (the
+// sanitizer build runs this too).
+TEST(DataFile, RandomCorruptionIsAlwaysRefused) {
     const std::vector<std::uint8_t> good = runner::writeDataFile(sample());
     std::uint32_t seed = 12345;
+    int damaged = 0;
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::uint8_t> b = good;
         seed = seed * 1664525u + 1013904223u;
         const std::size_t at = seed % b.size();
         b[at] = static_cast<std::uint8_t>(seed >> 24);
         if (round % 3 == 0) b.resize(seed % (b.size() + 1));
+        if (b == good) continue;  // the byte was set to what it held, and nothing was cut
+        ++damaged;
         try {
             runner::readDataFile(b.data(), b.size());
-        } catch (const DataFileError&) {
+            ADD_FAILURE() << "round " << round << ": damage at byte " << at << " of "
+                          << good.size() << " (" << b.size() << " left) was loaded";
+        } catch (const DataFileError& e) {
+            EXPECT_GT(std::strlen(e.what()), 0u) << "round " << round;
         }
     }
+    EXPECT_GT(damaged, 1900);
 }
 
 }  // namespace

@@ -355,6 +355,75 @@ class DummyVideo {
     std::string old_;
 };
 
+// Headless, most calls are drawn by the drawing's own blits; they must give exactly the
+// renderer's pixels, alpha and all: random translucent pictures, drawn plain, tinted, faded and
+// fogged, partly off the surface, with filled rectangles and text, and turned sprites and lines
+// (the renderer's) in between, so that the two keep their order.
+TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
+    std::uint32_t seed = 99;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    SpriteData picture{9, 7, 4, 3, 2, {}};
+    for (int i = 0; i < 9 * 7 * 2; ++i) {
+        const int kind = next(4);  // transparent, opaque, or translucent
+        const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
+        picture.rgba.insert(picture.rgba.end(),
+                            {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
+                             static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(alpha)});
+    }
+    auto draw = [&](bool rendererOnly) {
+        Graphics gfx(GraphicsConfig{.headless = true, .surfaceWidth = 40, .surfaceHeight = 30});
+        const int sprite = gfx.addSprite(picture);
+        gfx.useRendererOnlyForTests(rendererOnly);
+        seed = 7;
+        gfx.beginFrame(0, 0);
+        for (int i = 0; i < 300; ++i) {
+            const double x = next(56) - 8, y = next(46) - 8;
+            const int frame = next(2);
+            switch (next(8)) {
+            case 0:
+                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, make_color_rgb(next(256), next(256), next(256)), 1);
+                break;
+            case 1:
+                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, c_white, next(256) / 255.0);
+                break;
+            case 2:
+                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 90, c_white, 1);
+                break;
+            case 3:
+                gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                gfx.draw_set_alpha(next(3) == 0 ? 1.0 : next(256) / 255.0);
+                gfx.draw_rectangle(x, y, x + next(20), y + next(20), false);
+                break;
+            case 4:
+                gfx.draw_line(x, y, x + 9, y + 4);
+                break;
+            case 5:
+                gfx.draw_set_alpha(next(256) / 255.0);
+                gfx.draw_text(x, y, "AB 7");
+                gfx.draw_set_alpha(1);
+                break;
+            case 6:
+                gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
+                gfx.draw_sprite(sprite, frame, x, y);
+                gfx.gpu_set_fog(false, c_black);
+                break;
+            default:
+                gfx.draw_sprite(sprite, frame, x, y);
+            }
+        }
+        gfx.endFrame();
+        return gfx.readPixels();
+    };
+    const Image own = draw(false), renderer = draw(true);
+    ASSERT_EQ(own.rgba.size(), renderer.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < own.rgba.size(); ++i) differing += own.rgba[i] != renderer.rgba[i];
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {
     DummyVideo video;
     runner::Graphics gfx(runner::GraphicsConfig{.windowWidth = 640, .windowHeight = 360});

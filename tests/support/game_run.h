@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,8 +13,20 @@
 #include "generated/variables.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
+#include "runner/services/base64.h"
+#include "screens/intro.h"
 
 namespace testkit {
+
+// A save file from key=value pairs (values as plain numbers, encoded as the game stores them).
+inline std::string saveFile(const std::map<std::string, std::string>& options,
+                            const std::map<std::string, std::string>& progress) {
+    std::string text = "[OPTIONS]\r\n";
+    for (const auto& [k, v] : options) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    text += "[PROGRESS]\r\n";
+    for (const auto& [k, v] : progress) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
+    return text;
+}
 
 class GameRun {
 public:
@@ -21,6 +34,7 @@ public:
         int osType = runner::os_macosx;
         std::string saveText;  // a save file to start from; empty: none (a first run)
         bool start = true;     // run the start-up (global scripts and the boot room)
+        std::filesystem::path saveDir;  // a save folder to use and keep; empty: a fresh one
     };
 
     GameRun() : GameRun(Options{}) {}
@@ -35,9 +49,12 @@ public:
         return o;
     }
     explicit GameRun(const Options& options) {
-        saveDir_ = std::filesystem::temp_directory_path() /
-                   ("tarvolin_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::remove_all(saveDir_);
+        keepSaveDir_ = !options.saveDir.empty();
+        saveDir_ = keepSaveDir_ ? options.saveDir
+                                : std::filesystem::temp_directory_path() /
+                                      ("tarvolin_game_" + std::to_string(::getpid()) + "_" +
+                                       std::to_string(counter()++));
+        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
         std::filesystem::create_directories(saveDir_);
         if (!options.saveText.empty()) writeSave(options.saveText);
 
@@ -54,7 +71,7 @@ public:
     }
     ~GameRun() {
         session_.reset();
-        std::filesystem::remove_all(saveDir_);
+        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
     }
 
     runner::Runtime& runtime() { return session_->runtime(); }
@@ -62,6 +79,10 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) runtime().frame();
     }
+
+    // Enters a room ready to play, as `tarvolin --room NAME` does: the intro skipped.
+    void enterRoom(int room) { game::enterRoomReadyToPlay(runtime(), room); }
+    void enterRoom(std::string_view name) { enterRoom(runtime().roomByName(name)); }
 
     CInstance* first(int object) { return runtime().resolve(object); }
     const RValue& global(int slot) { return runtime().global().raw(slot); }
@@ -85,6 +106,7 @@ private:
     }
 
     std::filesystem::path saveDir_;
+    bool keepSaveDir_ = false;
     runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
 };

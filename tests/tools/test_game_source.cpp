@@ -71,14 +71,16 @@ TEST(RoomSource, GridLegendInstancesAndCodes) {
         "#..#\n"
         ".P..\n"
         "end\n"
-        "instance oLift 32 48 code=0 xscale=-1 layer=Instances\n";
-    const std::vector<std::string> codes = {"gml_Room_level11_Create", "gml_RoomCC_level11_0_Create"};
+        "instance oLift 32 48 code=0 xscale=-1 layer=Instances\n"
+        "instance oLift 64 48 code=level17_0\n";
+    const std::vector<std::string> codes = {"gml_Room_level11_Create", "gml_RoomCC_level11_0_Create",
+                                            "gml_RoomCC_level17_0_Create"};
     const content::RoomSource src = content::parseRoom(text, "r.room", names(), codes);
     const runner::RoomDef& r = src.room;
     EXPECT_FALSE(src.placeholder);
     EXPECT_EQ(r.index, 13);
     EXPECT_EQ(r.creationCode, 0);
-    ASSERT_EQ(r.instances.size(), 4u);
+    ASSERT_EQ(r.instances.size(), 5u);
     EXPECT_EQ(r.instances[0].object, 0);
     EXPECT_EQ(r.instances[1].x, 48);
     EXPECT_EQ(r.instances[2].object, 1);
@@ -86,6 +88,7 @@ TEST(RoomSource, GridLegendInstancesAndCodes) {
     EXPECT_EQ(r.instances[2].y, 16);
     EXPECT_EQ(r.instances[3].creationCode, 1);
     EXPECT_EQ(r.instances[3].xscale, -1);
+    EXPECT_EQ(r.instances[4].creationCode, 2);  // another room's code, named in full
     EXPECT_EQ(r.layers[1].background.sprite, 0);
     EXPECT_TRUE(r.layers[1].background.htiled);
 }
@@ -98,6 +101,7 @@ TEST(RoomSource, ErrorsNameFileAndLine) {
         {"room a\nindex 3\ngrid\n", "r:0: a grid without its closing 'end'"},
         {"room a\nindex 3\ninstance oPlr 1\n", "r:3: instance takes an object, x and y"},
         {"room a\nindex 3\ninstance oPlr 1 2 code=0\n", "r:3: the game has no creation code gml_RoomCC_a_0_Create"},
+        {"room a\nindex 3\ninstance oPlr 1 2 code=b_1\n", "r:3: the game has no creation code gml_RoomCC_b_1_Create"},
         {"room a\nindex x\n", "r:2: expected a number, found 'x'"},
         {"index 3\n", "r:1: a room needs a name and an index"},
         {"room a\nindex 3\nsize 0 10\n", "r:3: a room needs a size"},

@@ -13,10 +13,24 @@ WHO = "level (default drawing or the object's Draw)"
 
 # --- player ------------------------------------------------------------------------------------
 
-def player_body(fill, light, dark, sign):
-    """The player facing right (angle 0): a block with a face and the magnet on its right."""
+def player_body(sign):
+    """The player facing right (angle 0): a rounded block with a dark rim, one big eye looking
+    where the magnet points and the magnet on its right. Its fill is lighter than anything
+    charged, and its round corners and face tell it from a crate at a glance."""
+    fill, light, dark, mark = (']', '[', 'r', 'q') if sign > 0 else ('b', 'c', 'n', 'n')
     c = canvas16()
-    bevel_block(c, 0, 0, 16, 16, fill, light, dark)
+    c.rect(1, 0, 14, 16, 'k')
+    c.rect(0, 1, 16, 14, 'k')
+    for x, y in ((1, 1), (14, 1), (1, 14), (14, 14)):
+        c.set(x, y, 'k')
+    c.rect(2, 1, 12, 14, fill)
+    c.rect(1, 2, 14, 12, fill)
+    c.hline(3, 12, 1, light)
+    c.vline(1, 3, 12, light)
+    c.set(2, 2, light)
+    c.hline(3, 12, 14, dark)
+    c.vline(14, 3, 12, dark)
+    c.set(13, 13, dark)
     # Magnet horseshoe on the right edge.
     c.rect(12, 3, 3, 10, '9')
     c.rect(12, 4, 2, 8, '7')
@@ -27,15 +41,19 @@ def player_body(fill, light, dark, sign):
     c.rect(14, 10, 1, 1, 'w')
     c.set(15, 4, 'l')
     c.set(15, 11, 'l')
-    # Eye looking where the magnet points.
-    c.rect(7, 4, 3, 4, 'w')
-    c.rect(9, 5, 1, 2, 'k')
-    c.set(7, 4, light)
-    # Polarity symbol.
+    c.set(15, 3, 'k')
+    c.set(15, 12, 'k')
+    # One big eye looking where the magnet points.
+    c.rect(6, 3, 4, 5, 'w')
+    c.hline(7, 8, 2, 'k')
+    c.vline(5, 4, 6, 'k')
+    c.rect(8, 4, 2, 3, 'k')
+    c.set(6, 3, 'l')
+    # Polarity symbol, dark on the light fill.
     if sign > 0:
-        plus(c, 5, 10, 'w', arm=2)
+        plus(c, 5, 10, mark, arm=2)
     else:
-        minus(c, 5, 10, 'w', arm=2)
+        minus(c, 5, 10, mark, arm=2)
     return c
 
 
@@ -56,8 +74,8 @@ def player_firing(base, strength):
 
 
 def add_player(reg):
-    pos = player_body('r', 'p', 'q', +1)
-    neg = player_body('b', 'c', 'n', -1)
+    pos = player_body(+1)
+    neg = player_body(-1)
     n_fire = 10
     # Frame 0 is the shot itself; frames 9 down to 1 follow it, so frame k glows k/10.
     fire_pos = [player_firing(pos, 1.0 if k == 0 else k / 10) for k in range(n_fire)]
@@ -243,19 +261,28 @@ def teleport(body, dark, light, blocked=False):
     pad.rect(2, 0, 12, 3, body if not blocked else 'g')
     pad.hline(3, 12, 0, light if not blocked else 'l')
     glow = canvas16()
-    col_a, col_b = (light, body) if not blocked else ('p', 'r')
+    if blocked:
+        # No light rises: a low red haze and a bold cross, which reads at a glance.
+        for x in range(2, 14):
+            for y in range(13 + (x % 3 == 1), 16):
+                glow.set(x, y, 'q')
+        cross = canvas16()
+        for d in (0, 1):
+            cross.line(4 + d, 3, 11 + d, 10, 'r')
+            cross.line(11 + d, 3, 4 + d, 10, 'r')
+        cross.outline('o')
+        for y in range(16):
+            for x in range(16):
+                if cross.get(x, y) != '.':
+                    glow.set(x, y, cross.get(x, y))
+        return [pad, glow]
     # Rays of light rising from the pad, brightest near it.
     for x, top in zip(range(2, 14), (6, 3, 1, 4, 8, 2, 5, 0, 3, 7, 2, 5)):
         for y in range(top, 16):
             if (x % 3 != 1) or y > 11:
-                glow.set(x, y, col_a if y > 10 - top // 3 else col_b)
+                glow.set(x, y, light if y > 10 - top // 3 else body)
     for x, y in ((5, 3), (10, 7), (7, 12)):
         glow.set(x, y, 'w')
-    if blocked:
-        glow.line(4, 5, 11, 12, 'r')
-        glow.line(11, 5, 4, 12, 'r')
-        glow.line(5, 5, 12, 12, 'q')
-        glow.line(12, 5, 5, 12, 'q')
     return [pad, glow]
 
 
@@ -287,16 +314,16 @@ def floor_switch(body, dark, light, pressed):
     return c
 
 
-def gate(body, dark, light, symbol, open_):
+def gate(body, dark, light, symbol, open_, bars=None):
     """A gate block: bars in its colour round a plate with its symbol; open, only a dotted
     outline and the plate remain (the game also draws it at half alpha)."""
     c = canvas16()
     if not open_:
         bevel_block(c, 0, 0, 16, 16, body, light, dark, round_corners=False)
         for x in (4, 11):
-            c.vline(x, 2, 13, dark)
-        c.hline(2, 13, 3, dark)
-        c.hline(2, 13, 12, dark)
+            c.vline(x, 2, 13, bars or dark)
+        c.hline(2, 13, 3, bars or dark)
+        c.hline(2, 13, 12, bars or dark)
         c.rect(5, 5, 6, 6, 'o')
         c.rect(6, 6, 4, 4, light)
         symbol(c)
@@ -343,19 +370,23 @@ def add_zap(reg):
         for dx, dy in ((3, 0), (4, 0), (2, 1), (3, 1), (1, 2), (2, 2), (3, 2), (4, 2), (3, 3),
                        (2, 4), (1, 5)):
             c.set(5 + dx, 5 + dy, 'y')
-    reg.sprite("sZap_block", 16, 16, [gate('d', '9', 'g', big_bolt, False), gate('y', '9', 'g', big_bolt, True)],
+    # Closed, a dark barrier with live yellow bars (the colour of a switched-on zap switch).
+    reg.sprite("sZap_block", 16, 16, [gate('6', '9', '7', big_bolt, False, bars='y'),
+                                      gate('y', '9', 'g', big_bolt, True)],
                what="zap gate: 0 closed, 1 open", who=WHO)
 
 
 # --- lasers ----------------------------------------------------------------------------------
 
 def add_lasers(reg):
+    """The beam is the hazard, so it burns red like the spike boxes' eyes: a white-hot core in a
+    red band edged dark, pulsing thicker every other frame, with sparks running along it."""
     e = canvas16()
     bevel_block(e, 0, 0, 16, 16, '6', '7', '9')
     e.rect(2, 4, 10, 8, '9')
     e.rect(11, 3, 5, 10, 'o')
-    e.rect(12, 4, 4, 8, '7')
-    e.rect(13, 6, 3, 4, 's')
+    e.rect(12, 4, 4, 8, 'q')
+    e.rect(13, 6, 3, 4, 'r')
     e.rect(14, 7, 2, 2, 'w')
     e.rect(3, 6, 7, 1, 'g')
     e.rect(3, 9, 7, 1, 'g')
@@ -366,22 +397,25 @@ def add_lasers(reg):
     beams, ends = [], []
     for f in range(4):
         b = canvas16()
-        wob = [0, 1, 0, -1][f]
-        b.rect(0, 5, 16, 6, 'a')
-        b.rect(0, 6 + (wob > 0), 16, 4 - abs(wob), 's')
+        wide = f % 2
+        if wide:
+            b.rect(0, 4, 16, 8, 'a')
+        b.rect(0, 5, 16, 6, 'q')
+        b.rect(0, 6 - wide, 16, 4 + 2 * wide, 'r')
         b.rect(0, 7, 16, 2, 'w')
         for x in range(f * 4 % 16, 16, 8):
-            b.set(x, 6, 'p')
-            b.set((x + 3) % 16, 9, 'p')
+            b.set(x, 6, 'h')
+            b.set((x + 4) % 16, 9, 'y')
         beams.append(b)
         en = canvas16()
-        en.disc(7.5, 7.5, 3 + (f % 2), 's')
-        en.disc(7.5, 7.5, 2, 'w')
+        en.disc(7.5, 7.5, 4 + wide, 'q')
+        en.disc(7.5, 7.5, 3 + wide, 'r')
+        en.disc(7.5, 7.5, 1.5 + wide * 0.5, 'w')
         rnd = random.Random(f)
-        for _ in range(5):
+        for k in range(6):
             a = rnd.uniform(0, 2 * math.pi)
-            r = rnd.uniform(4, 7)
-            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'p' if _ % 2 else 'w')
+            r = rnd.uniform(5, 7.5)
+            en.set(round(7.5 + r * math.cos(a)), round(7.5 + r * math.sin(a)), 'y' if k % 2 else 'w')
         ends.append(en)
     reg.sprite("sLaser_beam", 16, 16, beams, origin=(8, 8),
                what="one cell of laser beam, drawn rotated by dir", who="laser Draw")
@@ -392,9 +426,9 @@ def add_lasers(reg):
         c = canvas16()
         bevel_block(c, 0, 0, 16, 16, '6', '7', '9')
         c.disc(7.5, 7.5, 5, 'o')
-        c.disc(7.5, 7.5, 4, ['d', 'v', 't', 's', 'p'][k])
+        c.disc(7.5, 7.5, 4, ['d', 'q', 'q', 'r', 'r'][k])
         if k >= 2:
-            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'p' if k < 4 else 'w')
+            c.disc(7.5, 7.5, 1.5 + k * 0.4, 'r' if k < 3 else ('p' if k < 4 else 'w'))
         c.set(6, 5, 'w' if k else 'g')
         sw.append(c)
     reg.sprite("sLaser_switch", 16, 16, sw, what="laser switch: frame 0 dark to 4 fully lit", who="laser switch Draw")
@@ -406,26 +440,30 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
-    """A hazard cell: a small armoured core; the spikes of each open side fill the cell's edge
-    band, so everything that looks sharp lies inside the cell that kills."""
+    """A hazard cell: a small, hot red core with glowing, scowling eyes; the spikes of each open
+    side are two big silver teeth filling the cell's edge band, lit from the top left and rimmed
+    dark, so that they read as sharp on any backdrop, and everything that looks sharp lies
+    inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 3, 3, 10, 10, 'd', 'g', '9')
+        bevel_block(c, 4, 4, 8, 8, 'r', 'p', 'q')
         blink = f == 3
         for ex in (5, 9):
             if blink:
-                c.hline(ex, ex + 1, 8, 'r')
+                c.hline(ex, ex + 1, 8, 'y')
             else:
-                c.rect(ex, 7, 2, 2, 'r')
+                c.rect(ex, 7, 2, 2, 'y')
                 c.set(ex + (f == 1), 7, 'w')
         c.line(5, 6, 6, 6, 'o')
         c.line(9, 6, 10, 6, 'o')
+        c.set(5, 5, 'o')
+        c.set(10, 5, 'o')
         frames.append(c)
     reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
     s = canvas16()
-    tooth = ["o...", "wo..", "wlo.", "llgo", "lgo.", "go.."]   # one spike pointing right
-    for y0 in (2, 8):
+    tooth = ["wo..", "wwo.", "wwlo", "lgo.", "go.."]   # one spike pointing right
+    for y0 in (3, 8):
         for dy, row in enumerate(tooth):
             for dx, ch in enumerate(row):
                 if ch != '.':
@@ -507,47 +545,59 @@ def add_clouds(reg):
 # --- conveyors, keys, metal, pickups ---------------------------------------------------------
 
 def conveyor(f, direction, piece):
+    """A belt cell: the belt runs along the cell's top, so what rests on the cell rests on the
+    belt, over a housing that makes the cell read as the solid floor it is."""
     c = canvas16()
-    c.rect(0, 3, 16, 11, 'o')
-    c.rect(0, 4, 16, 9, '6')
-    c.hline(0, 15, 4, '7')
+    # The housing; end pieces close it on their outer side.
+    left = 2 if piece == 'left' else 0
+    right = 14 if piece == 'right' else 16
+    c.rect(left, 10, right - left, 6, 'o')
+    c.rect(left + (piece == 'left'), 11, right - left - (piece != 'mid'), 4, '9')
+    c.hline(left + 1, right - 2, 11, '6')
+    for x in (3, 11):
+        if left < x < right - 1:
+            c.set(x, 13, '7')
+    # The belt.
+    c.rect(0, 0, 16, 11, 'o')
+    c.rect(0, 1, 16, 9, '6')
+    c.hline(0, 15, 1, '7')
     # Treads move one way on the belt cells.
     for x in range(-8, 24, 4):
         xx = x + (f * direction) % 4
-        c.rect(xx, 4, 2, 1, 'y')
-        c.rect(xx + 1, 12, 2, 1, 'g')
+        c.rect(xx, 1, 2, 1, 'y')
+        c.rect(xx + 1, 9, 2, 1, 'g')
     # Rollers inside.
     for cx in ((4, 12) if piece == 'mid' else ((5,) if piece == 'left' else (10,))):
-        c.disc(cx, 8, 2.5, '9')
-        c.disc(cx, 8, 1.5, '7')
+        c.disc(cx, 5, 2.5, '9')
+        c.disc(cx, 5, 1.5, '7')
         # Two opposite marks: half a turn looks like none, so four 45-degree steps loop.
         ang = f * math.pi / 4 * direction
         for a in (ang, ang + math.pi):
-            c.set(round(cx + 1.5 * math.cos(a)), round(8 - 1.5 * math.sin(a)), 'w')
+            c.set(round(cx + 1.5 * math.cos(a)), round(5 - 1.5 * math.sin(a)), 'w')
     # End pieces are rounded on their outer side and blink a lamp instead of moving, since
     # the same ends serve belts running either way.
     if piece in ('left', 'right'):
         cx = 6.0 if piece == 'left' else 10.0
-        for y in range(3, 14):
+        for y in range(0, 11):
             for x in range(16):
                 beyond = x + 0.5 < cx if piece == 'left' else x + 0.5 > cx
-                if beyond and (x + 0.5 - cx) ** 2 + (y + 0.5 - 8.5) ** 2 > 5.5 ** 2:
+                if beyond and (x + 0.5 - cx) ** 2 + (y + 0.5 - 5.5) ** 2 > 5.5 ** 2:
                     c.set(x, y, '.')
+        inner = 15 if piece == 'left' else 0  # where the belt goes on into the next cell
         edge = c.copy()
         for y in range(16):
             for x in range(16):
-                if edge.get(x, y) != '.' and any(edge.get(x + dx, y + dy) == '.'
-                                                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-                    if not (x in (0, 15) and edge.get(x, y) != '.' and 4 <= y <= 12):
-                        c.set(x, y, 'o')
-        c.set(4 if piece == 'left' else 11, 5, 'y' if f % 2 == 0 else 'm')
+                if x != inner and edge.get(x, y) != '.' and any(
+                        edge.get(x + dx, y + dy) == '.' for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    c.set(x, y, 'o')
+        c.set(4 if piece == 'left' else 11, 2, 'y' if f % 2 == 0 else 'm')
     return c
 
 
 def add_conveyors(reg):
     for name, d in (("sConveyor_left", -1), ("sConveyor_right", 1)):
         reg.sprite(name, 16, 16, [conveyor(f, d, 'mid') for f in range(4)], speed=0.5,
-                   what=f"conveyor belt cell moving {name[11:]}", who="conveyor Draw")
+                   what=f"conveyor belt cell moving {name[10:]}", who="conveyor Draw")
     reg.sprite("sConveyor_end_left", 16, 16, [conveyor(f, 0, 'left') for f in range(4)], speed=0.5,
                what="left end of a conveyor", who="conveyor Draw")
     reg.sprite("sConveyor_end_right", 16, 16, [conveyor(f, 0, 'right') for f in range(4)], speed=0.5,
@@ -684,10 +734,16 @@ def add_breakblock(reg):
         c.vline(4, 8, 14, 'm')
         c.vline(11, 8, 14, 'm')
         if cracked:
-            c.line(2, 2, 6, 6, 'o')
-            c.line(6, 6, 9, 12, 'o')
+            # Wide cracks with a pale lip, and chipped corners: the change reads at a glance.
+            for d in (0, 1):
+                c.line(1 + d, 1, 6 + d, 6, 'o')
+                c.line(6 + d, 6, 9 + d, 12, 'o')
+                c.line(6, 6 + d, 13, 2 + d, 'o')
             c.line(9, 12, 14, 14, 'o')
-            c.line(6, 6, 13, 3, 'o')
+            c.line(3, 1, 7, 5, 'h')
+            c.line(8, 5, 13, 2, 'h')
+            for x, y in ((0, 0), (1, 0), (0, 1), (15, 15), (14, 15), (15, 14), (15, 0)):
+                c.set(x, y, '.')
         return c
     reg.sprite("sBreakblock", 16, 16, [block(False), block(True)],
                what="crumbling block: 0 intact, 1 cracked", who="crumbling block Draw")

@@ -19,6 +19,15 @@ def label(c, cx, y, s, col, font=FONT):
 
 # --- icons -------------------------------------------------------------------------------------
 
+def stamp(c, art, x0, y0, scale):
+    """Copies the inked pixels of `art` onto `c` at (x0, y0), each as a scale x scale block."""
+    for y in range(art.h):
+        for x in range(art.w):
+            ch = art.get(x, y)
+            if ch != '.':
+                c.rect(x0 + x * scale, y0 + y * scale, scale, scale, ch)
+
+
 def icon_play(c, cx, cy, col):
     c.poly([(cx - 6, cy - 8), (cx + 8, cy), (cx - 6, cy + 8)], col)
 
@@ -58,14 +67,6 @@ def icon_restart(c, cx, cy, col, r=8, thick=3):
 def icon_pause(c, cx, cy, col, h=12):
     c.rect(cx - 5, cy - h // 2, 3, h, col)
     c.rect(cx + 2, cy - h // 2, 3, h, col)
-
-
-def icon_check(c, cx, cy, col, size=1.0):
-    """A tick; size 1 fits a 12-pixel box, 2 a 24-pixel one."""
-    w = max(1, round(size))
-    for d in range(w + 1):
-        c.line(cx - round(6 * size), cy + d - round(1 * size), cx - round(2 * size), cy + d + round(3 * size), col)
-        c.line(cx - round(2 * size), cy + d + round(3 * size), cx + round(6 * size), cy + d - round(5 * size), col)
 
 
 def icon_lock(c, cx, cy, col, dark):
@@ -108,23 +109,16 @@ def add_main_menu(reg):
                what="main page icons: 0-2 selected, 3-5 not (options, play, quit)", who=MENU)
     quit_frames = []
     for sel in (False, True):
-        for draw in (lambda c, col: icon_check(c, 32, 34, col, 2), lambda c, col: cross(c, 32, 34, col, 1.6)):
+        for draw in (lambda c, col, bg: icon_home(c, 32, 36, col), lambda c, col, bg: icon_door(c, 32, 34, col, bg)):
             card = menu_card(64, 64, sel)
             c = Canvas(64, 80)
             c.paste(card, 0, 0 if sel else 8)
             ic = Canvas(64, 80)
-            draw(ic, 'k' if sel else 'l')
+            draw(ic, 'k' if sel else 'l', 'w' if sel else 'd')
             c.paste(ic, 0, 0 if sel else 8)
             quit_frames.append(c)
     reg.sprite("sQuit_buttons", 64, 80, quit_frames, number=18,
-               what="quit page icons: 0-1 not selected, 2-3 selected (yes, no)", who=MENU)
-
-
-def cross(c, cx, cy, col, size=1.0):
-    r = round(6 * size)
-    for d in range(-round(size), round(size) + 1):
-        c.line(cx - r + d, cy - r, cx + r + d, cy + r, col)
-        c.line(cx + r + d, cy - r, cx - r + d, cy + r, col)
+               what="quit page icons: 0-1 not selected, 2-3 selected (main menu, quit game)", who=MENU)
 
 
 def add_pause_menu(reg):
@@ -160,9 +154,8 @@ def world_cell(w, selected):
     for x in range(2, 54):
         for y in range(34, 42):
             c.set(x, y, tile.get((x - 2) % 16, y - 34))
-    c.rect(22, 24, 10, 10, 'r')
-    c.box(22, 24, 10, 10, 'o')
-    c.rect(27, 26, 2, 3, 'w')
+    from level import player_body
+    stamp(c, player_body(+1), 20, 18, 1)
     # The band below the picture stays plain: the game writes the progress there.
     c.rect(2, 43, 52, 19, 'o' if not selected else D)
     if selected:
@@ -251,52 +244,17 @@ def add_level_select(reg):
 
 
 def add_previews(reg):
-    """A small picture per level. Drawn from a seeded layout in the world's colours: the real
-    level layouts live in the rooms, which this art does not read."""
+    """The panel each level's preview is drawn on: the world's deepest colour in a dark frame.
+    The packer draws every level over it from the level's room (frames 1-20), so the previews
+    always show the levels as they are built; frame 0 is never drawn by the game."""
     for w in range(8):
-        D, d, m, L = RAMP_CHARS[w]
-        frames = []
-        for n in range(21):
-            c = Canvas(120, 74)
-            c.rect(0, 0, 120, 74, D)
-            rnd = random.Random(w * 100 + n)
-            cols, rows = 20, 12
-            grid = [[0] * cols for _ in range(rows)]
-            for x in range(cols):
-                grid[rows - 1][x] = 1
-                grid[0][x] = 1
-            for y in range(rows):
-                grid[y][0] = grid[y][cols - 1] = 1
-            floor = rows - 2
-            for x in range(1, cols - 1):
-                if rnd.random() < 0.3:
-                    floor = max(5, min(rows - 2, floor + rnd.choice((-1, 1))))
-                for y in range(floor + 1, rows):
-                    grid[y][x] = 1
-            for _ in range(3 + n % 4):
-                x, y, ln = rnd.randrange(2, cols - 5), rnd.randrange(3, 7), rnd.randrange(2, 5)
-                for i in range(ln):
-                    grid[y][x + i] = 1
-            for y in range(rows):
-                for x in range(cols):
-                    if grid[y][x]:
-                        c.rect(1 + x * 6, 1 + y * 6, 6, 6, m)
-                        c.hline(1 + x * 6, 6 + x * 6, 1 + y * 6, L)
-            px = 2
-            py = max(y for y in range(rows) if not grid[y][px])
-            c.rect(1 + px * 6, 1 + py * 6, 6, 6, 'r')
-            gx = cols - 3
-            gy = max(y for y in range(rows) if not grid[y][gx])
-            c.rect(2 + gx * 6, 1 + gy * 6, 4, 3, 'w')
-            c.vline(2 + gx * 6, 1 + gy * 6, 6 + gy * 6, 'l')
-            for _ in range(2):
-                ex = rnd.randrange(4, cols - 4)
-                ey = max(y for y in range(rows) if not grid[y][ex])
-                c.rect(1 + ex * 6, 1 + ey * 6, 6, 6, rnd.choice('yubj'))
-            c.box(0, 0, 120, 74, 'o')
-            frames.append(c)
-        reg.sprite(f"sLevel_previews{w}", 120, 74, frames, number=46 + w,
-                   what=f"level previews of world {w}: frame n for level n (1-20)", who=MENU)
+        D = RAMP_CHARS[w][0]
+        blank = Canvas(120, 74)
+        blank.rect(0, 0, 120, 74, D)
+        blank.box(0, 0, 120, 74, 'o')
+        reg.sprite(f"sLevel_previews{w}", 120, 74, [blank] + [Derived(0)] * 20, number=46 + w,
+                   what=f"level previews of world {w}: frame n for level n (1-20), drawn by the packer "
+                        "from the rooms", who=MENU)
 
 
 # --- key glyphs ---------------------------------------------------------------------------------
@@ -544,17 +502,8 @@ def add_credits(reg):
     pic.rect(2, 80, 92, 14, 'B')
     pic.hline(2, 93, 80, 'D')
     # The player, big, with a cloud.
-    big = Canvas(16, 16)
-    for y in range(16):
-        for x in range(16):
-            big.set(x, y, '.')
     from level import player_body
-    body = player_body('r', 'p', 'q', +1)
-    for y in range(16):
-        for x in range(16):
-            ch = body.get(x, y)
-            if ch != '.':
-                pic.rect(34 + x * 2, 48 + y * 2, 2, 2, ch)
+    stamp(pic, player_body(+1), 34, 48, 2)
     pic.ellipse(70, 24, 12, 6, 'w')
     pic.ellipse(62, 26, 7, 5, 'w')
     reg.sprite("sCredits_picture", 96, 96, [pic], number=39, what="picture on the credits panel", who="credits")
@@ -577,27 +526,28 @@ def big_text(c, x, y, s, col, scale, shadow=None):
 
 
 def add_intro(reg):
-    title = Canvas(200, 44)
     s = "tarvolin"
     w = sum((len(FONT[ch][0]) + 1) * 4 for ch in s) - 4
-    big_text(title, 100 - w // 2, -2, s, 'w', 4, shadow='q')
+    letters = Canvas(200, 64)
+    big_text(letters, 100 - w // 2, 8, s, 'w', 4, shadow='q')
+    inked = [y for y in range(letters.h) if any(letters.get(x, y) != '.' for x in range(letters.w))]
+    top, bottom = inked[0], inked[-1]
     # The letters' lower part in the positive colour, as the player's own red.
-    for y in range(24, 44):
+    for y in range(top + (bottom - top) * 3 // 5, bottom + 1):
         for x in range(200):
-            if title.get(x, y) == 'w':
-                title.set(x, y, 'p' if y < 28 else 'r')
+            if letters.get(x, y) == 'w':
+                letters.set(x, y, 'p' if y < top + (bottom - top) * 3 // 5 + 4 else 'r')
+    # Centred on the sprite's origin, with room for the outline.
+    title = Canvas(200, 44)
+    title.paste(letters, 0, 22 - (top + bottom + 1) // 2)
     title.outline('o')
     reg.sprite("sTitle", 200, 44, [title], origin=(100, 22), what="the game's title", who="intro")
     logo = Canvas(64, 64)
     logo.disc(31.5, 31.5, 30, 'o')
     logo.disc(31.5, 31.5, 28, 'C')
     logo.disc(31.5, 31.5, 22, 'A')
-    logo.rect(20, 20, 24, 24, 'o')
-    logo.rect(22, 22, 20, 20, 'r')
-    logo.rect(22, 22, 20, 2, 'p')
-    logo.rect(33, 26, 5, 7, 'w')
-    logo.rect(36, 28, 2, 4, 'k')
-    plus(logo, 28, 37, 'w', arm=3, thick=2)
+    from level import player_body
+    stamp(logo, player_body(+1), 16, 16, 2)
     reg.sprite("sIntro_logo", 64, 64, [logo], origin=(32, 32), what="the studio logo shown first", who="intro")
     for name, motion in (("sFinger_tap", "tap"), ("sFinger_swipe", "swipe"), ("sFinger_hold", "hold")):
         frames = []

@@ -4,8 +4,8 @@
 //
 // Writes OUT_DIR/sprites.png (every sprite and tileset, every frame at twice the size, with its
 // number and name), OUT_DIR/sprites_small.png (the same without the backgrounds and previews)
-// OUT_DIR/world_<n>.png (a mock level of each world at 320 x 180, shown twice the size) and
-// OUT_DIR/menu_worlds.png, menu_levels.png (the world and level select pages, likewise).
+// and OUT_DIR/world_<n>.png (a mock level of each world at 320 x 180, shown twice the size).
+// The menu's pages are the game's own: `tarvolin --headless --room rMenu --screenshot ...`.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -22,6 +22,7 @@
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
+#include "tools/content/game_source.h"
 #include "tools/content/palette.h"
 #include "tools/content/source_error.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::Art;
+using content::drawText;
 using content::Image;
 using content::Rgba;
 
@@ -40,19 +42,6 @@ struct Assets {
 
     const Art& sprite(const std::string& name) const { return *byName.at(name); }
 };
-
-void drawText(Image& dst, const content::Font& font, int x, int y, const std::string& text,
-              Rgba colour) {
-    for (char ch : text) {
-        const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
-        if (it == font.glyphs.end()) continue;
-        const Image& g = it->second.image;
-        for (int gy = 0; gy < g.height(); ++gy)
-            for (int gx = 0; gx < g.width(); ++gx)
-                if (g.at(gx, gy).a && dst.contains(x + gx, y + gy)) dst.set(x + gx, y + gy, colour);
-        x += it->second.advance;
-    }
-}
 
 // A frame with a tint (multiplied, as the game's blend colour) and an alpha.
 Image tinted(const Image& src, Rgba tint, double alpha) {
@@ -242,7 +231,7 @@ Image mockLevel(const Assets& assets, int world) {
             if (c == '#') {
                 const int mask = isWall(x, y - 1) | isWall(x + 1, y) << 1 | isWall(x, y + 1) << 2 |
                                  isWall(x - 1, y) << 3;
-                draw(img, ts, mask, x * 16, y * 16 - 4);
+                draw(img, ts, content::terrainTile(mask, x, y), x * 16, y * 16 - 4);
                 if (!isWall(x, y - 1) && (x * 7 + y) % 3 == 0)
                     draw(img, ts, 18, x * 16, (y - 1) * 16 - 4);
             } else if (c == '=') {
@@ -378,80 +367,7 @@ Image mockLevel(const Assets& assets, int world) {
                                          "the orange world",  "the pink world",  "the red world",
                                          "the emerald world", "the night world"};
     const std::string banner = std::string(kNames[world]) + " - 1";
-    drawText(img, assets.font, 9, 163, banner, Rgba{0, 0, 0, 255});
     drawText(img, assets.font, 8, 162, banner, kWhite);
-    return img;
-}
-
-// --- mock menu pages ---------------------------------------------------------------------------
-
-void footer(const Assets& assets, Image& img, const std::string& title, const Art& glyphs) {
-    drawText(img, assets.font, 8, 160, title, kWhite);
-    img.fillRect(7, 152, 304, 4, kWhite);
-    const int w = assets.font.textWidth(U"select");
-    drawText(img, assets.font, 320 - 50 - w, 160, "select", kWhite);
-    drawText(img, assets.font, 320 - 7 - assets.font.textWidth(U"back"), 160, "back", kWhite);
-    draw(img, glyphs, 5, 320 - 43, 162);
-    draw(img, glyphs, 4, 320 - 94, 162);
-    draw(img, glyphs, 0, 320 - 106, 162);
-    draw(img, glyphs, 2, 320 - 118, 162);
-}
-
-// The world select page over world 2's background, the third cell selected, worlds 0-3 open.
-Image mockWorldSelect(const Assets& assets) {
-    Image img = mockBackground(assets, 2);
-    const int startx = 160 - 152 + 8, y = 48;
-    for (int i = 0; i < 5; ++i) {
-        const int x = startx + 58 * i;
-        const bool selected = i == 2;
-        if (i == 4) {
-            draw(img, assets.sprite("sNext_page_button"), 0, x, y);
-        } else if (i == 3) {
-            draw(img, assets.sprite("sLocked_button"), 0, x, y);
-        } else {
-            const int done[] = {20, 13, 7};
-            draw(img, assets.sprite(selected ? "sWorld_buttons_selected" : "sWorld_buttons"), i, x,
-                 y);
-            if (selected) {
-                draw(img, assets.sprite("sWorld_progress"), done[i], x, 96);
-            } else {
-                const std::string t = std::to_string(done[i]) + "/20";
-                drawText(img, assets.font,
-                         x + 49 - assets.font.textWidth(std::u32string(t.begin(), t.end())), 93, t,
-                         kWhite);
-            }
-        }
-    }
-    footer(assets, img, "world select 1", assets.sprite("sKeys_arrows"));
-    return img;
-}
-
-// The level select page of world 0: levels 1-7 done, 8 open, the rest locked; 6 selected.
-Image mockLevelSelect(const Assets& assets) {
-    Image img = mockBackground(assets, 0);
-    const Rgba dark{57, 21, 93, 255};
-    draw(img, assets.sprite("sLevel_panel"), 0, 176, 38, Rgba{0, 0, 0, 255}, 0.4);
-    draw(img, assets.sprite("sLevel_panel"), 0, 176, 38, dark, 0.5);
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 5; ++i) {
-            const int n = j * 5 + i + 1, x = 160 - 142 + 30 * i, y = 25 + 28 * j;
-            const int look = n <= 7 ? 1 : (n == 8 ? 0 : 3);
-            if (n == 6) {
-                draw(img, assets.sprite("sLevel_previews0"), n, 180, 42);
-                draw(img, assets.sprite("sLevel_buttons"), look + 4, x, y);
-                draw(img, assets.sprite("sLevel_numbers"), n - 1, x, y);
-            } else {
-                draw(img, assets.sprite("sLevel_buttons"), look, x, y);
-                if (look != 3) {
-                    const std::string t = std::to_string(n);
-                    drawText(img, assets.font,
-                             x + 24 - assets.font.textWidth(std::u32string(t.begin(), t.end())),
-                             y + 10, t, kWhite);
-                }
-            }
-        }
-    }
-    footer(assets, img, "the purple world", assets.sprite("sKeys_wasd"));
     return img;
 }
 
@@ -493,8 +409,6 @@ int main(int argc, char** argv) {
     try {
         ok = ok && writePng(out / "sprites.png", contactSheet(assets, true));
         ok = ok && writePng(out / "sprites_small.png", contactSheet(assets, false));
-        ok = ok && writePng(out / "menu_worlds.png", scaled(mockWorldSelect(assets), 2));
-        ok = ok && writePng(out / "menu_levels.png", scaled(mockLevelSelect(assets), 2));
         for (int w = 0; w < 8 && ok; ++w)
             ok = writePng(out / ("world_" + std::to_string(w) + ".png"),
                           scaled(mockLevel(assets, w), 2));
@@ -508,7 +422,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf(
-        "contact_sheet: wrote %s/sprites.png, sprites_small.png, world_0-7.png and menu_*.png\n",
+        "contact_sheet: wrote %s/sprites.png, sprites_small.png and world_0-7.png\n",
         out.string().c_str());
     return 0;
 }

@@ -10,8 +10,10 @@
 #include "tools/content/art.h"
 #include "tools/content/font.h"
 #include "tools/content/game_source.h"
+#include "tools/content/level_previews.h"
 #include "tools/content/palette.h"
 #include "tools/synth/sound_library.h"
+#include "tools/synth/vorbis_encode.h"
 
 namespace content {
 
@@ -97,14 +99,17 @@ runner::FontAsset toFont(const Font& font) {
     runner::FontAsset f;
     f.name = font.name;
     f.lineHeight = font.height;
-    int width = 0;
-    for (const auto& [code, glyph] : font.glyphs) width += glyph.image.width();
-    Image atlas(std::max(width, 1), std::max(font.height, 1));
+    int width = 0, height = 1;
+    for (const auto& [code, glyph] : font.glyphs) {
+        width += glyph.image.width();
+        height = std::max(height, glyph.image.height());
+    }
+    Image atlas(std::max(width, 1), height);
     int x = 0;
     for (const auto& [code, glyph] : font.glyphs) {
         atlas.blit(glyph.image, x, 0);
         f.glyphs.push_back({static_cast<std::uint32_t>(code), x, 0, glyph.image.width(),
-                            glyph.image.height(), 0, 0, glyph.advance});
+                            glyph.image.height(), glyph.xoffset, glyph.yoffset, glyph.advance});
         x += glyph.image.width();
     }
     f.atlas = toPicture(atlas, "font " + font.name);
@@ -112,6 +117,9 @@ runner::FontAsset toFont(const Font& font) {
 }
 
 constexpr int kTilesetColumns = 8;
+
+// Sounds longer than this (the music) are stored compressed and decoded while they play.
+constexpr double kCompressedFromSeconds = 2.0;
 
 // The numbers the game's code names are marked "fixed" in an index; each must be taken by the
 // asset of that name, or the game would draw or play the wrong thing.
@@ -135,6 +143,37 @@ void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, s
     }
 }
 
+bool descendsFrom(const std::vector<runner::ObjectDef>& objects, int object, int ancestor) {
+    for (std::size_t steps = 0; object != runner::kNoObject && steps <= objects.size(); ++steps) {
+        if (object == ancestor) return true;
+        object = objects[static_cast<std::size_t>(object)].parent;
+    }
+    return false;
+}
+
+// A switch gate follows the switches of its sprite's colour; a gate with none of the colour
+// sprites would stand closed for good, so no room may place one.
+void checkSwitchGates(const fs::path& file, const runner::RoomDef& room,
+                      const std::vector<runner::ObjectDef>& objects, const AssetNames& names) {
+    const auto gates = names.objects.find("oSwitch_block_parent");
+    if (gates == names.objects.end()) return;
+    std::vector<int> colours;
+    for (const char* sprite : {"sSwitch_block1", "sSwitch_block2", "sSwitch_block3"}) {
+        const auto it = names.sprites.find(sprite);
+        if (it != names.sprites.end()) colours.push_back(it->second);
+    }
+    for (const runner::PlacedInstance& p : room.instances) {
+        if (!descendsFrom(objects, p.object, gates->second)) continue;
+        const runner::ObjectDef& o = objects[static_cast<std::size_t>(p.object)];
+        if (std::find(colours.begin(), colours.end(), o.sprite) == colours.end()) {
+            std::ostringstream why;
+            why << file.string() << ": the switch gate " << o.name << " at (" << p.x << ", " << p.y
+                << ") has none of the colour sprites sSwitch_block1-3";
+            throw std::runtime_error(why.str());
+        }
+    }
+}
+
 }  // namespace
 
 runner::GameData packGame(const std::string& dataDir, PackReport* report,
@@ -149,7 +188,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     AssetNames names;
     // Art: sprites and tilesets by their numbers, gaps left as empty slots.
     const Palette palette = loadPalette(root / "palette");
-    for (const Art& art : loadArtDir(root, palette)) {
+    const std::vector<Art> arts = loadArtDir(root, palette);
+    for (const Art& art : arts) {
         const auto number = static_cast<std::size_t>(art.number);
         if (art.kind == ArtKind::Sprite) {
             while (game.sprites.size() <= number) game.sprites.push_back(emptySprite());
@@ -189,6 +229,7 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     PackReport& rep = report ? *report : local;
     for (const fs::path& file : sourcesIn(root / "rooms", ".room")) {
         RoomSource src = parseRoom(readText(file), file.string(), names, game.codeNames);
+        checkSwitchGates(file, src.room, game.objects, names);
         const int index = src.room.index;
         if (index < 0 || index > 10000) throw SourceError(file.string(), 1, "room index out of range");
         if (static_cast<int>(game.rooms.size()) <= index) {
@@ -211,6 +252,10 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     for (const runner::RoomDef& r : game.rooms) {
         if (r.exists) game.roomOrder.push_back(r.index);
     }
+    for (const LevelPreview& p : drawLevelPreviews(game.rooms, game.objects, game.wallObject, arts, palette)) {
+        game.sprites[static_cast<std::size_t>(names.sprites.at(p.sprite))]
+            .frames[static_cast<std::size_t>(p.frame)] = toPicture(p.image, "sprite " + p.sprite);
+    }
 
     // Sounds by their fixed numbers; a number without a sound stays an empty slot.
     std::vector<RenderedSound> sounds;
@@ -222,7 +267,14 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
         slot.name = sound.name;
         slot.rate = 44100;
         slot.channels = sound.pcm.channels;
-        slot.samples = std::move(sound.pcm.samples);
+        if (sound.pcm.seconds() > kCompressedFromSeconds) {
+            EncodedSound encoded = encodeVorbis(sound.pcm, sound.wrapped);
+            slot.vorbis = runner::SharedBytes::copyOf(std::move(encoded.ogg));
+            slot.lead = encoded.lead;
+            slot.frames = encoded.frames;
+        } else {
+            slot.samples = std::move(sound.pcm.samples);
+        }
     }
     for (const runner::RoomDef& r : game.rooms) {
         for (const runner::RoomDef& other : game.rooms) {

@@ -13,6 +13,13 @@ std::optional<Rgba> Palette::colour(char c) const {
     return colours_[slot(c)];
 }
 
+std::optional<Rgba> Palette::named(std::string_view name) const {
+    for (std::size_t c = 0; c < colours_.size(); ++c) {
+        if (colours_[c] && names_[c] == name) return colours_[c];
+    }
+    return std::nullopt;
+}
+
 void Palette::define(char c, Rgba colour, std::string name) {
     colours_[slot(c)] = colour;
     names_[slot(c)] = std::move(name);
@@ -27,6 +34,8 @@ int hexDigit(char c) {
     return -1;
 }
 
+}  // namespace
+
 Rgba parseHex(const TextLines& in, const std::string& hex) {
     if (hex.size() != 6 && hex.size() != 8)
         in.fail("colour must be RRGGBB or RRGGBBAA, found '" + hex + "'");
@@ -38,8 +47,6 @@ Rgba parseHex(const TextLines& in, const std::string& hex) {
     }
     return {v[0], v[1], v[2], v[3]};
 }
-
-}  // namespace
 
 Palette parsePalette(std::string_view text, const std::string& file) {
     Palette palette;

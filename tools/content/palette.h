@@ -11,6 +11,8 @@
 
 namespace content {
 
+class TextLines;
+
 class Palette {
   public:
     // '.' is always the transparent pixel.
@@ -19,6 +21,8 @@ class Palette {
     std::optional<Rgba> colour(char c) const;
     bool has(char c) const { return colour(c).has_value(); }
     const std::string& name(char c) const { return names_[slot(c)]; }
+    // The colour of that name, if the palette has one.
+    std::optional<Rgba> named(std::string_view name) const;
     void define(char c, Rgba colour, std::string name);
 
   private:
@@ -26,6 +30,9 @@ class Palette {
     std::array<std::optional<Rgba>, 128> colours_;
     std::array<std::string, 128> names_;
 };
+
+// "RRGGBB" or "RRGGBBAA"; anything else fails on the reader's current line.
+Rgba parseHex(const TextLines& in, const std::string& hex);
 
 // Lines "<char> <RRGGBB or RRGGBBAA> <name>"; `#` starts a comment line.
 Palette parsePalette(std::string_view text, const std::string& file);

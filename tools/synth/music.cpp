@@ -287,6 +287,7 @@ RenderedMusic renderMusic(const Music& music) {
     std::vector<float> loop =
         renderSection(music, music.loop, 0x2545F491u, result.loopPeriodFrames);
     const std::size_t restartFrames = marginFrames(music.restart);
+    result.loopWrapped = restartFrames == 0;
     loop = restartFrames > 0 ? cutWithTail(std::move(loop), result.loopPeriodFrames, restartFrames)
                              : wrapTails(loop, result.loopPeriodFrames);
     float peak = peakOf(loop);

@@ -48,6 +48,7 @@ struct RenderedMusic {
     std::size_t loopPeriodFrames = 0;  // musical length of the loop; with `restart` the sound
                                        // is this plus `restart` seconds of tails, otherwise the
                                        // tails are wrapped onto the loop's start
+    bool loopWrapped = false;          // the loop's end runs on into its start (no restart)
 };
 
 // Intro and loop share one scale, chosen so that the loudest moment (seams included) peaks at

@@ -55,7 +55,7 @@ class LibraryRenderer {
             const std::string file = (sounds_ / (entry.name + ".sfx")).string();
             used_.insert(file);
             return {entry.index, entry.name, file,
-                    renderSoundEffect(parseSoundEffect(readSourceFile(file), file))};
+                    renderSoundEffect(parseSoundEffect(readSourceFile(file), file)), false};
         }
         for (const char* part : {"", "_intro", "_loop"}) {
             const std::string suffix = part;
@@ -67,10 +67,11 @@ class LibraryRenderer {
             const RenderedMusic& rendered = renderPiece(file);
             used_.insert(file);
             if (suffix == "_intro" && rendered.intro)
-                return {entry.index, name, file, *rendered.intro};
+                return {entry.index, name, file, *rendered.intro, false};
             if (suffix == "_loop" && rendered.intro)
-                return {entry.index, name, file, rendered.loop};
-            if (suffix.empty() && !rendered.intro) return {entry.index, name, file, rendered.loop};
+                return {entry.index, name, file, rendered.loop, rendered.loopWrapped};
+            if (suffix.empty() && !rendered.intro)
+                return {entry.index, name, file, rendered.loop, rendered.loopWrapped};
             throw SourceError(
                 indexFile_, entry.line,
                 "'" + name + "' does not match " + file +
@@ -121,10 +122,11 @@ std::vector<SoundEntry> parseSoundIndex(std::string_view text, const std::string
     std::map<int, int> numbers;
     std::map<std::string, int> names;
     for (const SourceLine& line : splitSource(text)) {
-        if (line.words.size() != 2) ctx.fail(line, "expected '<number> <name>'");
+        const bool quiet = line.words.size() == 3 && line.words[2] == "quiet";
+        if (line.words.size() != 2 && !quiet) ctx.fail(line, "expected '<number> <name> [quiet]'");
         const double number = ctx.number(line, 0, 0, 99999);
         if (number != static_cast<int>(number)) ctx.fail(line, "a sound number is a whole number");
-        SoundEntry entry{static_cast<int>(number), line.words[1], line.number};
+        SoundEntry entry{static_cast<int>(number), line.words[1], line.number, quiet};
         if (!validName(entry.name)) ctx.fail(line, "'" + entry.name + "' is no sound name");
         if (const auto it = numbers.find(entry.index); it != numbers.end()) {
             ctx.fail(line,

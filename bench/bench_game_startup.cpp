@@ -1,0 +1,110 @@
+// Start-up and memory of the real game: the phases from the data file to the first frame (read,
+// checksum, unpack, the session's set-up, the first room), the size of game.ios, and the peak
+// resident memory of a headless run of the densest level as a whole process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "generated/handover.h"
+#include "runner/datafile/datafile.h"
+#include "runner/game_session.h"
+#include "runner/handover.h"
+
+namespace {
+
+const std::string kDataFile = TARVOLIN_BINARY_DIR "/game.ios";
+
+std::vector<std::uint8_t> readWhole() {
+    std::vector<std::uint8_t> bytes(std::filesystem::file_size(kDataFile));
+    std::FILE* f = std::fopen(kDataFile.c_str(), "rb");
+    if (f) {
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void BM_StartRead(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(readWhole());
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(kDataFile)) / 1e6;
+}
+BENCHMARK(BM_StartRead)->Unit(benchmark::kMillisecond);
+
+void BM_StartChecksum(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = readWhole();
+    for (auto _ : state) benchmark::DoNotOptimize(crc32_z(0, bytes.data(), bytes.size()));
+}
+BENCHMARK(BM_StartChecksum)->Unit(benchmark::kMillisecond);
+
+// Checksums included: the reader checks every chunk as it unpacks.
+void BM_StartUnpack(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = readWhole();
+    for (auto _ : state) benchmark::DoNotOptimize(runner::readDataFile(bytes.data(), bytes.size()));
+}
+BENCHMARK(BM_StartUnpack)->Unit(benchmark::kMillisecond);
+
+struct Code {
+    Code() {
+        SLLVMVars vars{};
+        InitLLVM(&vars);
+        std::string error;
+        runner::takeHandOver(vars, code, error);
+        config.dataPath = kDataFile;
+        config.saveDir = (std::filesystem::temp_directory_path() / "tarvolin_bench_start").string();
+        std::filesystem::create_directories(config.saveDir);
+    }
+    runner::GameCode code;
+    runner::SessionConfig config;
+};
+
+// The data file mapped and unpacked, the drawing, the sounds and the host made.
+void BM_StartSession(benchmark::State& state) {
+    Code c;
+    for (auto _ : state) runner::GameSession session(c.config, c.code);
+}
+BENCHMARK(BM_StartSession)->Unit(benchmark::kMillisecond);
+
+// All of it: the session, the game's start (its first room built) and the first frame drawn.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Code c;
+    for (auto _ : state) {
+        runner::GameSession session(c.config, c.code);
+        session.runtime().start();
+        session.runtime().frame();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The program itself, headless on the densest level for 600 frames with a screenshot: peak
+// resident memory of the whole process, as the system counts it.
+void BM_HeadlessLevelRunMemory(benchmark::State& state) {
+    const std::string program = TARVOLIN_BINARY_DIR "/tarvolin";
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / "tarvolin_bench_level.png").string();
+    Code c;
+    long peakKb = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(program.c_str(), program.c_str(), "--headless", "--save-dir",
+                  c.config.saveDir.c_str(), "--room", "two_ways_down", "--frames", "600",
+                  "--screenshot", ("600:" + shot).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the run failed");
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_HeadlessLevelRunMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The closed and open gate that switch, zap, laser and key gates share (see gates.h).
+#include "mechanisms/gates.h"
+
+#include "player/instance_vars.h"
+#include "player/side_solids.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kOpenAlpha = 0.5;
+
+}  // namespace
+
+void gateCreate(CInstance* self, double wallScale) {
+    self->var(var::active) = 0;
+    self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+    CInstance* wall = instance(num(self, var::my_solid));
+    wall->image_xscale = wallScale;
+    wall->image_yscale = wallScale;
+    self->image_speed = 0;
+}
+
+void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
+    self->var(var::active) = 1;
+    countOn(self, var::i, instance_number(group), [&](double i) {
+        self->var(var::sw) = instance_find(group, i);
+        if (get(num(self, var::sw), slot) == shut) self->var(var::active) = 0;
+    });
+}
+
+void gateFollow(CInstance* self, CInstance* other) {
+    const bool open = is(self, var::active, 1);
+    if (!open) {
+        if (!instance_exists(num(self, var::my_solid))) {
+            self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+        }
+        if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
+            G(var::player_rounded) == 1) {
+            call(gml_Script_scrPlr_die, self, other);
+        }
+    } else {
+        gateDropWall(self);
+    }
+    self->image_index = num(self, var::active);
+    self->image_alpha = open ? kOpenAlpha : 1;
+}
+
+void gateDropWall(CInstance* self) {
+    if (instance_exists(num(self, var::my_solid))) instance_destroy(num(self, var::my_solid));
+}
+
+}  // namespace game

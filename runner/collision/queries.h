@@ -1,0 +1,58 @@
+// The collision queries of the running game over its instances: the spatial index of their
+// boxes, refiled lazily before the next query from the moves the instances report.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "runner/collision/geometry.h"
+#include "runner/collision/spatial_index.h"
+#include "runner/instance.h"
+#include "runner/instance_store.h"
+#include "runner/object.h"
+#include "runner/room.h"
+
+namespace runner {
+
+class CollisionQueries final : public InstanceListener {
+  public:
+    CollisionQueries(const ObjectTable& objects, const std::vector<SpriteInfo>& sprites,
+                     const InstanceStore& store)
+        : objects_(objects), sprites_(sprites), store_(store) {}
+
+    // A moved instance is refiled before the next query.
+    void instanceMoved(CInstance& inst) override { moved_.push_back(&inst); }
+    // The instance has left the game: out of the index at once.
+    void forget(const CInstance& inst);
+    // Before the removal of destroyed instances: none of them waits to be refiled.
+    void dropDestroyed();
+    // An empty index for a room of that size; every live instance is filed again.
+    void reset(double roomWidth, double roomHeight);
+
+    // Rectangular masks (the mask sprite's, else the sprite's), scaled, with half-open edges;
+    // invisible instances collide. A target is an object (children included, and for the wall
+    // object everything that counts as the wall), an instance id, or `all`. `exact` limits an
+    // object target to that object alone.
+    // place_meeting: would `self` at (x, y) meet the target? `self` itself never counts.
+    bool placeMeeting(CInstance* self, double x, double y, int target);
+    // collision_point / collision_line: the first instance (in creation order) of the target
+    // that contains the point or meets the segment, or noone. With notMe, `self` is skipped.
+    int collisionPoint(double x, double y, int target, bool notMe, CInstance* self, bool exact);
+    int collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
+                      CInstance* self, bool exact);
+    // The instance's collision box at (x, y), or nothing when it has no sprite or mask.
+    std::optional<Box> boxOf(const CInstance& inst, double x, double y) const;
+
+  private:
+    void sync();
+    int firstMatch(int target, bool exact, const CInstance* skip) const;
+
+    const ObjectTable& objects_;
+    const std::vector<SpriteInfo>& sprites_;
+    const InstanceStore& store_;
+    SpatialIndex index_;
+    std::vector<CInstance*> moved_;  // to refile in the index before the next query
+    std::vector<SpatialIndex::Id> found_;
+};
+
+}  // namespace runner

@@ -1,0 +1,145 @@
+#include "runner/gfx/software_blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace runner {
+
+namespace {
+
+// Picture alpha over the surface, as the renderer's unmodulated blend rounds it: each channel
+// (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel taking s = 255.
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    const std::uint32_t na = 255 - a;
+    auto ch = [&](int shift) {
+        return (((s >> shift & 255) * a >> 8) + ((d >> shift & 255) * na >> 8)) << shift;
+    };
+    return (((255 * a) >> 8) + ((d >> 24) * na >> 8)) << 24 | ch(16) | ch(8) | ch(0);
+}
+
+// With colour or alpha modulation the renderer modulates, premultiplies, then blends, each
+// step dividing by 255.
+inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
+    std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255, sa = s >> 24;
+    sr = sr * m.r / 255;
+    sg = sg * m.g / 255;
+    sb = sb * m.b / 255;
+    sa = sa * m.a / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    const std::uint32_t na = 255 - sa;
+    const std::uint32_t dr = sr + na * (d >> 16 & 255) / 255;
+    const std::uint32_t dg = sg + na * (d >> 8 & 255) / 255;
+    const std::uint32_t db = sb + na * (d & 255) / 255;
+    const std::uint32_t da = sa + na * (d >> 24) / 255;
+    return da << 24 | dr << 16 | dg << 8 | db;
+}
+
+inline std::uint32_t runLength(std::uint32_t run) {
+    return run & (BlitImage::kOpaqueRun - 1);
+}
+
+// The rectangle (x, y, w, h) clipped to the target; false when nothing is left.
+bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
+    cutX = std::max(0, -x);
+    cutY = std::max(0, -y);
+    const long right = std::min<long>(static_cast<long>(x) + w, t.width);
+    const long bottom = std::min<long>(static_cast<long>(y) + h, t.height);
+    x += cutX;
+    y += cutY;
+    if (right <= x || bottom <= y) return false;
+    w = static_cast<int>(right - x);
+    h = static_cast<int>(bottom - y);
+    return true;
+}
+
+}  // namespace
+
+void BlitImage::findRuns() {
+    runs.clear();
+    rowStart.assign(1, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = argb.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            int end = x + 1;
+            while (end < width && end - x < 0x7fff && (row[end] >> 24) != 0 &&
+                   ((row[end] >> 24) == 255) == opaque) {
+                ++end;
+            }
+            runs.push_back(static_cast<std::uint32_t>(x) << 16 |
+                           static_cast<std::uint32_t>(end - x) | (opaque ? kOpaqueRun : 0));
+            x = end;
+        }
+        rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
+    }
+}
+
+void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
+               int dy, BlitMod mod) {
+    int cutX = 0, cutY = 0;
+    if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
+    sx += cutX;
+    sy += cutY;
+    const bool plain = mod.none();
+    for (int row = 0; row < h; ++row) {
+        const int y = sy + row;
+        const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y) * image.width;
+        std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy + row) * t.pitch - sx + dx;
+        // The row's runs are in order: from the first that ends inside the part drawn.
+        const std::uint32_t* end = image.runs.data() + image.rowStart[y + 1];
+        const std::uint32_t* k = std::partition_point(
+            image.runs.data() + image.rowStart[y], end,
+            [sx](std::uint32_t run) { return static_cast<int>((run >> 16) + runLength(run)) <= sx; });
+        for (; k < end && static_cast<int>(*k >> 16) < sx + w; ++k) {
+            const std::uint32_t run = *k;
+            const int from = std::max<int>(static_cast<int>(run >> 16), sx);
+            const int to = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), sx + w);
+            if (!plain) {
+                for (int x = from; x < to; ++x) dst[x] = blendModulated(src[x], dst[x], mod);
+            } else if (run & BlitImage::kOpaqueRun) {
+                std::memcpy(dst + from, src + from, static_cast<std::size_t>(to - from) * 4);
+            } else {
+                for (int x = from; x < to; ++x) dst[x] = blendPixel(src[x], dst[x]);
+            }
+        }
+    }
+}
+
+void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t a) {
+    int cutX = 0, cutY = 0;
+    if (a == 0 || !clip(t, x, y, w, h, cutX, cutY)) return;
+    // Premultiplied colour over the surface, each product divided by 255.
+    const std::uint32_t na = 255u - a;
+    const std::uint32_t pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u;
+    std::uint32_t* first = t.pixels + static_cast<std::size_t>(y) * t.pitch + x;
+    if (a == 255) {
+        // One row filled, the others copied from it.
+        std::fill(first, first + w, 0xff000000u | pr << 16 | pg << 8 | pb);
+        for (int row = 1; row < h; ++row) {
+            std::memcpy(first + static_cast<std::size_t>(row) * t.pitch, first,
+                        static_cast<std::size_t>(w) * 4);
+        }
+        return;
+    }
+    for (int row = 0; row < h; ++row) {
+        std::uint32_t* dst = first + static_cast<std::size_t>(row) * t.pitch;
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t d = dst[i];
+            dst[i] = (a + na * (d >> 24) / 255) << 24 | (pr + na * (d >> 16 & 255) / 255) << 16 |
+                     (pg + na * (d >> 8 & 255) / 255) << 8 | (pb + na * (d & 255) / 255);
+        }
+    }
+}
+
+}  // namespace runner

@@ -1,0 +1,45 @@
+// The headless drawing's own blits into an ARGB8888 surface, for the calls that make up nearly
+// every frame: pictures drawn unscaled and unturned, and filled rectangles. They give exactly the
+// pixels the software renderer gives for the same call (a test holds them to it), only faster:
+// the runs of transparent and opaque pixels of every picture are found once, so transparent
+// pixels cost nothing and opaque runs are copied.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace runner {
+
+// ARGB8888 pixels with the runs of each row: per row, pairs of (start, length) of visible
+// pixels, a length with kOpaqueRun set being a run of fully opaque ones.
+struct BlitImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    std::vector<std::uint32_t> runs;      // start << 16 | length, by row
+    std::vector<std::uint32_t> rowStart;  // index into runs of each row's first, and one past
+
+    static constexpr std::uint32_t kOpaqueRun = 0x8000;
+    void findRuns();
+};
+
+struct BlitTarget {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;  // in pixels
+};
+
+// Colour and alpha modulation of a blit; all 255 is none.
+struct BlitMod {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool none() const { return (r & g & b & a) == 255; }
+};
+
+// Draws the part (sx, sy, w, h) of `image` with its top-left at (dx, dy), alpha-blended.
+void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
+               int dx, int dy, BlitMod mod);
+
+// Fills the rectangle at colour (r, g, b), blended at alpha `a`.
+void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r,
+               std::uint8_t g, std::uint8_t b, std::uint8_t a);
+
+}  // namespace runner

@@ -1,0 +1,147 @@
+// The way into the game through the program itself, as a player takes it: the intro, the menu,
+// a level and back, on a desktop and on a touch screen, from a fresh save folder or a saved game.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/support/game_run.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testkit::Program;
+
+// A value of the first instance of an object in a --dump-state file, as its text.
+std::string instanceValue(const std::string& dump, const std::string& object,
+                          const std::string& key) {
+    const std::size_t at = dump.find("{\"object\": \"" + object + "\"");
+    if (at == std::string::npos) return "(no " + object + ")";
+    const std::string rest = dump.substr(at, dump.find('\n', at) - at);
+    std::smatch m;
+    if (!std::regex_search(rest, m, std::regex("\"" + key + "\": (\"[^\"]*\"|[-0-9.e]+)"))) {
+        return "(no " + key + ")";
+    }
+    return m[1];
+}
+
+int room(const std::string& dump) {
+    std::smatch m;
+    return std::regex_search(dump, m, std::regex("\"room\": ([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+
+constexpr const char* kTitleKey = "260 press z\n";  // the title is fully shown from frame 242
+constexpr const char* kTitleTap = "250 mouse 160 90\n260 mousedown\n262 mouseup\n";
+
+// A first run ends on the main menu on a desktop, on the world page on a touch screen; before
+// any input the title waits.
+TEST_F(Program, AFirstRunOpensTheMenu) {
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string input;
+        int room;
+        std::string state;
+    };
+    const Case cases[] = {
+        {"desktop, no input", "", "", 3, "(no oMenu)"},
+        {"desktop", "", kTitleKey, 2, "\"main_menu\""},
+        {"touch screen", "--os-type 3", kTitleTap, 2, "\"worlds\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("save"));
+        write("in.input", c.input);
+        ASSERT_EQ(run(c.args + " --headless --frames 400 --input " + path("in.input") +
+                      " --dump-state " + path("d.json"))
+                      .exitCode,
+                  0);
+        const std::string dump = read("d.json");
+        EXPECT_EQ(room(dump), c.room);
+        EXPECT_EQ(instanceValue(dump, "oMenu", "state"), c.state);
+        EXPECT_EQ(instanceValue(dump, "oIntro", "stage"), c.room == 3 ? "1" : "(no oIntro)");
+    }
+}
+
+// Confirm presses alone lead from the title through the main, world and level pages into the
+// first level, where the player rolls; on a touch screen taps lead there.
+TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string input;
+        std::string roll;
+    };
+    const Case cases[] = {
+        {"desktop", "", std::string(kTitleKey) + "330 press z\n360 press z\n390 press z\n",
+         "520 hold right 20\n"},
+        {"touch screen", "--os-type 3",
+         std::string(kTitleTap) + "400 mouse 40 80\n401 mousedown\n403 mouseup\n" +
+             "440 mouse 30 35\n441 mousedown\n443 mouseup\n460 mousedown\n462 mouseup\n",
+         "520 mouse 100 100\n521 mousedown\n522 mouse 160 100\n"},  // a swipe to the right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("save"));
+        write("still.input", c.input);
+        write("roll.input", c.input + c.roll);
+        for (const char* f : {"still", "roll"}) {
+            ASSERT_EQ(
+                run(c.args + " --headless --frames 600 --input " + path(std::string(f) + ".input") +
+                    " --dump-state " + path(std::string(f) + ".json"))
+                    .exitCode,
+                0);
+        }
+        const std::string still = read("still.json"), rolled = read("roll.json");
+        EXPECT_EQ(room(still), 3);
+        EXPECT_EQ(instanceValue(still, "oIntro", "stage"), "(no oIntro)");
+        EXPECT_NE(instanceValue(rolled, "oPlr", "x"), instanceValue(still, "oPlr", "x"));
+    }
+}
+
+// A save made in play resumes there: the intro slides onto the saved level and it plays.
+TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
+    write(
+        "save/tarvolin_savedata",
+        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"}}));
+    write("still.input", kTitleKey);
+    write("roll.input", std::string(kTitleKey) + "400 hold right 20\n");
+    for (const char* f : {"still", "roll"}) {
+        ASSERT_EQ(run("--headless --frames 440 --input " + path(std::string(f) + ".input") +
+                      " --dump-state " + path(std::string(f) + ".json"))
+                      .exitCode,
+                  0);
+    }
+    const std::string still = read("still.json"), rolled = read("roll.json");
+    EXPECT_EQ(room(still), 4);
+    EXPECT_EQ(instanceValue(still, "oIntro", "stage"), "(no oIntro)");
+    EXPECT_NEAR(std::stod(instanceValue(still, "oControl", "intro_offset")), 0, 1e-10);
+    EXPECT_EQ(instanceValue(still, "oControl", "start_in_level"), "1");
+    EXPECT_NE(instanceValue(rolled, "oPlr", "x"), instanceValue(still, "oPlr", "x"));
+}
+
+// --room enters a level ready to play, so a recorded solution replays from the command line
+// and ends in the next level. Back in the menu, the level page has the first level done and
+// the second open: a confirm on it enters it.
+TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
+    const std::string solution = TARVOLIN_SOURCE_DIR "/data/solutions/first_steps.input";
+    ASSERT_EQ(run("--headless --frames 900 --room first_steps --input " + solution +
+                  " --dump-state " + path("played.json"))
+                  .exitCode,
+              0);
+    EXPECT_EQ(room(read("played.json")), 4);
+    const std::string save = read("save/tarvolin_savedata");
+    EXPECT_NE(save.find("level_ticked0lvl1=\"MQ==\""), std::string::npos);  // 1
+    EXPECT_NE(save.find("level_unlock0=\"Mg==\""), std::string::npos);      // 2
+
+    // The main page, the world page, the level page; right to level 2 and confirm.
+    write("menu.input", "15 press z\n45 press z\n75 press right\n80 press z\n");
+    ASSERT_EQ(run("--headless --frames 140 --room rMenu --input " + path("menu.input") +
+                  " --screenshot 78:" + path("levels.png") + " --dump-state " + path("menu.json"))
+                  .exitCode,
+              0);
+    EXPECT_EQ(room(read("menu.json")), 4);
+    EXPECT_EQ(instanceValue(read("menu.json"), "oControl", "current_level"), "1");
+}
+
+}  // namespace

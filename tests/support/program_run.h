@@ -1,0 +1,56 @@
+// Runs the program as CI or a player runs it, in a folder of the test's own: arguments, files,
+// the exit code and what it printed on stderr.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testkit {
+
+struct Result {
+    int exitCode = -1;
+    std::string err;
+};
+
+class Program : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Runs build/tarvolin with the test's own save folder.
+    // `shell` runs first, in the shell that starts the program (limits, ignored signals).
+    Result run(const std::string& args, const std::string& shell = "") const {
+        const std::string cmd = shell + " exec " TARVOLIN_BINARY_DIR "/tarvolin --save-dir " +
+                                path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace testkit

@@ -1,0 +1,50 @@
+#include "tools/solver/headless_game.h"
+
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "core/prelude.h"
+#include "generated/handover.h"
+#include "runner/handover.h"
+#include "screens/intro.h"
+
+namespace solver {
+
+namespace fs = std::filesystem;
+
+HeadlessGame::HeadlessGame(const std::string& dataPath) {
+    std::string pattern = (fs::temp_directory_path() / "tarvolin_solve_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder in /tmp");
+    saveDir_ = pattern;
+    SLLVMVars vars{};
+    InitLLVM(&vars);
+    std::string error;
+    if (!runner::takeHandOver(vars, code_, error)) throw std::runtime_error(error);
+    runner::SessionConfig config;
+    config.dataPath = dataPath;
+    config.saveDir = saveDir_.string();
+    session_ = std::make_unique<runner::GameSession>(config, code_);
+    session_->gfx().setRasterise(false);
+    runtime().start();
+    runtime().snapshot(started_);
+}
+
+HeadlessGame::~HeadlessGame() {
+    session_.reset();
+    std::error_code ignored;
+    fs::remove_all(saveDir_, ignored);
+}
+
+void HeadlessGame::enter(int room) {
+    runtime().restore(started_);
+    game::enterRoomReadyToPlay(runtime(), room);
+    // The controller's save timer is stopped: the game would save the same progress in every
+    // branch of a search, each time waiting for the disk, and processes searching side by side
+    // would write over one another's file.
+    if (CInstance* control = runtime().resolve(generated::oControl)) {
+        control->var(var::save_alarm) = 0;
+    }
+}
+
+}  // namespace solver

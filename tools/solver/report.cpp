@@ -1,0 +1,110 @@
+#include "tools/solver/report.h"
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "tools/solver/level_rooms.h"
+
+namespace solver {
+
+namespace {
+
+const char* const kWorldNames[] = {"purple", "green", "blue",    "orange",
+                                   "pink",   "red",   "emerald", "night"};
+
+std::string format(const char* pattern, auto... args) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return buffer;
+}
+
+}  // namespace
+
+std::string encode(const SolveResult& r) {
+    std::ostringstream out;
+    out << static_cast<int>(r.outcome) << ' ' << r.frames << ' ' << r.states << ' ' << r.seconds
+        << ' ' << r.moves.size();
+    for (const Move& m : r.moves) out << ' ' << static_cast<int>(m.action) << ' ' << m.frame;
+    out << '\n' << r.bound;
+    return out.str();
+}
+
+SolveResult decode(const std::string& text) {
+    std::istringstream in(text);
+    SolveResult r;
+    int outcome = -1;
+    std::size_t moves = 0;
+    in >> outcome >> r.frames >> r.states >> r.seconds >> moves;
+    for (std::size_t i = 0; in && i < moves; ++i) {
+        int action = 0;
+        Move m;
+        in >> action >> m.frame;
+        m.action = static_cast<Action>(action);
+        r.moves.push_back(m);
+    }
+    if (!in || outcome < 0 || outcome > static_cast<int>(Outcome::NoSecret)) {
+        throw std::runtime_error("a search sent back a result that cannot be read");
+    }
+    r.outcome = static_cast<Outcome>(outcome);
+    in.ignore(1);
+    std::getline(in, r.bound);
+    return r;
+}
+
+std::string shortestText(const SolveResult& r) {
+    if (r.outcome == Outcome::Solved) {
+        return format("%zu actions, %llu frames", r.moves.size(),
+                      static_cast<unsigned long long>(r.frames));
+    }
+    std::string text = outcomeName(r.outcome);
+    if (!r.bound.empty()) text += " (" + r.bound + ")";
+    return text;
+}
+
+std::string resultLine(const std::string& name, const SolveResult& r) {
+    std::string what = outcomeName(r.outcome);
+    if (r.outcome == Outcome::Solved) {
+        what += format("  %3zu actions  %5llu frames", r.moves.size(),
+                       static_cast<unsigned long long>(r.frames));
+    } else if (!r.bound.empty()) {
+        what += " (" + r.bound + ")";
+    }
+    return format("%-24s %-44s %9zu states  %7.2f s", name.c_str(), what.c_str(), r.states,
+                  r.seconds);
+}
+
+std::string solutionScript(const std::string& name, const SolveResult& r) {
+    std::string out =
+        "# " + name + ": the shortest solution the level solver found, " + shortestText(r) + ".\n";
+    for (const Move& m : r.moves) {
+        out += format("%llu press %s\n", static_cast<unsigned long long>(m.frame),
+                      actionName(m.action));
+    }
+    return out;
+}
+
+std::string tableRow(const RoomSource& room, const SolveResult& r) {
+    return "| " + std::to_string(room.room) + " | " + room.name + " | " + room.idea + " | " +
+           shortestText(r) + " | " + std::to_string(r.states) + " |";
+}
+
+std::string worldTables(const std::vector<RoomSource>& rooms,
+                        const std::vector<SolveResult>& results) {
+    std::string out;
+    int world = -1;
+    for (std::size_t i = 0; i < rooms.size() && i < results.size(); ++i) {
+        if (!isLevelRoom(rooms[i].room)) continue;
+        if (worldOf(rooms[i].room) != world) {
+            world = worldOf(rooms[i].room);
+            out += format("%s### World %d (%s)\n\n", out.empty() ? "" : "\n", world,
+                          kWorldNames[world]);
+            out += "| room | name | idea | shortest solution | states explored |\n";
+            out += "|---|---|---|---|---|\n";
+        }
+        out += tableRow(rooms[i], results[i]) + "\n";
+    }
+    return out;
+}
+
+}  // namespace solver
