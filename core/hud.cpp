@@ -90,10 +90,7 @@ void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
 
 void desktopPause(CInstance* self, CInstance* other) {
     self->var(var::pause_press) = 0;
-    if (keyboard_check_pressed(kPauseKey) || keyboard_check_pressed(runner::vk_escape) ||
-        gamepad_button_check_pressed(0, runner::gp_start)) {
-        self->var(var::pause_press) = 1;
-    }
+    if (pauseKeyPressed()) self->var(var::pause_press) = 1;
     if (self->get(var::pause_press) == 1) {
         call(gml_Script_scrSound, self, other, {sndSelect, 0.5});
         createAtSelf(self, other, oPause);
@@ -178,6 +175,11 @@ double notchOffset() {
     const bool simulated =
         G(var::simulate_w) == kNotchedWidth && G(var::simulate_h) == kNotchedHeight;
     return notched || simulated ? kNotchOffset : 0;
+}
+
+bool pauseKeyPressed() {
+    return keyboard_check_pressed(kPauseKey) || keyboard_check_pressed(runner::vk_escape) ||
+           gamepad_button_check_pressed(0, runner::gp_start);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // "pause_menu". Nothing in the level stops: the player and the touch input hold still while a
 // pause menu exists. All of it runs in the Draw event; it ends with the room, or fades out and
 // goes when continued.
+#include "core/hud.h"
 #include "screens/menu.h"
 
 namespace game {
@@ -109,10 +110,8 @@ void input(CInstance* self, CInstance* other) {
     }
     if (self->get(var::tselect) == 1) call(gml_Script_scrSound, self, other, {sndSelect, 0.25});
 
-    if (gamepad_button_check_pressed(0, runner::gp_start) || keyboard_check_pressed('P') ||
-        G(var::button1_input_press) == 1) {
-        close(self);
-    }
+    // The keys that open the menu close it, as does the back key.
+    if (pauseKeyPressed() || G(var::button1_input_press) == 1) close(self);
 }
 
 // The four entries, centred on the view: on desktops the selected one highlighted and named;

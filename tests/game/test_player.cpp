@@ -227,6 +227,28 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
     }
 }
 
+// A landing holds the shake for ten steps but sounds once: the land and the slam start in its
+// first step, and no voice starts in the nine after it.
+TEST(PlayerMagnet, TheLandingIsHeardOnce) {
+    LevelRoom room;
+    room.row(oSolid, 0, 304, 160);
+    room.place(oSolid, 32, 144);
+    room.place(oMetal, 160, 144);
+    CInstance* plr = room.spawn(80, 144);
+    room.press('Z');
+    for (int f = 0; f < 30 && room.controlVar(var::screen_shake) != 2; ++f) room.frames(1);
+    ASSERT_EQ(plr->x, 144);
+    ASSERT_EQ(room.controlVar(var::screen_shake), 2);
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_land));
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_slam));
+    const int voices = runner::audio_mixer().liveVoiceCount();
+    for (int step = 2; step <= 10; ++step) {
+        room.frames(1);
+        ASSERT_EQ(room.controlVar(var::screen_shake), 2) << step;
+        EXPECT_LE(runner::audio_mixer().liveVoiceCount(), voices) << step;
+    }
+}
+
 // Pulled up to an anchor above a gap, the player hangs there until the timer has run out and
 // then falls back. The polarity that decided the pull holds until then.
 TEST(PlayerMagnet, PulledUpItHangsThenFalls) {
