@@ -4,13 +4,12 @@
 #include "core/hud.h"
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kMenuRoom = 2;
-constexpr double kWorldCompleteRoom = 166;
 constexpr int kRestartRegion = 16;
 constexpr int kPauseRegion = 32;
 constexpr double kTouchButtonSize = 32;

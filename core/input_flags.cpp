@@ -2,6 +2,7 @@
 // input flags every frame, and the controller remembers which kind of device was used last.
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
@@ -13,7 +14,6 @@ using runner::gp_axislh, runner::gp_axislv, runner::gp_face1, runner::gp_face2, 
 using runner::mb_left, runner::vk_down, runner::vk_left, runner::vk_right, runner::vk_up;
 using runner::numbersLess;
 
-constexpr double kMenuRoom = 2;
 constexpr double kStickDeadzone = 0.4;
 constexpr double kStickVertical = 0.1;  // the vertical stick needs a little more than the dead zone
 constexpr double kTapWindow = 50;       // steps

@@ -7,6 +7,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "core/timing.h"
 
 namespace game {
@@ -14,12 +15,11 @@ namespace game {
 namespace {
 
 constexpr double kTransitionDepth = -20000000000000;
-constexpr double kMenuRoom = 2;
 constexpr double kKeyR = 82;
 constexpr double kStep = timing::kWipeStep;
 constexpr double kHoldFrames = timing::kWipeHoldFrames;
 constexpr double kChangeAtHold = timing::kWipeChangeAtHold;
-constexpr int kBands = 10;           // from each side
+constexpr int kBands = 10;  // from each side
 constexpr double kBandHeight = 32;
 constexpr double kOverhang = 32;  // bands start and end this far outside the view
 

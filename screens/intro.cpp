@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
@@ -19,8 +20,6 @@ constexpr double kStages = 10;  // the stage tables' length
 constexpr double kLastStage = kStages - 1;
 constexpr double kFade = 0.025;      // of a stage's picture and of the prompt, per frame
 constexpr double kSlideStep = 0.02;  // of the slide onto the level, per frame
-constexpr double kMenuRoom = 2;
-constexpr double kFirstLevelRoom = 3, kLastLevelRoom = 162;
 
 double num(CInstance* self, int slot) {
     return self->get(slot).num();
@@ -97,10 +96,10 @@ void drawPrompt(CInstance* self) {
 
 void enterRoomReadyToPlay(runner::Runtime& rt, int room) {
     CInstance* control = rt.resolve(oControl);
-    const bool level = room >= kFirstLevelRoom && room <= kLastLevelRoom;
+    const bool level = isLevelRoom(room);
     if (control && level) {
-        control->var(var::current_world) = std::floor((room - kFirstLevelRoom) / 20);
-        control->var(var::current_level) = std::fmod(room - kFirstLevelRoom, 20);
+        control->var(var::current_world) = worldOf(room);
+        control->var(var::current_level) = levelOf(room);
     }
     rt.gotoRoom(room);
     rt.settleRoomChange();

@@ -5,6 +5,7 @@
 // pause menu exists. All of it runs in the Draw event; it ends with the room, or fades out and
 // goes when continued.
 #include "core/hud.h"
+#include "core/rooms.h"
 #include "screens/menu.h"
 
 namespace game {
@@ -15,7 +16,6 @@ using namespace menu;
 
 constexpr const char* kLabels[] = {"restart", "continue", "options", "quit to menu"};
 constexpr double kButtonWidth = 68;
-constexpr double kMenuRoom = 2;
 
 void add(CInstance* self, int slot, double by) {
     self->var(slot) = self->get(slot) + by;
