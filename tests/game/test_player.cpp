@@ -12,10 +12,7 @@ namespace {
 using namespace generated;
 using runner::vk_right;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // An anchor whose side solids stand out of the scans' reach (made while the view looked 2000 px
 // away), for cases about what lies within it.
