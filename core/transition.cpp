@@ -9,6 +9,7 @@
 #include "core/prelude.h"
 #include "core/rooms.h"
 #include "core/timing.h"
+#include "core/transition.h"
 
 namespace game {
 
@@ -44,9 +45,7 @@ double num(CInstance* self, int slot) {
 
 // A restart: a wipe back into the room we are in, kept in the controller's tr.
 void restart(CInstance* control) {
-    control->var(var::tr) =
-        call(gml_Script_instance_create, control, control, {control->x, control->y, oTransition});
-    set(control->get(var::tr).num(), var::room_go, room());
+    wipeTo(control, control, room());
 }
 
 // The view rectangle of view 0, read afresh every Draw so the bands follow the camera.
@@ -104,6 +103,12 @@ void drawBands(CInstance* self, const ViewRect& v) {
 }
 
 }  // namespace
+
+void wipeTo(CInstance* self, CInstance* other, double room) {
+    self->var(var::tr) =
+        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
+    set(self->get(var::tr).num(), var::room_go, room);
+}
 
 // The R key (read here, whatever the input method) or the restart button, in a level that is
 // not being left or finished.

@@ -4,6 +4,7 @@
 // The first levels of the first world show a hint above it.
 #include "core/prelude.h"
 #include "core/timing.h"
+#include "core/transition.h"
 #include "mechanisms/burst.h"
 
 namespace game {
@@ -58,12 +59,9 @@ void recordProgress() {
 
 void advance(CInstance* self, CInstance* other) {
     recordProgress();
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    const RValue& levels = get(oControl, var::level_array);
-    set(num(self, var::tr), var::room_go,
-        levels.at(get(oControl, var::current_world).num(),
-                  get(oControl, var::current_level).num()));
+    const double world = get(oControl, var::current_world).num();
+    const double level = get(oControl, var::current_level).num();
+    wipeTo(self, other, get(oControl, var::level_array).at(world, level).num());
 }
 
 // A cross of four bands fading out from the cell, and the cell itself filled.

@@ -10,6 +10,7 @@
 
 #include "core/prelude.h"
 #include "core/rooms.h"
+#include "core/transition.h"
 
 namespace game {
 
@@ -186,9 +187,7 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
 
     // To the menu, through one transition.
     if (toMenu && stage(self) > 1 && !instance_exists(oTransition)) {
-        self->var(var::tr) =
-            call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-        set(self->get(var::tr).num(), var::room_go, kMenuRoom);
+        wipeTo(self, other, kMenuRoom);
     }
     if (room() == kMenuRoom) {
         set(oControl, var::intro_offset, 0);

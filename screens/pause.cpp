@@ -6,6 +6,7 @@
 // goes when continued.
 #include "core/hud.h"
 #include "core/rooms.h"
+#include "core/transition.h"
 #include "screens/menu.h"
 
 namespace game {
@@ -24,10 +25,7 @@ void add(CInstance* self, int slot, double by) {
 // A transition to `room`, unless one is already under way: whatever inputs come together, the
 // menu starts one at most.
 void go(CInstance* self, CInstance* other, double room) {
-    if (instance_exists(oTransition)) return;
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    set(self->get(var::tr).num(), var::room_go, room);
+    if (!instance_exists(oTransition)) wipeTo(self, other, room);
 }
 
 void close(CInstance* self) {

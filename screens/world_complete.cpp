@@ -5,6 +5,7 @@
 // Room Start marks the world done and turns the menu to the world page on the next world.
 #include "core/prelude.h"
 #include "core/rooms.h"
+#include "core/transition.h"
 
 namespace game {
 
@@ -105,9 +106,7 @@ void continueOnInput(CInstance* self, CInstance* other) {
                        mouse_check_button_released(runner::mb_left) ||
                        self->get(var::gamepad_anykey_press) == 1;
     if (input && self->get(var::txt_alpha).at(kWaitSlot) == 1 && !instance_exists(oTransition)) {
-        self->var(var::tr) =
-            call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-        set(self->get(var::tr).num(), var::room_go, kMenuRoom);
+        wipeTo(self, other, kMenuRoom);
     }
 }
 
