@@ -1,6 +1,7 @@
 // The controller's input block: keyboard, gamepad 0 and the touch screen become the 21 global
 // input flags every frame, and the controller remembers which kind of device was used last.
 #include "core/duties.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/rooms.h"
 
@@ -136,10 +137,6 @@ void leftStick(CInstance* self) {
     for (const auto& [on, flag] : checks) {
         if (on) setFlag(flag);
     }
-}
-
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
 }
 
 // Taps and swipes of the first finger, tracked on every platform; they raise flags only on

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/duties.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/rooms.h"
 #include "core/timing.h"
@@ -37,10 +38,6 @@ double rgb(const Rgb& c) {
 
 bool isOne(const RValue& v) {
     return v.isNumber() && v == 1;
-}
-
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
 }
 
 // A restart: a wipe back into the room we are in, kept in the controller's tr.

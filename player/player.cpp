@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/rooms.h"
 #include "core/transition.h"
@@ -21,10 +22,6 @@ constexpr double kStages = 10;  // the stage tables' length
 constexpr double kLastStage = kStages - 1;
 constexpr double kFade = 0.025;      // of a stage's picture and of the prompt, per frame
 constexpr double kSlideStep = 0.02;  // of the slide onto the level, per frame
-
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
-}
 
 double stage(CInstance* self) {
     return num(self, var::stage);

@@ -5,6 +5,7 @@
 // pause menu exists. All of it runs in the Draw event; it ends with the room, or fades out and
 // goes when continued.
 #include "core/hud.h"
+#include "core/instance_vars.h"
 #include "core/rooms.h"
 #include "core/transition.h"
 #include "screens/menu.h"
@@ -17,10 +18,6 @@ using namespace menu;
 
 constexpr const char* kLabels[] = {"restart", "continue", "options", "quit to menu"};
 constexpr double kButtonWidth = 68;
-
-void add(CInstance* self, int slot, double by) {
-    self->var(slot) = self->get(slot) + by;
-}
 
 // A transition to `room`, unless one is already under way: whatever inputs come together, the
 // menu starts one at most.

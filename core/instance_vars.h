@@ -1,4 +1,4 @@
-// Short forms for the player's code, which reads and compares its own variables all the time.
+// Short forms for code that reads and compares its own instance variables all the time.
 // Comparisons follow the value model (equal within 1e-10).
 #pragma once
 
