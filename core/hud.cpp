@@ -5,6 +5,7 @@
 
 #include "core/prelude.h"
 #include "core/rooms.h"
+#include "core/view.h"
 
 namespace game {
 
@@ -16,17 +17,6 @@ constexpr double kTouchButtonSize = 32;
 constexpr double kNotchOffset = 16;  // the notched phone's screen edge hides the corner
 constexpr double kNotchedWidth = 2436, kNotchedHeight = 1125;
 constexpr int kPauseKey = 'P';
-
-// View 0's rectangle as the camera shows it this frame (shake and intro slide included).
-struct ViewRect {
-    double x, y, w, h;
-};
-
-ViewRect currentView() {
-    const double camera = view_camera(0);
-    return {camera_get_view_x(camera), camera_get_view_y(camera), camera_get_view_width(camera),
-            camera_get_view_height(camera)};
-}
 
 bool flag(CInstance* self, int array, int region) {
     return self->get(array).at(region) == 1;
@@ -42,12 +32,12 @@ void drawButton(double sprite, double x, double y, double indent) {
     draw_sprite(sprite, 0, x + indent, y + indent);
 }
 
-void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
+void touchButtons(CInstance* self, CInstance* other, const View& view) {
     self->var(var::iphonex_offset) = notchOffset();
 
     // Restart, at any time of play.
-    self->var(var::drawx) = view.x + 4 + self->get(var::iphonex_offset).num();
-    self->var(var::drawy) = view.y + 4;
+    self->var(var::drawx) = view.l + 4 + self->get(var::iphonex_offset).num();
+    self->var(var::drawy) = view.t + 4;
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kRestartRegion});
@@ -71,8 +61,8 @@ void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
 
     // Pause, also after a death; Backspace stands in for it.
     self->var(var::pbutton_indent) = 0;
-    self->var(var::drawx) = view.x + view.w - sprite_get_width(sPause_button) - 2;
-    self->var(var::drawy) = view.y + 2;
+    self->var(var::drawx) = view.l + view.w - sprite_get_width(sPause_button) - 2;
+    self->var(var::drawy) = view.t + 2;
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kPauseRegion});
@@ -98,7 +88,7 @@ void desktopPause(CInstance* self, CInstance* other) {
 
 // The world's name and the level number, fading out once the level is under way. It travels
 // with the level while the intro slides the view onto it.
-void levelBanner(CInstance* self, const ViewRect& view) {
+void levelBanner(CInstance* self, const View& view) {
     if (self->get(var::levelname_alpha) > 0 && !instance_exists(oTransition) &&
         !instance_exists(oIntro)) {
         self->var(var::levelname_alpha) = self->get(var::levelname_alpha) - 0.05;
@@ -106,8 +96,8 @@ void levelBanner(CInstance* self, const ViewRect& view) {
     if (self->get(var::levelname_alpha) > 1 && instance_exists(oPause)) {
         self->var(var::levelname_alpha) = 1;
     }
-    self->var(var::drawx) = view.x + 8;
-    self->var(var::drawy) = view.y + view.h - 19;
+    self->var(var::drawx) = view.l + 8;
+    self->var(var::drawy) = view.t + view.h - 19;
     draw_set_halign(runner::fa_left);
     draw_set_alpha(self->get(var::levelname_alpha).num());
     draw_set_colour(runner::c_white);
@@ -121,7 +111,7 @@ void levelBanner(CInstance* self, const ViewRect& view) {
 
 // After a death: on touch screens a highlight over the restart button, on desktops a line of
 // text naming the restart key of the device in use.
-void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
+void deathPrompt(CInstance* self, CInstance* other, const View& view) {
     if (self->get(var::player_die_alpha) < 1) {
         self->var(var::player_die_alpha) = self->get(var::player_die_alpha) + 0.1;
     }
@@ -132,7 +122,7 @@ void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
         for (self->var(var::i) = 0; self->get(var::i).num() < 5;
              self->var(var::i) = self->get(var::i) + 1) {
             draw_sprite_ext(sRestart_highlight, self->get(var::i).num(),
-                            view.x + 12 + self->get(var::iphonex_offset).num(), view.y + 12, 1, 1,
+                            view.l + 12 + self->get(var::iphonex_offset).num(), view.t + 12, 1, 1,
                             0, runner::c_white, alpha / 5);
         }
     }
@@ -149,7 +139,7 @@ void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
 }
 
 // The number of secrets found, shown for a while after one is collected.
-void secretsCounter(CInstance* self, const ViewRect& view) {
+void secretsCounter(CInstance* self, const View& view) {
     if (self->get(var::secret_draw) > 0) {
         self->var(var::secret_draw) = self->get(var::secret_draw) - 0.1;
     }
@@ -162,7 +152,7 @@ void secretsCounter(CInstance* self, const ViewRect& view) {
             self->var(var::secret_num) = self->get(var::secret_num) + 1;
         }
     }
-    draw_text(view.x + view.w / 2, view.y + 8, string(self->get(var::secret_num)) + "/8");
+    draw_text(view.l + view.w / 2, view.t + 8, string(self->get(var::secret_num)) + "/8");
     draw_set_alpha(1);
 }
 
@@ -190,7 +180,7 @@ GML_EVENT(gml_Object_oControl_Draw_0) {
     // (only while the intro is on at start-up) there is no notch to allow for.
     if (self->var(var::iphonex_offset).isUnset()) self->var(var::iphonex_offset) = 0;
 
-    const ViewRect view = currentView();
+    const View view = cameraView();  // shake and intro slide included
     const double here = room();
     const bool inMenu = here == kMenuRoom;
     const bool inLevel = !inMenu && here != kWorldCompleteRoom;

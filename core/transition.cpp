@@ -11,6 +11,7 @@
 #include "core/rooms.h"
 #include "core/timing.h"
 #include "core/transition.h"
+#include "core/view.h"
 
 namespace game {
 
@@ -45,17 +46,6 @@ void restart(CInstance* control) {
     wipeTo(control, control, room());
 }
 
-// The view rectangle of view 0, read afresh every Draw so the bands follow the camera.
-struct ViewRect {
-    double x, y, w;
-};
-ViewRect view(CInstance* self) {
-    auto get = [self](double what) {
-        return call(gml_Script___view_get, self, self, {what, 0}).num();
-    };
-    return {get(0), get(1), get(2)};
-}
-
 void advance(CInstance* self) {
     if (runner::numbersLess(num(self, var::outro_alarm), 1)) {
         self->var(var::outro_alarm) = num(self, var::outro_alarm) + kStep;
@@ -78,24 +68,24 @@ void advance(CInstance* self) {
 
 // Twenty bands: rows 64i .. 64i + 31 grow from the left, the rows between from the right, each
 // with its tip at the leading end.
-void drawBands(CInstance* self, const ViewRect& v) {
+void drawBands(CInstance* self, const View& v) {
     const double travel = (v.w + 2 * kOverhang) * num(self, var::rec_x);
     const double colour = num(self, var::trans_color), colour2 = num(self, var::trans_color2);
     for (self->var(var::i) = 0; num(self, var::i) < kBands;
          self->var(var::i) = self->get(var::i) + 1) {
-        const double top = v.y + 2 * kBandHeight * num(self, var::i);
+        const double top = v.t + 2 * kBandHeight * num(self, var::i);
         draw_set_colour(colour);
-        draw_rectangle(v.x - kOverhang, top, v.x - kOverhang + travel, top + kBandHeight - 1,
+        draw_rectangle(v.l - kOverhang, top, v.l - kOverhang + travel, top + kBandHeight - 1,
                        false);
-        draw_sprite_ext(num(self, var::spr), 0, v.x - kOverhang + travel, top, 1, 1, 0, colour, 1);
+        draw_sprite_ext(num(self, var::spr), 0, v.l - kOverhang + travel, top, 1, 1, 0, colour, 1);
     }
     for (self->var(var::i) = 0; num(self, var::i) < kBands;
          self->var(var::i) = self->get(var::i) + 1) {
-        const double top = v.y + 2 * kBandHeight * num(self, var::i) + kBandHeight;
+        const double top = v.t + 2 * kBandHeight * num(self, var::i) + kBandHeight;
         draw_set_colour(colour2);
-        draw_rectangle(v.x + v.w + kOverhang, top, v.x + v.w + kOverhang - travel,
+        draw_rectangle(v.l + v.w + kOverhang, top, v.l + v.w + kOverhang - travel,
                        top + kBandHeight - 1, false);
-        draw_sprite_ext(num(self, var::spr), 1, v.x + v.w - travel, top, 1, 1, 0, colour2, 1);
+        draw_sprite_ext(num(self, var::spr), 1, v.l + v.w - travel, top, 1, 1, 0, colour2, 1);
     }
 }
 
@@ -164,7 +154,7 @@ GML_EVENT(gml_Object_oTransition_Draw_0) {
     }
     self->var(var::spr) =
         runner::numbersLess(num(self, var::outro_alarm), 1) ? sWipe_edge_in : sWipe_edge_out;
-    drawBands(self, view(self));
+    drawBands(self, queriedView(self));  // afresh every Draw: the bands follow the camera
     draw_set_alpha(1);
 }
 

@@ -13,19 +13,6 @@ namespace game {
 
 namespace menu {
 
-View queriedView(CInstance* self) {
-    auto get = [self](double what) {
-        return call(gml_Script___view_get, self, self, {what, 0}).num();
-    };
-    return {get(0), get(1), get(2), get(3)};
-}
-
-View cameraView() {
-    const double camera = view_camera(0);
-    return {camera_get_view_x(camera), camera_get_view_y(camera), camera_get_view_width(camera),
-            camera_get_view_height(camera)};
-}
-
 double anchorRow() {
     const double camera = view_camera(0);
     return camera_get_view_y(camera) + camera_get_view_height(camera) / 2 - 90;

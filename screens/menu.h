@@ -4,20 +4,13 @@
 #pragma once
 
 #include "core/prelude.h"
+#include "core/view.h"
 
 namespace game::menu {
 
-// View 0's rectangle, read afresh every frame.
-struct View {
-    double l, t, w, h;
-    double r() const { return l + w; }
-    double b() const { return t + h; }
-};
+// The pages place their footers and titles through the view query (queriedView) and their
+// cells through the camera (cameraView), core/view.h.
 
-// Through the view query, as the footer and the page titles are placed.
-View queriedView(CInstance* self);
-// Through view 0's camera, as the pages' cells are placed (the same rectangle).
-View cameraView();
 // The pages' anchor row: the view's vertical centre less 90, the view's top on the design view.
 double anchorRow();
 

@@ -224,7 +224,7 @@ GML_EVENT(gml_Object_oPause_Create_0) {
 
 GML_EVENT(gml_Object_oPause_Draw_0) {
     menu::keyGlyphs(self);
-    const menu::View v = menu::cameraView();
+    const View v = cameraView();
     self->var(var::vx) = v.l;
     self->var(var::vy) = v.t;
     self->var(var::vw) = v.w;
