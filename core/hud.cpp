@@ -3,6 +3,7 @@
 // room transition.
 #include "core/hud.h"
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/rooms.h"
 #include "core/view.h"
@@ -17,10 +18,6 @@ constexpr double kTouchButtonSize = 32;
 constexpr double kNotchOffset = 16;  // the notched phone's screen edge hides the corner
 constexpr double kNotchedWidth = 2436, kNotchedHeight = 1125;
 constexpr int kPauseKey = 'P';
-
-bool flag(CInstance* self, int array, int region) {
-    return self->get(array).at(region) == 1;
-}
 
 double createAtSelf(CInstance* self, CInstance* other, int object) {
     return call(gml_Script_instance_create, self, other, {self->x, self->y, object}).num();
@@ -41,9 +38,10 @@ void touchButtons(CInstance* self, CInstance* other, const View& view) {
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kRestartRegion});
-    self->var(var::rbutton_indent) = flag(self, var::touch_button_check, kRestartRegion) ? 1 : 0;
-    if (flag(self, var::touch_button_released, kRestartRegion) && !instance_exists(oTransition) &&
-        !instance_exists(oWorld_complete) && self->get(var::goal_reach) == 0) {
+    self->var(var::rbutton_indent) = flagSet(self, var::touch_button_check, kRestartRegion) ? 1 : 0;
+    if (flagSet(self, var::touch_button_released, kRestartRegion) &&
+        !instance_exists(oTransition) && !instance_exists(oWorld_complete) &&
+        self->get(var::goal_reach) == 0) {
         self->var(var::tr) = createAtSelf(self, other, oTransition);
         set(self->get(var::tr).num(), var::room_go, room());
     }
@@ -66,8 +64,8 @@ void touchButtons(CInstance* self, CInstance* other, const View& view) {
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kPauseRegion});
-    if (flag(self, var::touch_button_check, kPauseRegion)) self->var(var::pbutton_indent) = 2;
-    if ((flag(self, var::touch_button_released, kPauseRegion) ||
+    if (flagSet(self, var::touch_button_check, kPauseRegion)) self->var(var::pbutton_indent) = 2;
+    if ((flagSet(self, var::touch_button_released, kPauseRegion) ||
          keyboard_check_pressed(runner::vk_backspace)) &&
         !instance_exists(oTransition)) {
         createAtSelf(self, other, oPause);

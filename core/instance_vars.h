@@ -18,5 +18,9 @@ inline void add(CInstance* self, int slot, double delta) {
 inline double num(const CInstance* self, int slot) {
     return self->get(slot).num();
 }
+// Entry `i` of an array variable is 1 (a touch flag, say).
+inline bool flagSet(const CInstance* self, int array, double i) {
+    return self->get(array).at(i) == 1;
+}
 
 }  // namespace game

@@ -54,10 +54,6 @@ bool isState(CInstance* self, const char* page) {
     return self->get(var::state) == page;
 }
 
-bool flagSet(CInstance* self, int array, int id) {
-    return self->get(array).at(id) == 1;
-}
-
 double darkWorldColour(double world) {
     struct Rgb {
         double r, g, b;

@@ -3,6 +3,7 @@
 // two hosts of the options and credits screens (the main menu and the pause menu) share.
 #pragma once
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/view.h"
 
@@ -24,7 +25,6 @@ enum class Hints { Select, SelectBack, SelectBackVertical };
 void drawHints(CInstance* self, const View& v, Hints hints);
 
 bool isState(CInstance* self, const char* page);
-bool flagSet(CInstance* self, int array, int id);
 
 // The dark colour of a world: the level page's panel, the credits panel and the pause veil.
 double darkWorldColour(double world);
