@@ -7,6 +7,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/timing.h"
 
 namespace game {
 
@@ -15,9 +16,9 @@ namespace {
 constexpr double kTransitionDepth = -20000000000000;
 constexpr double kMenuRoom = 2;
 constexpr double kKeyR = 82;
-constexpr double kStep = 0.035;      // of the covering and the uncovering, per frame
-constexpr double kHoldFrames = 15;   // fully covered
-constexpr double kChangeAtHold = 5;  // the room changes when this much of the hold is left
+constexpr double kStep = timing::kWipeStep;
+constexpr double kHoldFrames = timing::kWipeHoldFrames;
+constexpr double kChangeAtHold = timing::kWipeChangeAtHold;
 constexpr int kBands = 10;           // from each side
 constexpr double kBandHeight = 32;
 constexpr double kOverhang = 32;  // bands start and end this far outside the view

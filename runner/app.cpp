@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "runner/cli.h"
 #include "runner/fatal.h"
+#include "runner/files/atomic_write.h"
 #include "runner/game_session.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
@@ -29,14 +31,22 @@ std::string defaultDataPath() {
     return dir + "game.ios";
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 void report(const std::string& message) {
     std::fprintf(stderr, "tarvolin: %s\n", message.c_str());
+}
+
+// A file is written whole or not at all (the write says why on stderr); a device or a pipe
+// (/dev/stdout) takes the text as it comes.
+bool writeDump(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::character && type != std::filesystem::file_type::fifo) {
+        return writeFileAtomically(path, text) != WriteResult::Failed;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) report("cannot write " + path);
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -147,8 +157,7 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         return kFatalExitCode;
     }
 
-    if (!options.dumpStatePath.empty() && !writeText(options.dumpStatePath, dumpState(*rt))) {
-        report("cannot write " + options.dumpStatePath);
+    if (!options.dumpStatePath.empty() && !writeDump(options.dumpStatePath, dumpState(*rt))) {
         return kUsageExitCode;
     }
     return exitCode;

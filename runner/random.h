@@ -9,10 +9,18 @@
 
 namespace runner {
 
+// SplitMix64, which turns a seed into the generator's state: the next output, advancing `x`.
+std::uint64_t splitMix64(std::uint64_t& x);
+
+// xoshiro256** (Blackman and Vigna), its state filled from the seed by SplitMix64.
 class Random {
   public:
     explicit Random(std::uint64_t seed = 0) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
+    // A generator in the given state, to check it against the algorithm's published outputs.
+    static Random withState(const std::uint64_t (&state)[4]);
+    // The next 64 random bits, from which every draw below is made.
+    std::uint64_t next();
 
     // A number in [0, 1) with 53 random bits.
     double unit();
@@ -28,7 +36,6 @@ class Random {
     RValue choose(const RValue* values, int count);
 
   private:
-    std::uint64_t next();
     std::uint64_t state_[4];
 };
 

@@ -28,7 +28,9 @@ std::vector<std::uint8_t> writeDataFile(const GameData& data);
 // they are copied.
 GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
                       const std::shared_ptr<const void>& owner = {});
-// Maps the file; its compressed sounds are read from the mapping while they play.
+// Maps the file (a regular file of at most kMaxDataFileBytes, else a DataFileError); its
+// compressed sounds are read from the mapping while they play.
 GameData loadDataFile(const std::string& path);
+inline constexpr std::uint64_t kMaxDataFileBytes = 512ull * 1024 * 1024;
 
 }  // namespace runner

@@ -40,10 +40,15 @@ TEST(InputScript, BadLinesNameTheirLine) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(script.changes().empty());
     }
-    InputScript missing;
-    std::string error;
-    EXPECT_FALSE(missing.load("/nonexistent/script", error));
-    EXPECT_EQ(error, "cannot read input script /nonexistent/script");
+    // Only regular files: a folder is refused, and a device is not read without end.
+    for (const auto& [path, why] : {std::pair{"/nonexistent/script", "no such file"},
+                                    {"/tmp", "not a regular file"},
+                                    {"/dev/zero", "not a regular file"}}) {
+        InputScript unreadable;
+        std::string error;
+        EXPECT_FALSE(unreadable.load(path, error));
+        EXPECT_EQ(error, std::string("cannot read input script ") + path + ": " + why);
+    }
 }
 
 TEST(InputScript, HeldKeyGivesOnePressAndOneRelease) {

@@ -19,6 +19,15 @@ def label(c, cx, y, s, col, font=FONT):
 
 # --- icons -------------------------------------------------------------------------------------
 
+def stamp(c, art, x0, y0, scale):
+    """Copies the inked pixels of `art` onto `c` at (x0, y0), each as a scale x scale block."""
+    for y in range(art.h):
+        for x in range(art.w):
+            ch = art.get(x, y)
+            if ch != '.':
+                c.rect(x0 + x * scale, y0 + y * scale, scale, scale, ch)
+
+
 def icon_play(c, cx, cy, col):
     c.poly([(cx - 6, cy - 8), (cx + 8, cy), (cx - 6, cy + 8)], col)
 
@@ -145,9 +154,8 @@ def world_cell(w, selected):
     for x in range(2, 54):
         for y in range(34, 42):
             c.set(x, y, tile.get((x - 2) % 16, y - 34))
-    c.rect(22, 24, 10, 10, 'r')
-    c.box(22, 24, 10, 10, 'o')
-    c.rect(27, 26, 2, 3, 'w')
+    from level import player_body
+    stamp(c, player_body(+1), 20, 18, 1)
     # The band below the picture stays plain: the game writes the progress there.
     c.rect(2, 43, 52, 19, 'o' if not selected else D)
     if selected:
@@ -494,17 +502,8 @@ def add_credits(reg):
     pic.rect(2, 80, 92, 14, 'B')
     pic.hline(2, 93, 80, 'D')
     # The player, big, with a cloud.
-    big = Canvas(16, 16)
-    for y in range(16):
-        for x in range(16):
-            big.set(x, y, '.')
     from level import player_body
-    body = player_body('r', 'p', 'q', +1)
-    for y in range(16):
-        for x in range(16):
-            ch = body.get(x, y)
-            if ch != '.':
-                pic.rect(34 + x * 2, 48 + y * 2, 2, 2, ch)
+    stamp(pic, player_body(+1), 34, 48, 2)
     pic.ellipse(70, 24, 12, 6, 'w')
     pic.ellipse(62, 26, 7, 5, 'w')
     reg.sprite("sCredits_picture", 96, 96, [pic], number=39, what="picture on the credits panel", who="credits")
@@ -547,12 +546,8 @@ def add_intro(reg):
     logo.disc(31.5, 31.5, 30, 'o')
     logo.disc(31.5, 31.5, 28, 'C')
     logo.disc(31.5, 31.5, 22, 'A')
-    logo.rect(20, 20, 24, 24, 'o')
-    logo.rect(22, 22, 20, 20, 'r')
-    logo.rect(22, 22, 20, 2, 'p')
-    logo.rect(33, 26, 5, 7, 'w')
-    logo.rect(36, 28, 2, 4, 'k')
-    plus(logo, 28, 37, 'w', arm=3, thick=2)
+    from level import player_body
+    stamp(logo, player_body(+1), 16, 16, 2)
     reg.sprite("sIntro_logo", 64, 64, [logo], origin=(32, 32), what="the studio logo shown first", who="intro")
     for name, motion in (("sFinger_tap", "tap"), ("sFinger_swipe", "swipe"), ("sFinger_hold", "hold")):
         frames = []
