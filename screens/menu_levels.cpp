@@ -3,9 +3,8 @@
 // on a panel in the world's dark colour, and the start of the chosen level through a room
 // transition. Keys and the gamepad move a selection; on touch screens a press selects a cell
 // and a second press, a press on the preview or a long hold starts it.
+#include "core/transition.h"
 #include "screens/menu.h"
-
-#include <cmath>
 
 namespace game::menu {
 
@@ -14,12 +13,6 @@ namespace {
 constexpr int kPreviewRegion = 200;
 constexpr double kHoldFrames = 50;  // a touch held this long on an open cell starts it
 constexpr double kColumns = 5, kRows = 4;
-
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kDarkWorldColours[] = {{57, 21, 93},  {0, 90, 38}, {0, 82, 170}, {134, 36, 0},
-                                     {173, 0, 110}, {120, 0, 0}, {19, 37, 21}, {35, 25, 77}};
 
 double world() {
     return get(oControl, var::current_world).num();
@@ -92,9 +85,7 @@ bool isSelected(CInstance* self, double i, double j) {
 // The level's room is entered through a transition; the controller learns the level first.
 void startLevel(CInstance* self, CInstance* other, double n) {
     set(oControl, var::current_level, n - 1);
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    set(self->get(var::tr).num(), var::room_go, get(oControl, var::level_array).at(world(), n - 1));
+    wipeTo(self, other, get(oControl, var::level_array).at(world(), n - 1).num());
 }
 
 bool canStart(CInstance* self) {
@@ -190,8 +181,7 @@ void page(CInstance* self, CInstance* other) {
     self->var(var::vy) = cam.t;
     self->var(var::vy) = self->get(var::vy) + cam.h / 2 - 90;
     self->var(var::lvl_num) = 0;
-    const Rgb& dark = kDarkWorldColours[static_cast<int>(std::trunc(w))];
-    self->var(var::fade_col) = make_color_rgb(dark.r, dark.g, dark.b);
+    self->var(var::fade_col) = darkWorldColour(w);
 
     const double panelX = self->get(var::view_centerx).num() + 16;
     const double panelY = self->get(var::vy).num() + 38;

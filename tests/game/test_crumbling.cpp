@@ -15,16 +15,10 @@ namespace {
 using namespace generated;
 using runner::DrawCall;
 using runner::vk_right;
+using testkit::alive;
 using testkit::heard;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-bool alive(LevelRoom& room, const CInstance* inst) {
-    return room.run.runtime().exists(inst->id);
-}
+using testkit::v;
 
 // A floor at y 160 with crumbling blocks let into it from x 64.
 std::vector<CInstance*> blocksInFloor(LevelRoom& room, int count) {
@@ -44,6 +38,7 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
         SCOPED_TRACE(rollOff ? "rolled off" : "removed");
         LevelRoom room;
         CInstance* block = blocksInFloor(room, 1)[0];
+        const int blockId = block->id;
         CInstance* plr = room.spawn(48, 144);
         room.press(vk_right);
         for (int f = 0; f < 20 && plr->x != 64; ++f) room.frames(1);
@@ -55,13 +50,13 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
         EXPECT_EQ(block->image_index, 1);
         EXPECT_TRUE(heard(sndCrack));
         room.frames(40);
-        EXPECT_TRUE(alive(room, block));
+        EXPECT_TRUE(alive(room, blockId));
         EXPECT_FALSE(heard(sndCrack));
         EXPECT_TRUE(game::breakblockSettled(block));
         if (rollOff) {
             room.hold(vk_right, true);
             for (int f = 0; f < 20 && plr->x < 80; ++f) {
-                EXPECT_TRUE(alive(room, block));
+                EXPECT_TRUE(alive(room, blockId));
                 room.frames(1);
             }
             EXPECT_EQ(plr->x, 80);
@@ -69,7 +64,7 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
             room.run.runtime().destroyInstance(plr);
             room.frames(1);
         }
-        EXPECT_FALSE(alive(room, block));
+        EXPECT_FALSE(alive(room, blockId));
         EXPECT_TRUE(heard(sndThud));
         int dust = 0;
         room.run.runtime().forEachLive([&](CInstance& e) {
@@ -95,7 +90,7 @@ TEST(Breakblock, OnlyThePlayerAtRestCracksIt) {
         room.frames(40);
         EXPECT_EQ(plr->x, 112);
         for (CInstance* b : blocks) {
-            EXPECT_TRUE(alive(room, b));
+            EXPECT_TRUE(alive(room, b->id));
             EXPECT_EQ(v(b, var::active), 0);
         }
     }
@@ -106,7 +101,7 @@ TEST(Breakblock, OnlyThePlayerAtRestCracksIt) {
         room.spawn(160, 144);
         room.place(object, 64, 144);
         room.frames(30);
-        EXPECT_TRUE(alive(room, block));
+        EXPECT_TRUE(alive(room, block->id));
         EXPECT_EQ(v(block, var::active), 0);
     }
 }

@@ -1,46 +1,234 @@
-// How a level looks: its walls come from the autotiled tile layer, in the world's tileset.
+// How a level looks: its walls come from the autotiled tile layer, in the world's tileset, and
+// what a player must read (the text and the player itself) stands out from every world's
+// backdrop and walls.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "core/prelude.h"
+#include "runner/datafile/datafile.h"
+#include "runner/gfx/colour.h"
 #include "runner/gfx/graphics.h"
+#include "tests/game/level_room.h"
 #include "tests/support/game_run.h"
-#include "tools/solver/level_sources.h"
 
 namespace {
 
-// The last level room still waiting for its puzzle: the worlds are designed from the first.
-std::string lastPlaceholder() {
-    std::string name;
-    for (const solver::RoomSource& r :
-         solver::roomSources(std::filesystem::path(TARVOLIN_SOURCE_DIR) / "data" / "rooms")) {
-        if (r.placeholder) name = r.name;
-    }
-    return name;
+using Rgb = std::tuple<int, int, int>;
+
+const runner::GameData& packed() {
+    static const runner::GameData data = runner::loadDataFile(TARVOLIN_BINARY_DIR "/game.ios");
+    return data;
 }
 
-TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayer) {
-    testkit::GameRun run;
-    const std::string placeholder = lastPlaceholder();
-    ASSERT_FALSE(placeholder.empty()) << "no placeholder level is left to look at";
-    run.enterRoom(placeholder);
-    runner::Graphics& gfx = run.session().gfx();
-    gfx.recorder().setEnabled(true);
-    gfx.setRasterise(true);
-    run.frames(1);
+Rgb rgbOf(std::uint32_t rgba) {
+    return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF),
+            static_cast<int>((rgba >> 8) & 0xFF)};
+}
+int alphaOf(std::uint32_t rgba) {
+    return static_cast<int>(rgba & 0xFF);
+}
 
-    int tiles = 0;
-    for (const runner::DrawCall& call : gfx.recorder().calls()) {
-        if (call.kind == runner::DrawKind::SpriteExt && call.sprite >= gfx.spriteCount() - 8) ++tiles;
+// Relative luminance and contrast ratio as the usual accessibility rules define them.
+double luminance(const Rgb& c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(std::get<0>(c)) + 0.7152 * lin(std::get<1>(c)) +
+           0.0722 * lin(std::get<2>(c));
+}
+double contrast(const Rgb& a, const Rgb& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+std::string hex(const Rgb& c) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", std::get<0>(c), std::get<1>(c), std::get<2>(c));
+    return s;
+}
+
+// A world's ground: its fill colour, every colour of its background layers (over the fill)
+// and of its tileset, as the world's background object chooses them.
+std::map<int, std::set<Rgb>> worldColours() {
+    testkit::GameRun run;
+    runner::Runtime& rt = run.runtime();
+    std::map<int, std::set<Rgb>> out;
+    for (int w = 0; w < 8; ++w) {
+        rt.with(generated::oBackground, nullptr, nullptr,
+                [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
+        CInstance* ctl = run.first(generated::oControl);
+        ctl->var(var::current_world) = w;
+        const double id =
+            game::call(gml_Script_instance_create, ctl, ctl, {0, 0, generated::oBackground}).num();
+        CInstance* bg = rt.resolve(static_cast<int>(id));
+        const auto colour = static_cast<runner::Colour>(bg->get(var::bg_color).at(w).num());
+        const Rgb fill{runner::colourRed(colour), runner::colourGreen(colour),
+                       runner::colourBlue(colour)};
+        std::set<Rgb>& set = out[w];
+        set.insert(fill);
+        auto add = [&](const runner::Picture& p) {
+            for (int y = 0; y < p.height; ++y) {
+                for (int x = 0; x < p.width; ++x) {
+                    const std::uint32_t px = p.rgbaAt(x, y);
+                    const double a = alphaOf(px) / 255.0;
+                    if (a == 0) continue;
+                    const Rgb c = rgbOf(px);
+                    auto over = [a](int top, int under) {
+                        return static_cast<int>(std::lround(top * a + under * (1 - a)));
+                    };
+                    set.insert({over(std::get<0>(c), std::get<0>(fill)),
+                                over(std::get<1>(c), std::get<1>(fill)),
+                                over(std::get<2>(c), std::get<2>(fill))});
+                }
+            }
+        };
+        for (int slot : {var::bg1, var::bg2, var::bg3, var::bg4}) {
+            const auto sprite = static_cast<std::size_t>(bg->get(slot).at(w).num());
+            for (const runner::Picture& frame : packed().sprites.at(sprite).frames) add(frame);
+        }
+        add(packed().tilesets.at(static_cast<std::size_t>(bg->get(var::ts_replace).num())).image);
     }
-    // The placeholder level: a frame of walls two cells thick at the bottom.
-    EXPECT_EQ(tiles, 20 * 3 + 2 * 9);
-    if (const char* shot = std::getenv("TARVOLIN_SHOT")) {
-        std::string error;
-        EXPECT_TRUE(gfx.saveScreenshot(shot, error)) << error;
+    return out;
+}
+
+const std::map<int, std::set<Rgb>>& grounds() {
+    static const std::map<int, std::set<Rgb>> g = worldColours();
+    return g;
+}
+
+// Text: every glyph's ink is ringed by the font's own outline (so what lies under the ink's edge
+// is always the outline, whatever the world), and the ink as the game tints it stands out from
+// that outline.
+TEST(Legibility, TextKeepsItsOutlineOnEveryGround) {
+    const runner::FontAsset& font = packed().fonts.at(0);
+    const runner::Picture& atlas = font.atlas;
+    std::set<Rgb> outline;
+    for (const runner::FontGlyph& g : font.glyphs) {
+        auto at = [&](int x, int y) -> std::uint32_t {
+            if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+            return atlas.rgbaAt(g.x + x, g.y + y);
+        };
+        auto ink = [&](int x, int y) {
+            return alphaOf(at(x, y)) && rgbOf(at(x, y)) == Rgb{255, 255, 255};
+        };
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                if (!ink(x, y)) continue;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (ink(x + dx, y + dy)) continue;
+                        const std::uint32_t edge = at(x + dx, y + dy);
+                        ASSERT_EQ(alphaOf(edge), 255) << "glyph " << g.codepoint << " ink at " << x
+                                                      << "," << y << " touches the ground";
+                        outline.insert(rgbOf(edge));
+                    }
+                }
+            }
+        }
     }
+    ASSERT_FALSE(outline.empty());
+    // The colours the game draws text in: white (HUD, goal label, tutorial) and red (touch debug).
+    for (const Rgb& tint : {Rgb{255, 255, 255}, Rgb{255, 0, 0}}) {
+        for (const Rgb& o : outline) {
+            const Rgb dark{std::get<0>(o) * std::get<0>(tint) / 255,
+                           std::get<1>(o) * std::get<1>(tint) / 255,
+                           std::get<2>(o) * std::get<2>(tint) / 255};
+            EXPECT_GE(contrast(tint, dark), 4.5) << hex(tint) << " on " << hex(dark);
+        }
+    }
+}
+
+// The player's silhouette: its outer ring, and the body inside it, each by its most common colour.
+std::pair<Rgb, Rgb> ringAndBody(const runner::Picture& p) {
+    std::map<Rgb, int> ring, body;
+    auto clear = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= p.width || y >= p.height || alphaOf(p.rgbaAt(x, y)) == 0;
+    };
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (clear(x, y)) continue;
+            const bool edge =
+                clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1);
+            ++(edge ? ring : body)[rgbOf(p.rgbaAt(x, y))];
+        }
+    }
+    auto most = [](const std::map<Rgb, int>& m) {
+        return std::max_element(m.begin(), m.end(),
+                                [](auto& a, auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    return {most(ring), most(body)};
+}
+
+// The player reads on every world: against each colour of the backdrop and the walls, either its
+// dark rim or its light body stands out by at least 3:1.
+TEST(Legibility, PlayerStandsOutInEveryWorld) {
+    for (const int sprite : {generated::sPlr_plus, generated::sPlr_minus}) {
+        const auto [ring, body] =
+            ringAndBody(packed().sprites.at(static_cast<std::size_t>(sprite)).frames.at(0));
+        for (const auto& [world, colours] : grounds()) {
+            for (const Rgb& c : colours) {
+                EXPECT_GE(std::max(contrast(ring, c), contrast(body, c)), 3.0)
+                    << "sprite " << sprite << " (rim " << hex(ring) << ", body " << hex(body)
+                    << ") in world " << world << " on " << hex(c);
+            }
+        }
+    }
+}
+
+// A level with big wall masses, in every world, with a few hazards and blocks placed in it.
+// TARVOLIN_SHOT_DIR=dir saves each world's view as dir/world_<n>.png.
+TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
+    testkit::LevelRoom level(false);
+    runner::Runtime& rt = level.run.runtime();
+    runner::Graphics& gfx = level.run.session().gfx();
+    const int firstTileset = gfx.spriteCount() - static_cast<int>(packed().tilesets.size());
+    const int room = rt.roomByName("pull_across");
+    int walls = 0;  // wall cells: tiles in the packed room's layer
+    for (const runner::LayerDef& layer : packed().rooms.at(static_cast<std::size_t>(room)).layers)
+        for (int t : layer.tilemap.tiles) walls += t != 0;
+    std::set<int> tilesets;
+    for (int w = 0; w < 8; ++w) {
+        SCOPED_TRACE(w);
+        level.enter(room);  // a level of world 0; its look is then made over for world w
+        level.control()->var(var::current_world) = w;
+        rt.with(generated::oBackground, nullptr, nullptr,
+                [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
+        level.place(generated::oBackground, 0, 0);
+        level.place(generated::oCrate_pos, 96, 144);
+        level.place(generated::oSpikebox, 144, 96);
+        level.place(generated::oSpikebox, 256, 96);
+        level.place(generated::oLaser_right, 16, 64);
+        gfx.recorder().clear();
+        gfx.recorder().setEnabled(true);
+        gfx.setRasterise(true);
+        level.frames(1);
+        gfx.recorder().setEnabled(false);
+
+        const int tileset =
+            static_cast<int>(level.run.first(generated::oBackground)->get(var::ts_replace).num());
+        std::map<int, int> tiles;  // sprite -> draws
+        for (const runner::DrawCall& call : gfx.recorder().calls()) {
+            if (call.kind == runner::DrawKind::SpriteExt && call.sprite >= firstTileset)
+                ++tiles[call.sprite];
+        }
+        // One tile for every wall cell, all from the world's tileset.
+        EXPECT_GT(walls, 100);
+        EXPECT_EQ(tiles, (std::map<int, int>{{firstTileset + tileset, walls}}));
+        tilesets.insert(tileset);
+        if (const char* dir = std::getenv("TARVOLIN_SHOT_DIR")) {
+            std::string error;
+            EXPECT_TRUE(gfx.saveScreenshot(
+                std::string(dir) + "/world_" + std::to_string(w) + ".png", error))
+                << error;
+        }
+    }
+    EXPECT_EQ(tilesets.size(), 8u);  // a tileset of its own for every world
 }
 
 }  // namespace

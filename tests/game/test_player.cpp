@@ -12,10 +12,7 @@ namespace {
 using namespace generated;
 using runner::vk_right;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // An anchor whose side solids stand out of the scans' reach (made while the view looked 2000 px
 // away), for cases about what lies within it.
@@ -227,6 +224,28 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
     }
 }
 
+// A landing holds the shake for ten steps but sounds once: the land and the slam start in its
+// first step, and no voice starts in the nine after it.
+TEST(PlayerMagnet, TheLandingIsHeardOnce) {
+    LevelRoom room;
+    room.row(oSolid, 0, 304, 160);
+    room.place(oSolid, 32, 144);
+    room.place(oMetal, 160, 144);
+    CInstance* plr = room.spawn(80, 144);
+    room.press('Z');
+    for (int f = 0; f < 30 && room.controlVar(var::screen_shake) != 2; ++f) room.frames(1);
+    ASSERT_EQ(plr->x, 144);
+    ASSERT_EQ(room.controlVar(var::screen_shake), 2);
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_land));
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_slam));
+    const int voices = runner::audio_mixer().liveVoiceCount();
+    for (int step = 2; step <= 10; ++step) {
+        room.frames(1);
+        ASSERT_EQ(room.controlVar(var::screen_shake), 2) << step;
+        EXPECT_LE(runner::audio_mixer().liveVoiceCount(), voices) << step;
+    }
+}
+
 // Pulled up to an anchor above a gap, the player hangs there until the timer has run out and
 // then falls back. The polarity that decided the pull holds until then.
 TEST(PlayerMagnet, PulledUpItHangsThenFalls) {
@@ -429,7 +448,7 @@ TEST(PlayerPlay, FirstLevelFromAnInputScript) {
     CInstance* plr = room.player();
     ASSERT_NE(plr, nullptr);
     EXPECT_EQ(plr->x, 32);
-    EXPECT_EQ(plr->y, 144);
+    EXPECT_EQ(plr->y, 112);
     runner::Graphics& gfx = room.run.session().gfx();
     const std::string picture = TARVOLIN_BINARY_DIR "/player_mid_roll.png";
     room.replay("0 down right\n40 up right\n44 press z\n", 45, [&](int frame) {
@@ -441,7 +460,7 @@ TEST(PlayerPlay, FirstLevelFromAnInputScript) {
         EXPECT_TRUE(gfx.saveScreenshot(picture, error)) << error;
         // The half-turned block covers pixels of the cells on both sides of its own.
         const runner::Image image = gfx.readPixels();
-        EXPECT_NE(image.colourAt(64, 152), image.colourAt(120, 152));
+        EXPECT_NE(image.colourAt(64, 120), image.colourAt(120, 120));
     });
     EXPECT_EQ(plr->x, 96);
     EXPECT_EQ(v(plr, var::magnet_alarm), 10);

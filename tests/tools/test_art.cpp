@@ -245,7 +245,7 @@ TEST(ShippedArt, TilesetsHold16PixelTiles) {
     for (const auto& [n, ts] : shipped().tilesets) {
         EXPECT_EQ(ts->width, 16) << n;
         EXPECT_EQ(ts->height, 16) << n;
-        EXPECT_EQ(ts->frames.size(), 20u) << n;
+        EXPECT_EQ(ts->frames.size(), 23u) << n;
     }
 }
 

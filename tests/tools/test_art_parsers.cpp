@@ -15,6 +15,16 @@ namespace {
 
 using content::ParseError;
 
+// An image as rows of pixels, to compare whole pictures at once.
+using Rows = std::vector<std::vector<content::Rgba>>;
+Rows rows(const content::Image& img) {
+    Rows out(static_cast<std::size_t>(img.height()));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            out[static_cast<std::size_t>(y)].push_back(img.at(x, y));
+    return out;
+}
+
 const content::Palette& testPalette() {
     static const content::Palette p = content::parsePalette(
         "# test colours\n"
@@ -207,6 +217,7 @@ TEST(BadFont, NamesLine) {
         {"glyph twice", head + "glyph a\n#\n#\nglyph a\n#\n#\n", 7, "defined twice"},
         {"bad glyph name", head + "glyph ab\n#\n#\n", 4, "glyph must name"},
         {"no glyphs", head, 3, "no glyphs"},
+        {"bad outline colour", "font f\nnumber 0\noutline 12345\n", 3, "RRGGBB"},
     };
     for (const auto& c : cases) {
         try {
@@ -240,14 +251,6 @@ TEST(Transforms, TurnFlipShiftAndRecolour) {
     });
     ASSERT_EQ(art.size(), 2u);
     const content::Rgba R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 128}, _{0, 0, 0, 0};
-    auto rows = [](const content::Image& img) {
-        std::vector<std::vector<content::Rgba>> out(static_cast<std::size_t>(img.height()));
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                out[static_cast<std::size_t>(y)].push_back(img.at(x, y));
-        return out;
-    };
-    using Rows = std::vector<std::vector<content::Rgba>>;
     const auto& t = art[0];
     EXPECT_EQ(t.originX, 1);
     EXPECT_EQ(t.speed, 0.25);
@@ -287,6 +290,28 @@ TEST(Font, GlyphsAndWidths) {
     EXPECT_EQ(font.glyphs.at(U'#').image.at(0, 0).a, 255);
     EXPECT_EQ(font.glyphs.at(U'#').image.at(1, 0).a, 0);
     EXPECT_EQ(font.textWidth(U"# \u00e9?"), 3 + 3 + 2);  // '?' has no glyph and adds nothing
+}
+
+// The outline rings the ink on all eight sides, one pixel out, without moving the ink or the pen.
+TEST(Font, OutlineRingsTheInk) {
+    const auto font = content::parseFont(
+        "font f\nnumber 0\nheight 3\noutline 102030\nglyph a\n...\n.#.\n...\nglyph "
+        "b\n#..\n...\n..#\n",
+        "f.font");
+    const content::Rgba W{255, 255, 255, 255}, O{0x10, 0x20, 0x30, 255}, _{0, 0, 0, 0};
+    const content::Glyph& a = font.glyphs.at(U'a');
+    EXPECT_EQ(
+        rows(a.image),
+        (Rows{
+            {_, _, _, _, _}, {_, O, O, O, _}, {_, O, W, O, _}, {_, O, O, O, _}, {_, _, _, _, _}}));
+    const content::Glyph& b = font.glyphs.at(U'b');
+    EXPECT_EQ(
+        rows(b.image),
+        (Rows{
+            {O, O, O, _, _}, {O, W, O, _, _}, {O, O, O, O, O}, {_, _, O, W, O}, {_, _, O, O, O}}));
+    EXPECT_EQ(a.xoffset, -1);
+    EXPECT_EQ(a.yoffset, -1);
+    EXPECT_EQ(a.advance, 3 + 1);
 }
 
 }  // namespace

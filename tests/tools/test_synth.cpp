@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/synth/music.h"
+#include "tools/synth/pcm.h"
 #include "tools/synth/sound_effect.h"
 #include "tools/synth/sound_library.h"
 #include "tools/synth/source.h"
@@ -103,6 +104,37 @@ part
   arp 0.02 0 7
 )";
 
+// Loudness as the broadcast measure reads it: a full-scale 1 kHz sine in one channel is -3.01
+// LUFS, so one at -20 dBFS is -23.01, alone or in one of two channels; the ear's curve lifts the
+// treble and cuts the deep bass; a blip shorter than the 400 ms window reads quieter by its share
+// of it.
+TEST(SynthLoudness, FollowsTheBroadcastMeasure) {
+    auto tone = [](double hz, double seconds, int channels, int channel) {
+        content::Pcm pcm;
+        pcm.channels = channels;
+        const auto frames = static_cast<std::size_t>(seconds * kSynthRate);
+        pcm.samples.assign(frames * static_cast<std::size_t>(channels), 0);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double x =
+                0.1 * std::sin(2 * 3.14159265358979 * hz * static_cast<double>(i) / kSynthRate);
+            pcm.samples[i * static_cast<std::size_t>(channels) +
+                        static_cast<std::size_t>(channel)] =
+                static_cast<std::int16_t>(std::lround(x * 32767));
+        }
+        return pcm;
+    };
+    const content::Loudness mono = content::measure(tone(1000, 2, 1, 0));
+    EXPECT_NEAR(mono.loudness, -23.01, 0.1);
+    EXPECT_NEAR(mono.loudest, -23.01, 0.1);
+    EXPECT_NEAR(mono.rmsDb, -23.01, 0.05);
+    const content::Loudness right = content::measure(tone(1000, 2, 2, 1));
+    EXPECT_NEAR(right.loudness, -23.01, 0.1);  // channels add up: as loud as in mono
+    EXPECT_NEAR(right.rmsDb, -26.02, 0.05);    // while the samples' mean halves
+    EXPECT_GT(content::measure(tone(4000, 2, 1, 0)).loudness, -23.01 + 3);
+    EXPECT_LT(content::measure(tone(30, 2, 1, 0)).loudness, -23.01 - 3);
+    EXPECT_NEAR(content::measure(tone(1000, 0.1, 1, 0)).loudest, -23.01 - 6.02, 0.15);
+}
+
 TEST(SynthSoundEffect, SameSourceSameSamples) {
     const content::SoundEffect fx = content::parseSoundEffect(kEffect, "test.sfx");
     ASSERT_EQ(fx.parts.size(), 2u);
@@ -159,6 +191,7 @@ TEST(SynthSources, ErrorsNameFileAndLine) {
         {Index, "0 sndA\n1 sndA\n", "index:2: 'sndA' is named on line 1"},
         {Index, "1.5 sndA\n", "index:1: a sound number is a whole number"},
         {Index, "1 snd-A\n", "index:1: 'snd-A' is no sound name"},
+        {Index, "1 sndA soft\n", "index:1: expected '<number> <name> [quiet]'"},
     };
     for (const Case& c : cases) {
         const std::string error = errorOf([&c, &head] {

@@ -55,15 +55,61 @@ TEST(GameSounds, IndexHoldsTheNumbersTheCodeUses) {
     }
 }
 
-TEST(GameSounds, EffectsAreShortAndPeakNearFullScale) {
+// Effects are short, never clip, and sound equally loud: their loudest moments lie within 3 dB
+// of each other, but for those the index marks quiet, which stay under the rest yet audible.
+TEST(GameSounds, EffectsAreShortAndEquallyLoud) {
+    const std::string file = kData + "/sounds/index";
+    std::map<std::string, bool> quiet;
+    for (const auto& e : content::parseSoundIndex(content::readSourceFile(file), file)) {
+        quiet[e.name] = e.quiet;
+    }
+    std::map<double, std::string> loud, soft;  // loudest 400 ms -> name
     for (const auto& s : rendered()) {
         if (s.index >= 35) continue;
-        const content::Loudness loud = content::measure(s.pcm);
+        const content::Loudness level = content::measure(s.pcm);
         EXPECT_EQ(s.pcm.channels, 1) << s.name;
-        EXPECT_NEAR(loud.peakDb, -1.0, 0.05) << s.name;
-        EXPECT_GT(loud.rmsDb, -30.0) << s.name;  // not a faint blip
+        EXPECT_LE(level.peakDb, -0.95) << s.name;
         EXPECT_GT(s.pcm.seconds(), 0.03) << s.name;
         EXPECT_LT(s.pcm.seconds(), 1.0) << s.name;
+        (quiet.at(s.name) ? soft : loud)[level.loudest] = s.name;
+    }
+    ASSERT_GT(loud.size(), 20u);
+    EXPECT_LE(loud.rbegin()->first - loud.begin()->first, 3.0)
+        << loud.begin()->second << " to " << loud.rbegin()->second;
+    ASSERT_FALSE(soft.empty());
+    EXPECT_LT(soft.rbegin()->first, loud.begin()->first) << soft.rbegin()->second;
+    EXPECT_GT(soft.begin()->first, loud.begin()->first - 9) << soft.begin()->second;
+}
+
+// The share of a sound's energy above 8 kHz, in dB: a 4-pole high-pass (two Butterworth
+// biquads) against the whole.
+double trebleShareDb(const content::Pcm& pcm) {
+    const double w = 2 * 3.14159265358979 * 8000 / 44100, alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha, c = std::cos(w);
+    const double b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+    double all = 0, high = 0;
+    for (int ch = 0; ch < pcm.channels; ++ch) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0, u1 = 0, u2 = 0, z1 = 0, z2 = 0;
+        for (std::size_t i = 0; i < pcm.frames(); ++i) {
+            const double x = pcm.samples[i * static_cast<std::size_t>(pcm.channels) +
+                                         static_cast<std::size_t>(ch)];
+            const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            const double z = b0 * y + b1 * u1 + b0 * u2 - a1 * z1 - a2 * z2;
+            u2 = u1, u1 = y, z2 = z1, z1 = z;
+            all += x * x;
+            high += z * z;
+        }
+    }
+    return 10 * std::log10(high / all);
+}
+
+// A world's intro leads into its loop at the same loudness.
+TEST(GameSounds, IntrosAreAsLoudAsTheirLoops) {
+    for (const char* piece : {"sndTrack1", "sndTrack3"}) {
+        const double intro = content::measure(sound(std::string(piece) + "_intro").pcm).loudness;
+        const double loop = content::measure(sound(std::string(piece) + "_loop").pcm).loudness;
+        EXPECT_NEAR(intro, loop, 2.0) << piece;
     }
 }
 
@@ -86,12 +132,13 @@ TEST(GameSounds, MusicIsCutForTheGamesRestartMargins) {
         if (std::string(c.name).ends_with("_intro")) {
             EXPECT_LT(musicSeconds, 10) << c.name;
         } else {
-            EXPECT_GE(musicSeconds, 30) << c.name;
-            EXPECT_LE(musicSeconds, 60) << c.name;
+            EXPECT_GE(musicSeconds, 90) << c.name;  // long before it repeats
+            EXPECT_LE(musicSeconds, 180) << c.name;
         }
         const content::Loudness loud = content::measure(pcm);
         EXPECT_LE(loud.peakDb, -2.9) << c.name;  // music leaves room for the effects
         EXPECT_GT(loud.rmsDb, -30.0) << c.name;
+        EXPECT_GT(trebleShareDb(pcm), -35) << c.name << " is dull";
         if (c.margin > 0) {
             EXPECT_LE(std::abs(pcm.samples.back()), 4) << c.name << " must end in silence";
         }

@@ -101,6 +101,7 @@ MAIN = {
 }
 
 HEIGHT = 10
+OUTLINE = "120c1c"   # near black with a touch of violet, as the darkest shades of the art
 
 
 def main_glyph_rows(ch):

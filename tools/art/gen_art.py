@@ -22,8 +22,9 @@ from registry import Registry  # noqa: E402
 
 
 def font_text():
-    out = ["# The game's one font: 10 pixels a line; '#' is ink, '.' is paper.",
-           "font fntMain", "number 0", f"height {fonts.HEIGHT}", "spacing 1"]
+    out = ["# The game's one font: 10 pixels a line; '#' is ink, '.' is paper. The outline rings",
+           "# the ink so that text reads over light and dark ground alike.",
+           "font fntMain", "number 0", f"height {fonts.HEIGHT}", "spacing 1", f"outline {fonts.OUTLINE}"]
     for code in range(32, 127):
         ch = chr(code)
         out.append("glyph " + ("space" if ch == ' ' else ch))

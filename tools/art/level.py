@@ -13,10 +13,24 @@ WHO = "level (default drawing or the object's Draw)"
 
 # --- player ------------------------------------------------------------------------------------
 
-def player_body(fill, light, dark, sign):
-    """The player facing right (angle 0): a block with a face and the magnet on its right."""
+def player_body(sign):
+    """The player facing right (angle 0): a rounded block with a dark rim, one big eye looking
+    where the magnet points and the magnet on its right. Its fill is lighter than anything
+    charged, and its round corners and face tell it from a crate at a glance."""
+    fill, light, dark, mark = (']', '[', 'r', 'q') if sign > 0 else ('b', 'c', 'n', 'n')
     c = canvas16()
-    bevel_block(c, 0, 0, 16, 16, fill, light, dark)
+    c.rect(1, 0, 14, 16, 'k')
+    c.rect(0, 1, 16, 14, 'k')
+    for x, y in ((1, 1), (14, 1), (1, 14), (14, 14)):
+        c.set(x, y, 'k')
+    c.rect(2, 1, 12, 14, fill)
+    c.rect(1, 2, 14, 12, fill)
+    c.hline(3, 12, 1, light)
+    c.vline(1, 3, 12, light)
+    c.set(2, 2, light)
+    c.hline(3, 12, 14, dark)
+    c.vline(14, 3, 12, dark)
+    c.set(13, 13, dark)
     # Magnet horseshoe on the right edge.
     c.rect(12, 3, 3, 10, '9')
     c.rect(12, 4, 2, 8, '7')
@@ -27,15 +41,19 @@ def player_body(fill, light, dark, sign):
     c.rect(14, 10, 1, 1, 'w')
     c.set(15, 4, 'l')
     c.set(15, 11, 'l')
-    # Eye looking where the magnet points.
-    c.rect(7, 4, 3, 4, 'w')
-    c.rect(9, 5, 1, 2, 'k')
-    c.set(7, 4, light)
-    # Polarity symbol.
+    c.set(15, 3, 'k')
+    c.set(15, 12, 'k')
+    # One big eye looking where the magnet points.
+    c.rect(6, 3, 4, 5, 'w')
+    c.hline(7, 8, 2, 'k')
+    c.vline(5, 4, 6, 'k')
+    c.rect(8, 4, 2, 3, 'k')
+    c.set(6, 3, 'l')
+    # Polarity symbol, dark on the light fill.
     if sign > 0:
-        plus(c, 5, 10, 'w', arm=2)
+        plus(c, 5, 10, mark, arm=2)
     else:
-        minus(c, 5, 10, 'w', arm=2)
+        minus(c, 5, 10, mark, arm=2)
     return c
 
 
@@ -56,8 +74,8 @@ def player_firing(base, strength):
 
 
 def add_player(reg):
-    pos = player_body('r', 'p', 'q', +1)
-    neg = player_body('b', 'c', 'n', -1)
+    pos = player_body(+1)
+    neg = player_body(-1)
     n_fire = 10
     # Frame 0 is the shot itself; frames 9 down to 1 follow it, so frame k glows k/10.
     fire_pos = [player_firing(pos, 1.0 if k == 0 else k / 10) for k in range(n_fire)]
@@ -422,13 +440,14 @@ def add_lasers(reg):
 # --- spike boxes -------------------------------------------------------------------------------
 
 def add_spikes(reg):
-    """A hazard cell: a small dark red core with glowing, scowling eyes; the spikes of each open
-    side are sharp silver teeth in the cell's edge band, so everything that looks sharp lies
+    """A hazard cell: a small, hot red core with glowing, scowling eyes; the spikes of each open
+    side are two big silver teeth filling the cell's edge band, lit from the top left and rimmed
+    dark, so that they read as sharp on any backdrop, and everything that looks sharp lies
     inside the cell that kills."""
     frames = []
     for f in range(4):
         c = canvas16()
-        bevel_block(c, 3, 3, 10, 10, 'q', 'r', 'o')
+        bevel_block(c, 4, 4, 8, 8, 'r', 'p', 'q')
         blink = f == 3
         for ex in (5, 9):
             if blink:
@@ -436,12 +455,14 @@ def add_spikes(reg):
             else:
                 c.rect(ex, 7, 2, 2, 'y')
                 c.set(ex + (f == 1), 7, 'w')
-        c.line(5, 5, 6, 6, 'o')
-        c.line(10, 5, 9, 6, 'o')
+        c.line(5, 6, 6, 6, 'o')
+        c.line(9, 6, 10, 6, 'o')
+        c.set(5, 5, 'o')
+        c.set(10, 5, 'o')
         frames.append(c)
     reg.sprite("sSpikebox", 16, 16, frames, what="spike box core (animates at 0.25)", who="spike box Draw")
     s = canvas16()
-    tooth = ["o...", "lo..", "wlwo", "lgo.", "go.."]   # one spike pointing right
+    tooth = ["wo..", "wwo.", "wwlo", "lgo.", "go.."]   # one spike pointing right
     for y0 in (3, 8):
         for dy, row in enumerate(tooth):
             for dx, ch in enumerate(row):

@@ -41,6 +41,8 @@ SHARED = [
     ('7', (128, 138, 160), 'metal'),
     ('8', (206, 214, 228), 'metal_light'),
     ('9', (32, 34, 46), 'metal_deep'),
+    (']', (255, 146, 128), 'player_positive'),  # lighter than the crates' red: reads on every backdrop
+    ('[', (255, 218, 204), 'player_positive_light'),
 ]
 
 # Per world: deep, dark, mid (the bright colour), light.

@@ -236,9 +236,14 @@ def add_backgrounds(reg):
 # --- tilesets -------------------------------------------------------------------------------
 
 def terrain_tile(w, mask):
-    """The wall texture with its open sides lit (N=1, E=2, S=4, W=8 are solid neighbours)."""
+    """The wall texture with its open sides lit (N=1, E=2, S=4, W=8 are solid neighbours); a cell
+    walled in on all four sides is the calmer interior."""
+    if mask == 15:
+        return interior_tile(w, 0)
     D, d, m, L = RAMP_CHARS[w]
     c = wall_frame(w, crown=not mask & 1)
+    if mask & 8:
+        c.vline(0, 0, 15, c.get(1, 8))
     if mask & 2:
         c.vline(15, 0, 15, c.get(14, 8))
     if mask & 4:
@@ -253,6 +258,138 @@ def terrain_tile(w, mask):
     if not mask & 4:
         c.hline(0, 15, 15, D)
         c.hline(0, 15, 14, D if w != 5 else 'j')
+    return c
+
+
+INTERIOR_VARIANTS = 3  # tiles 20-22, besides the plain interior (tile 15)
+
+
+def interior_tile(w, v):
+    """The inside of a wall mass: the world's texture, darker and seamless from cell to cell, so
+    that big masses read as one calm body behind their lit edges. Variant 0 is the plain one;
+    1-3 add a detail each, and the packer scatters them by cell position."""
+    D, d, m, L = RAMP_CHARS[w]
+    name = WORLD_NAMES[w]
+    c = Canvas(16, 16, d)
+    if name == "purple":        # the bricks run on, mortar only
+        for y in (7, 15):
+            c.hline(0, 15, y, D)
+        for x, y0 in ((7, 0), (3, 8), (11, 8)):
+            c.vline(x, y0, y0 + 6, D)
+        if v == 1:              # a cracked brick
+            c.line(9, 1, 12, 4, D)
+            c.line(12, 4, 11, 6, D)
+        elif v == 2:            # a newer brick, still sharp-edged
+            c.hline(4, 10, 8, m)
+            c.vline(4, 8, 14, m)
+            c.set(4, 8, L)
+        elif v == 3:            # a small crystal grown in a joint
+            c.vline(7, 2, 5, m)
+            c.set(6, 4, m)
+            c.set(8, 3, m)
+            c.set(7, 2, L)
+    elif name == "green":       # packed earth with specks
+        c.rect(0, 0, 16, 16, D)
+        for x, y in ((2, 3), (9, 6), (5, 11), (13, 13), (12, 1)):
+            c.set(x, y, d)
+        if v == 1:              # a buried stone
+            c.ellipse(8, 9, 3, 2, d)
+            c.hline(7, 9, 7, m)
+        elif v == 2:            # roots
+            c.line(3, 0, 6, 6, d)
+            c.line(6, 6, 5, 10, d)
+            c.line(6, 6, 10, 8, d)
+        elif v == 3:            # pebbles
+            c.set(4, 6, m)
+            c.set(11, 10, m)
+            c.set(10, 10, d)
+    elif name == "blue":        # deep ice
+        c.set(4, 5, m)
+        c.set(12, 12, m)
+        if v == 1:              # a shine
+            c.line(4, 12, 11, 5, m)
+            c.line(6, 12, 12, 6, D)
+        elif v == 2:            # trapped bubbles
+            c.ring(10, 6, 1.5, m)
+            c.set(5, 11, L)
+            c.set(7, 9, m)
+        elif v == 3:            # a crack
+            c.line(2, 3, 7, 7, D)
+            c.line(7, 7, 13, 6, D)
+            c.line(7, 7, 8, 12, D)
+    elif name == "orange":      # sandstone strata
+        for y in (5, 13):
+            c.hline(0, 15, y, D)
+        for x, y in ((3, 2), (11, 9), (7, 15)):
+            c.set(x, y, m)
+        if v == 1:              # a fossil shell
+            c.ring(8, 10, 2.5, D)
+            c.set(8, 10, m)
+        elif v == 2:            # a ripple in the layers
+            c.hline(2, 6, 9, m)
+            c.hline(6, 10, 8, m)
+            c.hline(10, 13, 9, m)
+        elif v == 3:            # a flint
+            c.hline(10, 12, 2, L)
+            c.hline(9, 11, 3, m)
+    elif name == "pink":        # quilting: stitched diamonds, buttons where they cross
+        for i in range(0, 16, 2):
+            c.set(i, i, D)
+            c.set(15 - i, i, D)
+        c.set(0, 0, m)
+        if v == 1:              # a heart
+            for x, y in ((7, 5), (9, 5), (6, 6), (7, 6), (8, 6), (9, 6), (10, 6), (7, 7), (8, 7),
+                         (9, 7), (8, 8)):
+                c.set(x - 1, y + 2, m)
+        elif v == 2:            # a bigger button
+            c.rect(7, 7, 2, 2, m)
+            c.set(7, 7, L)
+        elif v == 3:            # a loose stitch
+            c.line(3, 9, 5, 12, D)
+    elif name == "red":         # basalt with dim seams
+        c.rect(0, 0, 16, 16, D)
+        c.line(0, 6, 5, 8, d)
+        c.line(5, 8, 15, 5, d)
+        c.line(5, 8, 8, 15, d)
+        if v == 1:              # a glowing seam
+            c.line(9, 0, 11, 6, 'j')
+            c.set(11, 6, 'y')
+        elif v == 2:            # embers
+            c.set(3, 12, 'j')
+            c.set(12, 11, 'j')
+            c.set(13, 12, m)
+        elif v == 3:            # a gas hole
+            c.disc(11, 11, 1.5, 'k')
+            c.set(12, 12, d)
+    elif name == "emerald":     # old stones, offset row by row
+        c.rect(0, 0, 16, 16, D)
+        c.rect(1, 1, 14, 6, d)
+        c.rect(0, 9, 7, 6, d)
+        c.rect(9, 9, 7, 6, d)
+        if v == 1:              # moss
+            c.hline(2, 9, 1, m)
+            c.hline(3, 6, 2, m)
+        elif v == 2:            # a vine across
+            for x in range(16):
+                c.set(x, 8 + round(math.sin(x / 2.5)), m)
+            c.set(10, 6, L)
+        elif v == 3:            # a split stone
+            c.line(11, 9, 13, 14, D)
+    else:                       # night: dark steel plates, bolted
+        c.rect(0, 0, 16, 16, D)
+        c.hline(0, 15, 15, d)
+        c.vline(15, 0, 15, d)
+        for x, y in ((2, 2), (13, 2), (2, 13), (13, 13)):
+            c.set(x, y, d)
+        if v == 1:              # vent slots
+            for y in (5, 8, 11):
+                c.hline(5, 10, y, d)
+        elif v == 2:            # a lit window
+            c.rect(6, 6, 4, 4, d)
+            c.rect(7, 7, 2, 2, 'y')
+        elif v == 3:            # a patch plate
+            c.box(4, 4, 8, 8, d)
+            c.set(5, 5, m)
     return c
 
 
@@ -281,15 +418,20 @@ def decor_tiles(w):
     return [back, arch, tuft, hang]
 
 
+def tiles_of(w):
+    return ([terrain_tile(w, mask) for mask in range(16)] + decor_tiles(w) +
+            [interior_tile(w, v) for v in range(1, INTERIOR_VARIANTS + 1)])
+
+
 TILESET_OF_WORLD = {0: 1, 1: 0, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6, 7: 7}
 
 
 def add_tilesets(reg):
     for w in range(8):
-        tiles = [terrain_tile(w, mask) for mask in range(16)] + decor_tiles(w)
-        reg.tileset(f"ts{WORLD_NAMES[w].capitalize()}", tiles, TILESET_OF_WORLD[w],
+        reg.tileset(f"ts{WORLD_NAMES[w].capitalize()}", tiles_of(w), TILESET_OF_WORLD[w],
                     what=f"{WORLD_NAMES[w]} world tiles: 0-15 terrain by solid neighbours (N1 E2 S4 W8), "
-                         "16 back wall, 17 back arch, 18 tuft on top, 19 hanging growth",
+                         "16 back wall, 17 back arch, 18 tuft on top, 19 hanging growth, "
+                         "20-22 interior variants",
                     who="tile layer Tiles_1")
 
 

@@ -22,6 +22,7 @@
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
+#include "tools/content/game_source.h"
 #include "tools/content/palette.h"
 #include "tools/content/source_error.h"
 
@@ -29,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::Art;
+using content::drawText;
 using content::Image;
 using content::Rgba;
-using content::drawText;
 
 struct Assets {
     std::vector<Art> art;
@@ -230,7 +231,7 @@ Image mockLevel(const Assets& assets, int world) {
             if (c == '#') {
                 const int mask = isWall(x, y - 1) | isWall(x + 1, y) << 1 | isWall(x, y + 1) << 2 |
                                  isWall(x - 1, y) << 3;
-                draw(img, ts, mask, x * 16, y * 16 - 4);
+                draw(img, ts, content::terrainTile(mask, x, y), x * 16, y * 16 - 4);
                 if (!isWall(x, y - 1) && (x * 7 + y) % 3 == 0)
                     draw(img, ts, 18, x * 16, (y - 1) * 16 - 4);
             } else if (c == '=') {
@@ -366,7 +367,6 @@ Image mockLevel(const Assets& assets, int world) {
                                          "the orange world",  "the pink world",  "the red world",
                                          "the emerald world", "the night world"};
     const std::string banner = std::string(kNames[world]) + " - 1";
-    drawText(img, assets.font, 9, 163, banner, Rgba{0, 0, 0, 255});
     drawText(img, assets.font, 8, 162, banner, kWhite);
     return img;
 }

@@ -1,5 +1,6 @@
 // Renders every sound and music source to WAV files for listening and measuring, and prints
-// each sound's number, name, length and loudness.
+// each sound's number, name, length and levels: peak, RMS, perceived loudness over the whole
+// sound and over its loudest 400 ms (LUFS).
 //
 //   render_audio [--data DIR] OUT_DIR
 #include <chrono>
@@ -49,8 +50,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     std::size_t bytes = 0;
-    std::printf("%5s  %-18s %3s %9s %10s %9s\n", "index", "name", "ch", "seconds", "peak dBFS",
-                "RMS dBFS");
+    std::printf("%5s  %-18s %3s %9s %10s %9s %7s %8s\n", "index", "name", "ch", "seconds",
+                "peak dBFS", "RMS dBFS", "LUFS", "loudest");
     for (const content::RenderedSound& s : sounds) {
         const std::string path = (outDir / (s.name + ".wav")).string();
         if (!content::writeWav(path, s.pcm)) {
@@ -58,8 +59,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         const content::Loudness loud = content::measure(s.pcm);
-        std::printf("%5d  %-18s %3d %9.3f %10.2f %9.2f\n", s.index, s.name.c_str(), s.pcm.channels,
-                    s.pcm.seconds(), loud.peakDb, loud.rmsDb);
+        std::printf("%5d  %-18s %3d %9.3f %10.2f %9.2f %7.2f %8.2f\n", s.index, s.name.c_str(),
+                    s.pcm.channels, s.pcm.seconds(), loud.peakDb, loud.rmsDb, loud.loudness,
+                    loud.loudest);
         bytes += s.pcm.samples.size() * sizeof(std::int16_t);
     }
     std::printf("%zu sounds, %.2f MB of PCM, rendered in %.2f s\n", sounds.size(),

@@ -1,5 +1,6 @@
 #include "tools/content/font.h"
 
+#include "tools/content/palette.h"
 #include "tools/content/source_error.h"
 #include "tools/content/text_lines.h"
 
@@ -25,6 +26,27 @@ char32_t glyphCode(const TextLines& in, const std::string& token) {
     in.fail("glyph must name one ASCII character, 'space' or U+XXXX, found '" + token + "'");
 }
 
+// Grows the image by a pixel on every side and paints the outline on every blank pixel that
+// touches ink, diagonals included, so that no ink pixel borders on whatever lies behind.
+void ringWithOutline(Glyph& g, Rgba outline) {
+    const Image& ink = g.image;
+    Image out(ink.width() + 2, ink.height() + 2);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            if (ink.contains(x - 1, y - 1) && ink.at(x - 1, y - 1).a) {
+                out.set(x, y, ink.at(x - 1, y - 1));
+                continue;
+            }
+            for (int dy = -2; dy <= 0; ++dy)
+                for (int dx = -2; dx <= 0; ++dx)
+                    if (ink.contains(x + dx, y + dy) && ink.at(x + dx, y + dy).a)
+                        out.set(x, y, outline);
+        }
+    }
+    g.image = std::move(out);
+    g.xoffset = g.yoffset = -1;
+}
+
 Glyph parseGlyph(TextLines& in, const Font& font) {
     Glyph g;
     int width = -1;
@@ -44,20 +66,31 @@ Glyph parseGlyph(TextLines& in, const Font& font) {
                 g.image.set(x, row, Rgba{255, 255, 255, 255});
     }
     g.advance = width + font.spacing;
+    if (font.outline) ringWithOutline(g, *font.outline);
     return g;
 }
 
 }  // namespace
 
 void drawText(Image& dst, const Font& font, int x, int y, const std::string& text, Rgba colour) {
+    auto tint = [](std::uint8_t v, std::uint8_t by) {
+        return static_cast<std::uint8_t>(v * by / 255);
+    };
     for (char ch : text) {
         const auto it = font.glyphs.find(static_cast<char32_t>(static_cast<unsigned char>(ch)));
         if (it == font.glyphs.end()) continue;
-        const Image& g = it->second.image;
-        for (int gy = 0; gy < g.height(); ++gy)
-            for (int gx = 0; gx < g.width(); ++gx)
-                if (g.at(gx, gy).a && dst.contains(x + gx, y + gy)) dst.set(x + gx, y + gy, colour);
-        x += it->second.advance;
+        const Glyph& g = it->second;
+        Image tinted(g.image.width(), g.image.height());
+        for (int gy = 0; gy < g.image.height(); ++gy) {
+            for (int gx = 0; gx < g.image.width(); ++gx) {
+                const Rgba p = g.image.at(gx, gy);
+                tinted.set(gx, gy,
+                           {tint(p.r, colour.r), tint(p.g, colour.g), tint(p.b, colour.b),
+                            tint(p.a, colour.a)});
+            }
+        }
+        dst.blit(tinted, x + g.xoffset, y + g.yoffset);
+        x += g.advance;
     }
 }
 
@@ -96,6 +129,8 @@ Font parseFont(std::string_view text, const std::string& file) {
             if (font.height <= 0 || font.height > 256) in.fail("height must be 1 to 256");
         } else if (t[0] == "spacing") {
             font.spacing = in.toInt(t[1]);
+        } else if (t[0] == "outline") {
+            font.outline = parseHex(in, t[1]);
         } else {
             in.fail("unknown header line '" + t[0] + "'");
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -95,8 +96,8 @@ int codeIndex(const std::vector<std::string>& codeNames, std::string_view name) 
 }
 
 // Fills a tile layer from the grid: every cell holding `c` gets the terrain tile of its solid
-// neighbours (above 1, right 2, below 4, left 8; the room's edge counts as solid), stored as
-// tile number + 1 since cell value 0 is no tile.
+// neighbours (the room's edge counts as solid), stored as tile number + 1 since cell value 0 is
+// no tile.
 void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, char c) {
     map.rows = static_cast<int>(grid.size());
     map.columns = 0;
@@ -112,12 +113,37 @@ void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, cha
             if (!solid(x, y) || x >= static_cast<int>(grid[static_cast<std::size_t>(y)].size())) continue;
             const int mask = (solid(x, y - 1) ? 1 : 0) | (solid(x + 1, y) ? 2 : 0) |
                              (solid(x, y + 1) ? 4 : 0) | (solid(x - 1, y) ? 8 : 0);
-            map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + mask;
+            map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + terrainTile(mask, x, y);
         }
     }
 }
 
 }  // namespace
+
+namespace {
+
+// An interior variant by position alone: 0 plain (five cells in eight), 1-3 a detail.
+int interiorPick(int x, int y) {
+    std::uint32_t h =
+        (static_cast<std::uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<std::uint32_t>(y) & 0xFFFFu);
+    h ^= h >> 16;  // the 32-bit finaliser of MurmurHash3
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    const int pick = static_cast<int>(h >> 29);
+    return pick < 5 ? 0 : pick - 4;
+}
+
+}  // namespace
+
+int terrainTile(int mask, int x, int y) {
+    if (mask != 15) return mask;
+    // A detail never repeats its left or upper neighbour's, so no two alike sit side by side.
+    const int v = interiorPick(x, y);
+    if (v == 0 || v == interiorPick(x - 1, y) || v == interiorPick(x, y - 1)) return 15;
+    return 19 + v;
+}
 
 ObjectTable parseObjects(std::string_view text, std::string_view file, const AssetNames& names) {
     ObjectTable table;

@@ -40,4 +40,10 @@ struct RoomSource {
 RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNames& names,
                      const std::vector<std::string>& codeNames);
 
+// The tileset tile of a wall cell at column x, row y, from its solid neighbours (above 1, right
+// 2, below 4, left 8). A cell walled in on all four sides takes the plain interior tile 15 or one
+// of the interior variants 20-22, scattered by its position (the same cell always gets the same;
+// two alike never touch).
+int terrainTile(int mask, int x, int y);
+
 }  // namespace content

@@ -99,14 +99,17 @@ runner::FontAsset toFont(const Font& font) {
     runner::FontAsset f;
     f.name = font.name;
     f.lineHeight = font.height;
-    int width = 0;
-    for (const auto& [code, glyph] : font.glyphs) width += glyph.image.width();
-    Image atlas(std::max(width, 1), std::max(font.height, 1));
+    int width = 0, height = 1;
+    for (const auto& [code, glyph] : font.glyphs) {
+        width += glyph.image.width();
+        height = std::max(height, glyph.image.height());
+    }
+    Image atlas(std::max(width, 1), height);
     int x = 0;
     for (const auto& [code, glyph] : font.glyphs) {
         atlas.blit(glyph.image, x, 0);
         f.glyphs.push_back({static_cast<std::uint32_t>(code), x, 0, glyph.image.width(),
-                            glyph.image.height(), 0, 0, glyph.advance});
+                            glyph.image.height(), glyph.xoffset, glyph.yoffset, glyph.advance});
         x += glyph.image.width();
     }
     f.atlas = toPicture(atlas, "font " + font.name);

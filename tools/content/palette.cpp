@@ -34,6 +34,8 @@ int hexDigit(char c) {
     return -1;
 }
 
+}  // namespace
+
 Rgba parseHex(const TextLines& in, const std::string& hex) {
     if (hex.size() != 6 && hex.size() != 8)
         in.fail("colour must be RRGGBB or RRGGBBAA, found '" + hex + "'");
@@ -45,8 +47,6 @@ Rgba parseHex(const TextLines& in, const std::string& hex) {
     }
     return {v[0], v[1], v[2], v[3]};
 }
-
-}  // namespace
 
 Palette parsePalette(std::string_view text, const std::string& file) {
     Palette palette;

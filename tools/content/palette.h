@@ -11,6 +11,8 @@
 
 namespace content {
 
+class TextLines;
+
 class Palette {
   public:
     // '.' is always the transparent pixel.
@@ -28,6 +30,9 @@ class Palette {
     std::array<std::optional<Rgba>, 128> colours_;
     std::array<std::string, 128> names_;
 };
+
+// "RRGGBB" or "RRGGBBAA"; anything else fails on the reader's current line.
+Rgba parseHex(const TextLines& in, const std::string& hex);
 
 // Lines "<char> <RRGGBB or RRGGBBAA> <name>"; `#` starts a comment line.
 Palette parsePalette(std::string_view text, const std::string& file);

@@ -19,6 +19,11 @@ struct Pcm {
 struct Loudness {
     double peakDb = 0;  // dBFS of the largest sample
     double rmsDb = 0;   // dBFS of the root mean square over the whole sound
+    // Perceived loudness in LUFS: the channels K-weighted (the ear's curve of the usual
+    // broadcast loudness measure), their mean squares summed, -0.691 + 10 log10 of that.
+    double loudness = 0;  // over the whole sound
+    double loudest = 0;   // of the loudest 400 ms (stepped by 100 ms; a shorter sound counts
+                          // as 400 ms, so a short blip measures quieter, as the ear hears it)
 };
 Loudness measure(const Pcm& pcm);
 

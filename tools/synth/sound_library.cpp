@@ -122,10 +122,11 @@ std::vector<SoundEntry> parseSoundIndex(std::string_view text, const std::string
     std::map<int, int> numbers;
     std::map<std::string, int> names;
     for (const SourceLine& line : splitSource(text)) {
-        if (line.words.size() != 2) ctx.fail(line, "expected '<number> <name>'");
+        const bool quiet = line.words.size() == 3 && line.words[2] == "quiet";
+        if (line.words.size() != 2 && !quiet) ctx.fail(line, "expected '<number> <name> [quiet]'");
         const double number = ctx.number(line, 0, 0, 99999);
         if (number != static_cast<int>(number)) ctx.fail(line, "a sound number is a whole number");
-        SoundEntry entry{static_cast<int>(number), line.words[1], line.number};
+        SoundEntry entry{static_cast<int>(number), line.words[1], line.number, quiet};
         if (!validName(entry.name)) ctx.fail(line, "'" + entry.name + "' is no sound name");
         if (const auto it = numbers.find(entry.index); it != numbers.end()) {
             ctx.fail(line,

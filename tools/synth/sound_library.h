@@ -15,9 +15,10 @@ struct SoundEntry {
     int index = 0;
     std::string name;
     int line = 0;
+    bool quiet = false;  // meant to sit under the other effects (the index says why)
 };
 
-// Reads the index: one "<number> <name>" per line. Throws SourceError.
+// Reads the index: one "<number> <name> [quiet]" per line. Throws SourceError.
 std::vector<SoundEntry> parseSoundIndex(std::string_view text, const std::string& file);
 
 struct RenderedSound {
