@@ -4,6 +4,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/timing.h"
 
 namespace game {
 
@@ -142,7 +143,7 @@ GML_EVENT(gml_Object_oControl_Other_4) {
     self->var(var::player_die) = 0;
     self->var(var::goal_reach) = 0;
     self->var(var::player_die_alpha) = -2;
-    self->var(var::save_alarm) = 30;
+    self->var(var::save_alarm) = timing::kSaveAlarm;
     self->var(var::restart_button_img) = 0;
     controlFitView(self);
     controlCheckAchievements(self);

@@ -28,6 +28,17 @@ double readKey(const char* section, const std::string& key, double fallback) {
     return value;
 }
 
+// A stored number brought into the range the game gives it. Values the game counts with, indexes
+// with or tests for equality are also made whole: a world of 0.5 would match no world at all.
+double readInRange(const char* section, const std::string& key, double fallback, double low,
+                   double high) {
+    return clamp(readKey(section, key, fallback), low, high);
+}
+double readWhole(const char* section, const std::string& key, double fallback, double low,
+                 double high) {
+    return clamp(floor(readKey(section, key, fallback)), low, high);
+}
+
 std::string family(const char* name, double i) {
     return name + string(i);
 }
@@ -61,20 +72,23 @@ void applyScreenSetting(CInstance* self) {
     const double setting = G(var::screen_setting).num();
     if (runner::numbersLess(setting, 4)) {
         window_set_fullscreen(false);
-        self->var(var::screenx_by) = setting + 1;
-        const double scale = self->get(var::screenx_by).num();
-        const double camera = view_camera(0);
-        camera_set_view_size(camera, 320, 180);
-        set_view_wport(0, camera_get_view_width(camera) * scale);
-        set_view_hport(0, camera_get_view_height(camera) * scale);
-        surface_resize(application_surface, 320, 180);
-        window_set_size(camera_get_view_width(camera) * scale,
-                        camera_get_view_height(camera) * scale);
+        setWindowScale(self);
     }
     if (runner::numbersEqual(setting, 4)) window_set_fullscreen(true);
 }
 
 }  // namespace
+
+void setWindowScale(CInstance* self) {
+    self->var(var::screenx_by) = G(var::screen_setting) + 1;
+    const double scale = self->get(var::screenx_by).num();
+    const double camera = view_camera(0);
+    camera_set_view_size(camera, 320, 180);
+    set_view_wport(0, camera_get_view_width(camera) * scale);
+    set_view_hport(0, camera_get_view_height(camera) * scale);
+    surface_resize(application_surface, 320, 180);
+    window_set_size(camera_get_view_width(camera) * scale, camera_get_view_height(camera) * scale);
+}
 
 std::string saveFilePath() {
     return working_directory() + "tarvolin_savedata";
@@ -124,25 +138,24 @@ GML_SCRIPT(gml_Script_scrSave) {
 
 GML_SCRIPT(gml_Script_scrLoad) {
     ini_open(saveFilePath());
+    // Every value as the game could have saved it: a file edited or damaged by hand must not
+    // stop the game, send it to a room that does not exist or drive the mixer past full scale.
     if (G(var::on_mobile) == 1)
-        G(var::google_login_status) = readKey(kOptions, "google_login_status", 1);
-    G(var::music_volume) = readKey(kOptions, "music_volume", 5);
-    G(var::sfx_volume) = readKey(kOptions, "sfx_volume", 5);
-    G(var::sshake_volume) = readKey(kOptions, "sshake_volume", 1);
-    G(var::screen_setting) = readKey(kOptions, "screen_setting", 4);
-    G(var::fullscreen) = readKey(kOptions, "fullscreen", 1);
-    G(var::level_unlock_setting) = readKey(kOptions, "level_unlock_setting", 0);
+        G(var::google_login_status) = readWhole(kOptions, "google_login_status", 1, 0, 1);
+    G(var::music_volume) = readInRange(kOptions, "music_volume", 5, 0, 10);
+    G(var::sfx_volume) = readInRange(kOptions, "sfx_volume", 5, 0, 10);
+    G(var::sshake_volume) = readWhole(kOptions, "sshake_volume", 1, 0, 1);
+    G(var::screen_setting) = readWhole(kOptions, "screen_setting", 4, 0, 4);
+    G(var::fullscreen) = readWhole(kOptions, "fullscreen", 1, 0, 1);
+    G(var::level_unlock_setting) = readWhole(kOptions, "level_unlock_setting", 0, 0, 1);
     applyScreenSetting(self);
 
-    G(var::in_level_load) = readKey(kProgress, "in_level", 1);
-    // A world or level index out of range would send the boot room to a room that does not
-    // exist (or back into itself): bring them into range.
-    set(oControl, var::current_world, clamp(readKey(kProgress, "current_world", 0), 0, 7));
-    set(oControl, var::current_level, clamp(readKey(kProgress, "current_level", 0), 0, 20));
-    G(var::worlds_unlocked) = clamp(readKey(kProgress, "world_unlock", 1), 1, 8);
+    G(var::in_level_load) = readWhole(kProgress, "in_level", 1, 0, 1);
+    set(oControl, var::current_world, readWhole(kProgress, "current_world", 0, 0, 7));
+    set(oControl, var::current_level, readWhole(kProgress, "current_level", 0, 0, 20));
+    G(var::worlds_unlocked) = readWhole(kProgress, "world_unlock", 1, 1, 8);
     countOn(self, var::i, 10, [](double i) {
-        G(var::levels_complete)
-            .set(i, clamp(readKey(kProgress, family("level_unlock", i), 0), 1, 21));
+        G(var::levels_complete).set(i, readWhole(kProgress, family("level_unlock", i), 0, 1, 21));
     });
     countOn(self, var::i, 10, [self](double i) {
         countOn(self, var::j, 30, [&](double j) {

@@ -7,6 +7,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/timing.h"
 
 namespace game {
 
@@ -15,9 +16,9 @@ namespace {
 constexpr double kTransitionDepth = -20000000000000;
 constexpr double kMenuRoom = 2;
 constexpr double kKeyR = 82;
-constexpr double kStep = 0.035;      // of the covering and the uncovering, per frame
-constexpr double kHoldFrames = 15;   // fully covered
-constexpr double kChangeAtHold = 5;  // the room changes when this much of the hold is left
+constexpr double kStep = timing::kWipeStep;
+constexpr double kHoldFrames = timing::kWipeHoldFrames;
+constexpr double kChangeAtHold = timing::kWipeChangeAtHold;
 constexpr int kBands = 10;           // from each side
 constexpr double kBandHeight = 32;
 constexpr double kOverhang = 32;  // bands start and end this far outside the view
@@ -53,7 +54,9 @@ struct ViewRect {
     double x, y, w;
 };
 ViewRect view(CInstance* self) {
-    auto get = [self](double what) { return call(gml_Script___view_get, self, self, {what, 0}).num(); };
+    auto get = [self](double what) {
+        return call(gml_Script___view_get, self, self, {what, 0}).num();
+    };
     return {get(0), get(1), get(2)};
 }
 
@@ -112,13 +115,14 @@ void controlRestartByKey(CInstance* control) {
     }
 }
 
-// After a death with a gamepad, any of its buttons restarts.
+// After a death with a gamepad, any of its buttons restarts; not once the goal is reached (a
+// crushed block sets player_die too, and the finished level would be lost).
 void controlRestartByGamepad(CInstance* control) {
     call(gml_Script_scrGamepad_anykey, control, control);
     const RValue& method = control->get(var::input_method);
     if (method.isString() && method.text() == "gamepad" && room() != kMenuRoom &&
         control->get(var::player_die) == 1 && isOne(control->raw(var::gamepad_anykey_press)) &&
-        !instance_exists(oTransition)) {
+        !instance_exists(oTransition) && control->get(var::goal_reach) == 0) {
         restart(control);
     }
 }

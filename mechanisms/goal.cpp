@@ -3,6 +3,7 @@
 // the next level (or the world-complete room after a world's last), recording the progress.
 // The first levels of the first world show a hint above it.
 #include "core/prelude.h"
+#include "core/timing.h"
 #include "mechanisms/burst.h"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 namespace {
 
 constexpr double kGoalDepth = -160;
-constexpr double kCountdown = 50;     // steps; the next level starts when it reads 1
+constexpr double kCountdown = timing::kGoalCountdown;  // the next level starts when it reads 1
 constexpr double kFinishedLook = 11;  // the sprite's frame once the level is finished
 constexpr double kGlowMax = 0.75, kGlowStep = 0.025, kGlowFrom = 30;
 constexpr double kGlowReach = 100;  // pixels the glow's bands stretch out

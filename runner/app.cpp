@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "runner/cli.h"
 #include "runner/fatal.h"
+#include "runner/files/atomic_write.h"
 #include "runner/game_session.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
@@ -29,14 +31,22 @@ std::string defaultDataPath() {
     return dir + "game.ios";
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 void report(const std::string& message) {
     std::fprintf(stderr, "tarvolin: %s\n", message.c_str());
+}
+
+// A file is written whole or not at all (the write says why on stderr); a device or a pipe
+// (/dev/stdout) takes the text as it comes.
+bool writeDump(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::character && type != std::filesystem::file_type::fifo) {
+        return writeFileAtomically(path, text) != WriteResult::Failed;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) report("cannot write " + path);
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -51,6 +61,13 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     if (options.help) {
         std::fputs(usageText(), stdout);
         return 0;
+    }
+    // Every file named is checked before the window opens.
+    InputScript script;
+    if (!checkOutputPaths(options, error) ||
+        (!options.inputPath.empty() && !script.load(options.inputPath, error))) {
+        report(error);
+        return kUsageExitCode;
     }
 
     std::unique_ptr<GameSession> session;
@@ -69,11 +86,6 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     Runtime* rt = &session->runtime();
     Graphics* gfx = &session->gfx();
 
-    InputScript script;
-    if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
-        report(error);
-        return kUsageExitCode;
-    }
     int startRoom = -1;
     if (!options.startRoom.empty()) {
         startRoom = rt->roomByName(options.startRoom);
@@ -85,6 +97,10 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
 
     int exitCode = 0;
     try {
+        // Input devices open before the game starts, so that its first frames see a pad that
+        // is already plugged in. Headless runs read no device.
+        std::unique_ptr<SdlInput> input;
+        if (!options.headless) input = std::make_unique<SdlInput>(*gfx, *rt);
         rt->start();
         if (startRoom >= 0 && game.enterRoom) {
             game.enterRoom(*rt, startRoom);
@@ -114,13 +130,12 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                 gfx->setRasterise(wantPixels(done + 1));
             });
         } else {
-            SdlInput input(*gfx, *rt);
             const std::uint64_t ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
             std::uint64_t next = SDL_GetPerformanceCounter();
             std::uint64_t done = 0;
-            while (!rt->ended() && !input.quitRequested() &&
+            while (!rt->ended() && !input->quitRequested() &&
                    (!options.frames || done < *options.frames)) {
-                input.poll();
+                input->poll();
                 script.apply(done, rt->input());
                 rt->frame();
                 ++done;
@@ -147,8 +162,7 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         return kFatalExitCode;
     }
 
-    if (!options.dumpStatePath.empty() && !writeText(options.dumpStatePath, dumpState(*rt))) {
-        report("cannot write " + options.dumpStatePath);
+    if (!options.dumpStatePath.empty() && !writeDump(options.dumpStatePath, dumpState(*rt))) {
         return kUsageExitCode;
     }
     return exitCode;

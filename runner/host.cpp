@@ -68,6 +68,7 @@ void Host::openSaveArea(const std::filesystem::path& saveFolder,
     steam_.reset();
     ini_.reset();
     saveArea_ = std::make_unique<SaveArea>(saveFolder, resourceFolder);
+    saveArea_->claim();
     ini_ = std::make_unique<IniFiles>(*saveArea_);
     steam_ = std::make_unique<SteamStandIn>(*saveArea_);
 }

@@ -56,6 +56,7 @@ class Host {
     void setRuntime(Runtime* rt) { runtime_ = rt; }
     void setGraphics(Graphics* gfx) { gfx_ = gfx; }
     // The save area (and with it the ini layer and the desktop store's record), owned here.
+    // The run claims the save folder: a second copy of the game on it saves nothing.
     void openSaveArea(const std::filesystem::path& saveFolder,
                       const std::filesystem::path& resourceFolder);
     void setHeadless(bool headless);  // url_open only records in headless runs

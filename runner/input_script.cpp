@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "runner/files/read_file.h"
 
 namespace runner {
 
@@ -194,14 +194,13 @@ bool InputScript::parse(std::string_view text, std::string_view sourceName, std:
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script " + path;
+    std::string text;
+    const FileRead read = readRegularFile(path, kMaxInputScriptBytes, text);
+    if (!read.ok()) {
+        error = "cannot read input script " + path + ": " + read.why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(text, path, error);
 }
 
 void InputScript::apply(std::uint64_t frame, InputState& input) {

@@ -33,10 +33,13 @@ struct InputChange {
     double x = 0, y = 0;  // mouse position, or the axis value in x
 };
 
+inline constexpr std::uint64_t kMaxInputScriptBytes = 16 * 1024 * 1024;
+
 class InputScript {
   public:
     // Parses a script; on failure returns false and sets `error` to one line naming the line.
     bool parse(std::string_view text, std::string_view sourceName, std::string& error);
+    // Reads a script file: a regular file of at most kMaxInputScriptBytes.
     bool load(const std::string& path, std::string& error);
 
     // Applies every change due at this frame (call before the frame runs).

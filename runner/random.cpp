@@ -9,24 +9,30 @@ namespace runner {
 
 namespace {
 
-std::uint64_t splitmix64(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 std::uint64_t rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
 }  // namespace
 
-void Random::setSeed(std::uint64_t seed) {
-    for (auto& s : state_) s = splitmix64(seed);
+std::uint64_t splitMix64(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-// xoshiro256**: small, fast and identical on every machine.
+void Random::setSeed(std::uint64_t seed) {
+    for (auto& s : state_) s = splitMix64(seed);
+}
+
+Random Random::withState(const std::uint64_t (&state)[4]) {
+    Random r;
+    for (int i = 0; i < 4; ++i) r.state_[i] = state[i];
+    return r;
+}
+
+// Small, fast and identical on every machine.
 std::uint64_t Random::next() {
     const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
     const std::uint64_t t = state_[1] << 17;

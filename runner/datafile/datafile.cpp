@@ -1,14 +1,14 @@
 #include "runner/datafile/datafile.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <cmath>
 #include <map>
+
+#include "runner/files/atomic_write.h"
+#include "runner/files/read_file.h"
 
 namespace runner {
 
@@ -436,7 +436,7 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
     const std::uint32_t chunkCount = header.u32();
     const std::uint64_t fileSize = header.u64();
     const std::uint32_t tocCrc = header.u32();
-    header.u32();
+    if (header.u32() != 0) throw DataFileError("game.ios: corrupt header (reserved field)");
     if (fileSize != size) {
         throw DataFileError("game.ios: truncated or padded: " + std::to_string(size) +
                             " bytes, the header says " + std::to_string(fileSize));
@@ -564,16 +564,17 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
 
 GameData loadDataFile(const std::string& path) {
     // Mapped, not read: the compressed sounds stay in the file and are paged in as they play.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
-        if (fd >= 0) ::close(fd);
-        throw DataFileError("cannot read the data file " + path);
+    // Only a regular file, within the limit: a pipe or a device is refused at once.
+    const OpenedFile file = openRegularFile(path, kMaxDataFileBytes);
+    if (file.fd < 0) {
+        throw DataFileError("cannot read the data file " + path + ": " + file.status.why);
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) throw DataFileError("cannot read the data file " + path);
+    const auto size = static_cast<std::size_t>(file.size);
+    void* map = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    fileCalls().close(file.fd);
+    if (map == MAP_FAILED) {
+        throw DataFileError("cannot read the data file " + path + (size == 0 ? ": empty" : ""));
+    }
     const std::shared_ptr<const void> owner(map, [size](const void* p) {
         ::munmap(const_cast<void*>(p), size);
     });
@@ -583,8 +584,14 @@ GameData loadDataFile(const std::string& path) {
         ::madvise(map, size, MADV_DONTNEED);
         return data;
     } catch (const DataFileError& e) {
-        throw DataFileError(path + ": " + e.what());
+        throw DataFileError(aboutDataFile(path, e.what()));
     }
+}
+
+std::string aboutDataFile(const std::string& path, const std::string& message) {
+    constexpr std::string_view kName = "game.ios";
+    return message.starts_with(kName) ? path + message.substr(kName.size())
+                                      : path + ": " + message;
 }
 
 }  // namespace runner

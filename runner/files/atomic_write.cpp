@@ -3,53 +3,91 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "runner/files/read_file.h"
+
 namespace runner {
+
+int FileCalls::open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+int FileCalls::fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileCalls::close(int fd) {
+    return ::close(fd);
+}
+int FileCalls::rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int FileCalls::unlink(const char* path) {
+    return ::unlink(path);
+}
 
 namespace {
 
-WriteFault g_fault = WriteFault::None;
+FileCalls g_systemCalls;
+FileCalls* g_calls = &g_systemCalls;
+std::atomic<unsigned> g_temporaryCount{0};
 
-// Fails with `err` when a test asked for a fault at this step.
-bool injected(WriteFault step, int& err) {
-    if (g_fault != step) return false;
-    err = EIO;
-    return true;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr int kMaxLinkHops = 40;
+constexpr int kMaxNameTries = 100;
+
+std::string reason(const char* what, int err) {
+    return std::string(what) + ": " + std::strerror(err);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+// The file a path finally names, following symbolic links (relative ones from their folder).
+std::filesystem::path followLinks(std::filesystem::path path) {
+    std::error_code ec;
+    for (int hop = 0; hop < kMaxLinkHops && std::filesystem::is_symlink(path, ec); ++hop) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, for the error a delayed write may report at close.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
+    return path;
+}
+
+std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned count) {
+    std::filesystem::path temp = target.parent_path();
+    temp /= "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+            std::to_string(count) + std::string(kTemporarySuffix);
+    return temp;
+}
+
+// Creates a temporary file of this write's own beside `target`.
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp,
+                    std::string& why) {
+    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+        temp = temporaryName(target, g_temporaryCount++);
+        const int fd = g_calls->open(temp.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            why = reason("cannot create a temporary file", errno);
+            return -1;
+        }
     }
+    why = "no free temporary file name";
+    return -1;
+}
 
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view text, int& err) {
-    if (injected(WriteFault::Write, err)) return false;
+bool writeAll(int fd, std::string_view text, std::string& why) {
     while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
+        const ssize_t n = g_calls->write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            err = errno;
+            why = reason("cannot write", errno);
             return false;
         }
         text.remove_prefix(static_cast<std::size_t>(n));
@@ -57,38 +95,28 @@ bool writeAll(int fd, std::string_view text, int& err) {
     return true;
 }
 
-// Writes the temporary file completely and durably. On failure `err` holds the reason.
-bool writeTemporary(const std::filesystem::path& temp, std::string_view text, int& err) {
-    if (injected(WriteFault::Create, err)) return false;
-    FileDescriptor fd(
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (fd.get() < 0) {
-        err = errno;
-        return false;
+// Writes the temporary file completely and durably, and closes it.
+bool fillTemporary(int fd, std::string_view text, std::string& why) {
+    bool ok = writeAll(fd, text, why);
+    if (ok && g_calls->fsync(fd) != 0) {
+        why = reason("cannot sync", errno);
+        ok = false;
     }
-    if (!writeAll(fd.get(), text, err)) return false;
-    if (injected(WriteFault::Sync, err)) return false;
-    if (::fsync(fd.get()) != 0 || !fd.close()) {
-        err = errno;
-        return false;
+    // Close reports the errors of writes the system delayed.
+    if (g_calls->close(fd) != 0 && ok) {
+        why = reason("cannot close", errno);
+        ok = false;
     }
-    return true;
-}
-
-bool renameOver(const std::filesystem::path& temp, const std::filesystem::path& path, int& err) {
-    if (injected(WriteFault::Rename, err)) return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 // Makes a finished rename durable. A folder that cannot be synced is not an error worth
 // reporting: the file itself is complete either way.
 void syncFolder(const std::filesystem::path& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
+    const int fd = g_calls->open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    g_calls->fsync(fd);
+    g_calls->close(fd);
 }
 
 WriteResult fail(const std::filesystem::path& path, const std::string& why) {
@@ -98,43 +126,59 @@ WriteResult fail(const std::filesystem::path& path, const std::string& why) {
 
 }  // namespace
 
-bool readWholeFile(const std::filesystem::path& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxReadBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(static_cast<std::size_t>(size), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(size));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(kTemporarySuffix)) return false;
+    name.remove_suffix(kTemporarySuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2) return false;  // ".<name>." with a name
+    const std::string_view id = name.substr(dot + 1);  // <process>-<count>
+    const std::size_t dash = id.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == id.size()) return false;
+    return id.find_first_not_of("0123456789-") == std::string_view::npos &&
+           id.find('-', dash + 1) == std::string_view::npos;
 }
 
 WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    std::string old;
-    if (readWholeFile(path, old) && old == text) return WriteResult::Unchanged;
-
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::filesystem::path target = followLinks(path);
     std::error_code ec;
+    const auto type = std::filesystem::status(target, ec).type();
+    if (type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::regular) {
+        return fail(path, "not a regular file");  // a folder or a device is never replaced
+    }
+    std::string old;
+    if (readRegularFile(target, text.size(), old).ok() && old == text) {
+        return WriteResult::Unchanged;
+    }
+
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail(path, ec.message());
 
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    int err = 0;
-    if (!writeTemporary(temp, text, err)) {
-        ::unlink(temp.c_str());
-        return fail(path, std::strerror(err));
+    std::string why;
+    std::filesystem::path temp;
+    const int fd = createTemporary(target, temp, why);
+    if (fd < 0) return fail(path, why);
+    if (!fillTemporary(fd, text, why)) {
+        g_calls->unlink(temp.c_str());
+        return fail(path, why);
     }
-    if (!renameOver(temp, path, err)) {
-        ::unlink(temp.c_str());
-        return fail(path, std::strerror(err));
+    if (g_calls->rename(temp.c_str(), target.c_str()) != 0) {
+        why = reason("cannot replace the old file", errno);
+        g_calls->unlink(temp.c_str());
+        return fail(path, why);
     }
     syncFolder(folder);
     return WriteResult::Written;
 }
 
-void setWriteFaultForTests(WriteFault fault) { g_fault = fault; }
+FileCalls& fileCalls() {
+    return *g_calls;
+}
+
+void setFileCallsForTests(FileCalls* calls) {
+    g_calls = calls ? calls : &g_systemCalls;
+}
 
 }  // namespace runner

@@ -47,8 +47,7 @@ IniDocument IniDocument::parse(std::string_view text) {
 
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            const std::size_t close = line.find(']');
-            if (close == std::string_view::npos) continue;
+            const std::size_t close = line.find(']');  // none: the name runs to the line's end
             current = &doc.sectionForWrite(trimBlanks(line.substr(1, close - 1)));
             continue;
         }
@@ -98,9 +97,8 @@ std::size_t IniDocument::keyCount() const {
 }
 
 IniDocument::Section* IniDocument::findSection(std::string_view name) {
-    const auto it = std::find_if(sections_.begin(), sections_.end(),
-                                 [&](const Section& s) { return s.name == name; });
-    return it == sections_.end() ? nullptr : &*it;
+    const auto it = sectionIndex_.find(std::string(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniDocument::Section* IniDocument::findSection(std::string_view name) const {
@@ -109,6 +107,7 @@ const IniDocument::Section* IniDocument::findSection(std::string_view name) cons
 
 IniDocument::Section& IniDocument::sectionForWrite(std::string_view name) {
     if (Section* s = findSection(name)) return *s;
+    sectionIndex_.emplace(name, sections_.size());
     sections_.push_back(Section{std::string(name), {}, {}});
     return sections_.back();
 }

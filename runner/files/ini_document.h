@@ -4,9 +4,11 @@
 // UTF-8 byte-order mark, comment lines starting with ";" or "#", blanks and tabs around names
 // and around "=", values in double quotes, single quotes or bare (a bare value ends at ";" or
 // "#", less trailing blanks). A quoted value runs to the last quote of its kind on the line, so
-// a value holding quotes reads back as written. Lines that fit none of these (binary junk,
-// keys before the first section, a "[" without "]") are skipped. A section met twice continues
-// the first one, and a key met twice keeps its last value.
+// a value holding quotes reads back as written. A section line that lost its "]" names the
+// section by the rest of the line, so one lost byte does not move the keys below it into the
+// section before. Lines that fit none of these (binary junk, keys before the first section)
+// are skipped. A section met twice continues the first one, and a key met twice keeps its last
+// value. Looking a section or a key up takes the same time however many the text holds.
 //
 // Writing gives the save file's own form: "[section]" and key="value" lines, each ended by
 // CR LF, nothing else.
@@ -48,6 +50,7 @@ private:
     static void put(Section& section, std::string key, std::string value);
 
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // name -> position in sections_
 };
 
 }  // namespace runner

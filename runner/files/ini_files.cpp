@@ -1,6 +1,5 @@
 #include "runner/files/ini_files.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "runner/fatal.h"
@@ -12,15 +11,7 @@ void IniFiles::ini_open(const RValue& path) {
     const std::string_view name = textArg(path, "ini_open", 1);
     if (open_) ini_close();
     OpenIni ini{std::string(name), {}, false};
-    if (const auto source = area_.readPath(name)) {
-        std::string text;
-        if (readWholeFile(*source, text)) {
-            ini.doc = IniDocument::parse(text);
-        } else {
-            std::fprintf(stderr, "tarvolin: could not read %s; starting it empty\n",
-                         source->c_str());
-        }
-    }
+    if (const auto text = area_.read(name)) ini.doc = IniDocument::parse(*text);
     open_ = std::move(ini);
 }
 
@@ -45,13 +36,7 @@ void IniFiles::ini_write_string(const RValue& section, const RValue& key, const 
 void IniFiles::ini_close() {
     OpenIni& ini = requireOpen("ini_close");
     if (ini.changed) {
-        if (const auto target = area_.writePath(ini.path)) {
-            lastClose_ = writeFileAtomically(*target, ini.doc.serialise());
-        } else {
-            std::fprintf(stderr, "tarvolin: could not save %s: outside the save folder\n",
-                         ini.path.c_str());
-            lastClose_ = WriteResult::Failed;
-        }
+        lastClose_ = area_.write(ini.path, ini.doc.serialise());
     } else {
         lastClose_.reset();
     }

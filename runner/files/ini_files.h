@@ -14,10 +14,11 @@ namespace runner {
 
 class IniFiles {
 public:
-    explicit IniFiles(const SaveArea& area) : area_(area) {}
+    explicit IniFiles(SaveArea& area) : area_(area) {}
 
     // Reads the named ini (save-area copy first, else the resources' copy) or starts empty
-    // when there is none or it cannot be read. An ini still open is closed first.
+    // when there is none or it cannot be read (the save area keeps an unreadable copy from
+    // being written over). An ini still open is closed first.
     void ini_open(const RValue& path);
     // The key's text, or `fallback` when the section or the key is missing.
     std::string ini_read_string(const RValue& section, const RValue& key,
@@ -42,7 +43,7 @@ private:
 
     OpenIni& requireOpen(const char* builtin);
 
-    const SaveArea& area_;
+    SaveArea& area_;
     std::optional<OpenIni> open_;
     std::optional<WriteResult> lastClose_;
 };

@@ -1,13 +1,23 @@
 #include "runner/files/save_area.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+
+#include "runner/files/read_file.h"
 
 namespace runner {
 
 namespace {
+
+constexpr int kMaxAsideNames = 100;
 
 std::filesystem::path absoluteFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
@@ -24,6 +34,18 @@ bool isFile(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
+// Removes what killed writes left behind. Only the copy holding the folder does this, so no
+// write of another copy can be under way.
+void removeTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (isTemporaryName(it->path().filename().string()) && isFile(it->path())) {
+            std::filesystem::remove(it->path(), ec);
+        }
+    }
+}
+
 }  // namespace
 
 SaveArea::SaveArea(const std::filesystem::path& saveFolder,
@@ -32,12 +54,41 @@ SaveArea::SaveArea(const std::filesystem::path& saveFolder,
       resourceFolder_(absoluteFolder(resourceFolder)),
       workingDirectory_(saveFolder_.string() + "/") {}
 
+SaveArea::~SaveArea() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
 std::filesystem::path SaveArea::defaultSaveFolder() {
     char* pref = SDL_GetPrefPath("", "tarvolin");
     if (pref == nullptr) return {};
     std::filesystem::path folder(pref);
     SDL_free(pref);
     return folder;
+}
+
+bool SaveArea::claim() {
+    if (lockFd_ >= 0) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(saveFolder_, ec);
+    // The lock is on the folder itself: nothing to leave behind, and the system drops it when
+    // the process ends, however it ends. A folder that cannot be opened is not held by anyone;
+    // the writes will say what is wrong with it.
+    const int fd = ::open(saveFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK) return true;
+        heldElsewhere_ = true;
+        std::fprintf(stderr,
+                     "tarvolin: another copy of the game is using the save folder %s; this one "
+                     "will not save\n",
+                     saveFolder_.c_str());
+        return false;
+    }
+    lockFd_ = fd;
+    removeTemporaryFiles(saveFolder_);
+    return true;
 }
 
 std::optional<std::filesystem::path> SaveArea::relative(std::string_view gamePath) const {
@@ -69,6 +120,57 @@ std::optional<std::filesystem::path> SaveArea::readPath(std::string_view gamePat
     if (isFile(saveFolder_ / *rel)) return saveFolder_ / *rel;
     if (!resourceFolder_.empty() && isFile(resourceFolder_ / *rel)) return resourceFolder_ / *rel;
     return std::nullopt;
+}
+
+std::optional<std::string> SaveArea::read(std::string_view gamePath) {
+    const auto source = readPath(gamePath);
+    if (!source) return std::nullopt;
+    std::string text;
+    const FileRead r = readRegularFile(*source, kMaxSaveFileBytes, text);
+    if (r.ok()) return text;
+    if (r.status == ReadStatus::Missing) return std::nullopt;  // gone since readPath looked
+    if (*source == writePath(gamePath) && writable()) {
+        keepAside(*source, r.why);
+    } else {
+        std::fprintf(stderr, "tarvolin: could not read %s (%s)\n", source->c_str(), r.why.c_str());
+    }
+    return std::nullopt;
+}
+
+void SaveArea::keepAside(const std::filesystem::path& file, const std::string& why) {
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
+        std::error_code ec;
+        if (std::filesystem::symlink_status(aside, ec).type() !=
+            std::filesystem::file_type::not_found) {
+            continue;  // an earlier one kept aside
+        }
+        if (fileCalls().rename(file.c_str(), aside.c_str()) == 0) {
+            std::fprintf(stderr,
+                         "tarvolin: could not read %s (%s); it is kept as %s and a new "
+                         "one is started\n",
+                         file.c_str(), why.c_str(), aside.c_str());
+            return;
+        }
+        break;
+    }
+    protected_.insert(file);
+    std::fprintf(stderr,
+                 "tarvolin: could not read %s (%s) nor move it aside; this run will "
+                 "not write over it\n",
+                 file.c_str(), why.c_str());
+}
+
+WriteResult SaveArea::write(std::string_view gamePath, std::string_view text) {
+    const auto target = writePath(gamePath);
+    if (!target) {
+        std::fprintf(stderr, "tarvolin: could not save %.*s: outside the save folder\n",
+                     static_cast<int>(gamePath.size()), gamePath.data());
+        return WriteResult::Failed;
+    }
+    if (!writable() || protected_.contains(*target)) return WriteResult::Failed;
+    return writeFileAtomically(*target, text);
 }
 
 }  // namespace runner

@@ -52,11 +52,11 @@ std::string achievementName(const RValue& v, const char* builtin) {
 
 }  // namespace
 
-SteamStandIn::SteamStandIn(const SaveArea& area)
+SteamStandIn::SteamStandIn(SaveArea& area)
     : recordPath_(area.workingDirectory() + kRecordName), area_(area) {
-    const auto source = area_.readPath(recordPath_);
-    std::string text;
-    if (!source || !readWholeFile(*source, text)) return;
+    const auto read = area_.read(recordPath_);
+    if (!read) return;
+    const std::string& text = *read;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -79,8 +79,7 @@ void SteamStandIn::steam_set_achievement(const RValue& name) {
     withNew.insert(n);
     std::string text;
     for (const std::string& known : withNew) text += known + "\n";
-    const auto target = area_.writePath(recordPath_);
-    if (!target || writeFileAtomically(*target, text) == WriteResult::Failed) return;
+    if (area_.write(recordPath_, text) == WriteResult::Failed) return;
     unlocked_ = std::move(withNew);
     std::fprintf(stderr, "tarvolin: achievement unlocked: %s\n", n.c_str());
 }

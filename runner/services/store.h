@@ -55,7 +55,7 @@ public:
     static constexpr const char* kRecordName = "tarvolin_achievements";
 
     // Reads the achievements unlocked in earlier runs.
-    explicit SteamStandIn(const SaveArea& area);
+    explicit SteamStandIn(SaveArea& area);
 
     bool steam_initialised() const { return true; }
     bool steam_is_user_logged_on() const { return true; }
@@ -69,7 +69,7 @@ public:
 
 private:
     std::string recordPath_;
-    const SaveArea& area_;
+    SaveArea& area_;
     std::set<std::string> unlocked_;
 };
 

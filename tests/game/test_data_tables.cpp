@@ -1,6 +1,8 @@
 // The game's data as packed from data/: objects, events, rooms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -109,13 +111,27 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
     }
 }
 
-TEST(GameData, LevelsNotDesignedYet) {
+// Each of the 160 level rooms is there, designed or marked as not designed yet; only level
+// rooms carry that mark. The count goes down to 0 as levels are designed.
+TEST(GameData, EveryLevelRoomIsDesignedOrNotDesignedYet) {
+    constexpr int kFirstLevelRoom = 3, kLevelRooms = 160;
     content::PackReport report;
-    content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
-    // Every level is designed by the end; until then this count only goes down.
-    EXPECT_LE(report.placeholderLevels, 160);
+    const runner::GameData data =
+        content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
+    for (int r = kFirstLevelRoom; r < kFirstLevelRoom + kLevelRooms; ++r) {
+        ASSERT_LT(static_cast<std::size_t>(r), data.rooms.size());
+        EXPECT_TRUE(data.rooms[static_cast<std::size_t>(r)].exists) << "no level room " << r;
+    }
+    EXPECT_EQ(report.placeholderNames.size(), static_cast<std::size_t>(report.placeholderLevels));
+    for (const std::string& name : report.placeholderNames) {
+        const auto room = std::find_if(data.rooms.begin(), data.rooms.end(),
+                                       [&](const runner::RoomDef& r) { return r.name == name; });
+        ASSERT_NE(room, data.rooms.end());
+        EXPECT_TRUE(room->index >= kFirstLevelRoom && room->index < kFirstLevelRoom + kLevelRooms)
+            << name << " is marked as a level not designed yet, but is no level room";
+    }
     RecordProperty("placeholder_levels", report.placeholderLevels);
-    std::printf("levels not designed yet: %d of 160\n", report.placeholderLevels);
+    std::printf("levels not designed yet: %d of %d\n", report.placeholderLevels, kLevelRooms);
 }
 
 // A switch gate follows the switches of its sprite's colour, so one with none of the three

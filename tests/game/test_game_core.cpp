@@ -84,16 +84,18 @@ TEST(Boot, ResumesAtTheSavedLevel) {
     }
 }
 
-// What a load gives for stored, missing and damaged texts.
+// What a load gives for stored, missing and damaged texts; and every save the game can read
+// starts the game and runs it.
 TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
     struct Case {
         const char* section;
         const char* key;
         std::string stored;  // the raw text in the file; empty: the key is missing
         int slot;
-        int element;  // -1: a plain global
+        int element;  // -1: a plain global, -2: a variable of the controller
         double expected;
     };
+    constexpr int kControl = -2;
     const Case cases[] = {
         {"PROGRESS", "world_unlock", "\"" + b64("0") + "\"", var::worlds_unlocked, -1, 1},
         {"PROGRESS", "world_unlock", "\"" + b64("12") + "\"", var::worlds_unlocked, -1, 8},
@@ -109,6 +111,24 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         {"OPTIONS", "sfx_volume", "\"" + b64("loud") + "\"", var::sfx_volume, -1, 5},  // no number
         {"OPTIONS", "sfx_volume", "\"" + b64("7.5") + "\"", var::sfx_volume, -1, 7.5},
         {"PROGRESS", "secret4", "\"" + b64("1") + "\"", var::secret_collect, 4, 1},
+        // Indices and counts are whole numbers in range: a world of 0.5 matches no world.
+        {"PROGRESS", "current_world", "\"" + b64("0.5") + "\"", var::current_world, kControl, 0},
+        {"PROGRESS", "current_world", "\"" + b64("2.5") + "\"", var::current_world, kControl, 2},
+        {"PROGRESS", "current_world", "\"" + b64("-1") + "\"", var::current_world, kControl, 0},
+        {"PROGRESS", "current_level", "\"" + b64("7.9") + "\"", var::current_level, kControl, 7},
+        {"PROGRESS", "world_unlock", "\"" + b64("2.5") + "\"", var::worlds_unlocked, -1, 2},
+        {"PROGRESS", "level_unlock3", "\"" + b64("3.7") + "\"", var::levels_complete, 3, 3},
+        {"PROGRESS", "in_level", "\"" + b64("0.5") + "\"", var::in_level_load, -1, 0},
+        // Every option within its range.
+        {"OPTIONS", "music_volume", "\"" + b64("99999999999999") + "\"", var::music_volume, -1, 10},
+        {"OPTIONS", "sfx_volume", "\"" + b64("99999999999999") + "\"", var::sfx_volume, -1, 10},
+        {"OPTIONS", "sfx_volume", "\"" + b64("-3") + "\"", var::sfx_volume, -1, 0},
+        {"OPTIONS", "sshake_volume", "\"" + b64("5") + "\"", var::sshake_volume, -1, 1},
+        {"OPTIONS", "screen_setting", "\"" + b64("7") + "\"", var::screen_setting, -1, 4},
+        {"OPTIONS", "screen_setting", "\"" + b64("-2") + "\"", var::screen_setting, -1, 0},
+        {"OPTIONS", "screen_setting", "\"" + b64("2.5") + "\"", var::screen_setting, -1, 2},
+        {"OPTIONS", "fullscreen", "\"" + b64("-1") + "\"", var::fullscreen, -1, 0},
+        {"OPTIONS", "level_unlock_setting", "\"" + b64("9") + "\"", var::level_unlock_setting, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -117,9 +137,76 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         text += "[PROGRESS]\r\n";
         if (std::string(c.section) == "PROGRESS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
         GameRun run(GameRun::withSave(text));
-        const RValue& v = run.global(c.slot);
-        EXPECT_EQ(c.element < 0 ? v.num() : v.at(c.element).num(), c.expected);
+        const double loaded =
+            c.element == kControl ? controlVar(run, c.slot)
+            : c.element < 0       ? run.global(c.slot).num()
+                                  : run.global(c.slot).at(c.element).num();
+        EXPECT_EQ(loaded, c.expected);
+        EXPECT_NO_THROW(run.frames(2));
     }
+}
+
+// Every value the save holds, by its key, as the game holds it (`in_level` as loaded).
+std::map<std::string, double> savedValues(GameRun& run) {
+    std::map<std::string, double> v;
+    for (const auto& [key, slot] : {std::pair{"music_volume", var::music_volume},
+                                    {"sfx_volume", var::sfx_volume},
+                                    {"sshake_volume", var::sshake_volume},
+                                    {"screen_setting", var::screen_setting},
+                                    {"fullscreen", var::fullscreen},
+                                    {"level_unlock_setting", var::level_unlock_setting},
+                                    {"in_level", var::in_level_load},
+                                    {"world_unlock", var::worlds_unlocked}}) {
+        v[key] = run.global(slot).num();
+    }
+    v["current_world"] = controlVar(run, var::current_world);
+    v["current_level"] = controlVar(run, var::current_level);
+    for (int i = 0; i < 10; ++i) {
+        v["level_unlock" + std::to_string(i)] = run.global(var::levels_complete).at(i).num();
+        for (int j = 0; j < 30; ++j) {
+            v["level_ticked" + std::to_string(i) + "lvl" + std::to_string(j)] =
+                run.global(var::levels_ticked).at(i, j).num();
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        v["secret" + std::to_string(i)] = run.global(var::secret_collect).at(i).num();
+    }
+    return v;
+}
+
+// A save and a load give back every value, each family with values of its own (so that a
+// value written under another key, or a key not written at all, shows).
+TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
+    GameRun first;
+    using game::G;
+    G(var::music_volume) = 3;
+    G(var::sfx_volume) = 7;
+    G(var::sshake_volume) = 0;
+    G(var::screen_setting) = 2;
+    G(var::fullscreen) = 0;
+    G(var::level_unlock_setting) = 1;
+    G(var::in_level_save) = 1;  // the first-run file holds 0
+    CInstance* control = first.first(generated::oControl);
+    control->var(var::current_world) = 5;
+    control->var(var::current_level) = 13;
+    G(var::worlds_unlocked) = 6;
+    const double unlocked[] = {4, 9, 21, 2, 17, 13, 8, 11, 5, 19};
+    for (int i = 0; i < 10; ++i) {
+        G(var::levels_complete).set(i, unlocked[i]);
+        for (int j = 0; j < 30; ++j) {  // ticks in four worlds, neighbours unlike
+            G(var::levels_ticked).set(i, j, i % 3 == 0 && (i * 7 + j * 3) % 5 < 2 ? 1 : 0);
+        }
+    }
+    const double secrets[] = {1, 0, 1, 1, 0, 0, 1, 0};
+    for (int i = 0; i < 8; ++i) G(var::secret_collect).set(i, secrets[i]);
+    std::map<std::string, double> saved = savedValues(first);
+    saved["in_level"] = 1;  // saved from in_level_save, loaded into in_level_load
+    game::call(gml_Script_scrSave, control, control);
+
+    GameRun second(GameRun::withSave(first.saveText()));
+    const std::map<std::string, double> loaded = savedValues(second);
+    for (const auto& [key, value] : saved) EXPECT_EQ(loaded.at(key), value) << key;
+    EXPECT_EQ(second.runtime().room(), 3 + 5 * 20 + 13);
 }
 
 TEST(SaveStore, ResetWritesTheResetValuesAndRestarts) {

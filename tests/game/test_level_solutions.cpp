@@ -1,19 +1,27 @@
 // The level checker: every designed level has a recorded solution (data/solutions/<room>.input,
 // an input script) that the real game replays from the room's start, entered as the level
-// select enters it; the solution must reach the goal and lead into the next level's room.
-// A picture of each level's first frame goes to build/level_shots/<room>.png.
+// select enters it. The solution must reach the goal without a death or a restart on the way,
+// lead into the next level's room when the goal's countdown and the wipe say, unlock the next
+// level, and the save made in the next room must hold that progress.
+// A picture of each level's first frame goes to build/level_shots/<room>.png, and the replay to
+// build/replays/ for comparing builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/timing.h"
+#include "runner/files/ini_document.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
+#include "runner/services/base64.h"
 #include "tests/support/game_run.h"
+#include "tests/support/replay_record.h"
 #include "tools/content/packer.h"
 #include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
@@ -27,9 +35,18 @@ using game::G;
 using solver::kFirstLevelRoom;
 using solver::kLevelRooms;
 constexpr int kWorldCompleteRoom = 166;
-// After the script's last input: the goal's countdown, the wipe's way to the next room, and
-// time for a last roll or fall.
-constexpr std::uint64_t kFramesAfterScript = 600;
+// The slowest the player moves (pulled along by its magnet), in pixels a frame: after the
+// script's last input, a last roll or fall across the whole room takes at most the room's width
+// and height at this speed.
+constexpr double kSlowestMove = 2;
+
+// Frames from the wipe's start to the room change: it covers the view by its step a frame,
+// then holds until the change.
+std::uint64_t wipeFramesToChange() {
+    using namespace game::timing;
+    return static_cast<std::uint64_t>(std::ceil(1 / kWipeStep) + kWipeHoldFrames -
+                                      kWipeChangeAtHold);
+}
 
 const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions";
 
@@ -98,6 +115,15 @@ TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
 
 class LevelSolution : public testing::TestWithParam<Level> {};
 
+// A stored value of the save file, decoded; -1 when the key is missing.
+double savedValue(const std::string& text, const char* section, const std::string& key) {
+    const runner::IniDocument doc = runner::IniDocument::parse(text);
+    const auto stored = doc.get(section, key);
+    double value = -1;
+    if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
+    return value;
+}
+
 TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     const Level& level = GetParam();
     runner::InputScript script;
@@ -111,23 +137,57 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
     fs::create_directories(shots);
+    testkit::ReplayRecord record(level.name, run.session());
+    const CInstance* control = run.first(oControl);
 
-    const std::uint64_t last = script.lastFrame() + kFramesAfterScript;
-    std::uint64_t frame = 0;
-    for (; frame < last && rt.room() == level.room; ++frame) {
+    const std::uint64_t settle = static_cast<std::uint64_t>(
+        std::ceil((rt.roomWidth() + rt.roomHeight()) / kSlowestMove));
+    const std::uint64_t goalBy = script.lastFrame() + settle;
+    const std::uint64_t leaveAfter = static_cast<std::uint64_t>(game::timing::kGoalCountdown);
+    // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
+    const std::uint64_t leaveBy = leaveAfter + wipeFramesToChange() + 1;
+    std::uint64_t frame = 0, goalFrame = 0;
+    bool goal = false;
+    for (; rt.room() == level.room && frame <= (goal ? goalFrame + leaveBy : goalBy); ++frame) {
         script.apply(frame, rt.input());
-        gfx.setRasterise(frame == 0);
-        rt.frame();
+        record.frame(frame == 0);
         if (frame == 0) {
             EXPECT_TRUE(gfx.saveScreenshot((shots / (level.name + ".png")).string(), error))
                 << error;
         }
+        ASSERT_EQ(control->get(var::player_die), 0) << "the player died in frame " << frame;
+        bool restarting = false;
+        rt.with(oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
+            restarting |= wipe->get(var::room_go) == level.room;
+        });
+        ASSERT_FALSE(restarting) << "the level restarted in frame " << frame;
+        if (!goal && control->get(var::goal_reach) == 1) {
+            goal = true;
+            goalFrame = frame;
+        }
     }
     const CInstance* plr = run.first(oPlr);
-    EXPECT_EQ(rt.room(), level.nextRoom())
-        << "after " << frame << " frames; the player "
-        << (plr ? "is at " + std::to_string(plr->x) + ", " + std::to_string(plr->y) : "is gone");
-    EXPECT_EQ(G(var::levels_ticked).at(level.world(), level.level() + 1).num(), 1);
+    ASSERT_TRUE(goal) << "no goal by frame " << goalBy << "; the player "
+                      << (plr ? "is at " + std::to_string(plr->x) + ", " + std::to_string(plr->y)
+                              : "is gone");
+    ASSERT_EQ(rt.room(), level.nextRoom()) << "still in room " << rt.room() << " "
+                                           << frame - goalFrame << " frames after the goal";
+    EXPECT_GE(frame - goalFrame, leaveAfter) << "left before the goal's countdown ran out";
+
+    // The progress, in the game and in the save made in the next room.
+    const int ticked = level.level() + 1;  // the level's 1-based number
+    const double unlocked = level.level() + 1 < solver::kLevelsPerWorld ? ticked + 1 : 21;
+    EXPECT_EQ(G(var::levels_ticked).at(level.world(), ticked).num(), 1);
+    EXPECT_EQ(G(var::levels_complete).at(level.world()).num(), unlocked);
+    fs::remove(run.savePath());
+    run.frames(static_cast<int>(game::timing::kSaveAlarm));
+    ASSERT_TRUE(run.saveExists()) << "no save in the next room";
+    const std::string save = run.saveText();
+    const std::string world = std::to_string(level.world());
+    EXPECT_EQ(savedValue(save, "PROGRESS", "level_ticked" + world + "lvl" + std::to_string(ticked)),
+              1);
+    EXPECT_EQ(savedValue(save, "PROGRESS", "level_unlock" + world), unlocked);
+    EXPECT_EQ(savedValue(save, "PROGRESS", "current_level"), ticked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelSolution, testing::ValuesIn(scannedLevels()),

@@ -1,6 +1,8 @@
 // The view query and the tile count on the real game's rooms.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/prelude.h"
 #include "tests/support/game_run.h"
 
@@ -46,10 +48,18 @@ TEST(ViewQuery, CodesOfView0) {
     }
 }
 
+// The script exists for the script table only: it returns 0 and leaves every view as it was.
 TEST(ViewQuery, InitViewDoesNothing) {
     GameRun run;
+    run.frames(1);
+    gml::camera_set_view_pos(0, 37, -11);
+    gml::camera_set_view_size(0, 390, 180);
+    gml::set_view_wport(0, 1280);
+    std::vector<runner::ViewDef> before;
+    for (int v = 0; v < runner::kViewCount; ++v) before.push_back(run.runtime().view(v));
     CInstance* self = run.first(generated::oControl);
     EXPECT_EQ(game::call(gml_Script___init_view, self, self).num(), 0);
+    for (int v = 0; v < runner::kViewCount; ++v) EXPECT_EQ(run.runtime().view(v), before[v]) << "view " << v;
 }
 
 // Only single tiles count, on every layer; tile maps do not.

@@ -157,21 +157,30 @@ TEST(DataFile, BrokenReferencesAreRejected) {
     rejects(d, "a glyph outside its atlas");
 }
 
-// Random damage anywhere in the file: always a clean error or a clean load.
-TEST(DataFile, RandomCorruptionNeverCrashes) {
+// Random damage anywhere in the file (a changed byte, and every third time a cut): every
+// damaged file is refused with a message naming the damage, never loaded, never a crash (the
+// sanitizer build runs this too).
+TEST(DataFile, RandomCorruptionIsAlwaysRefused) {
     const std::vector<std::uint8_t> good = runner::writeDataFile(sample());
     std::uint32_t seed = 12345;
+    int damaged = 0;
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::uint8_t> b = good;
         seed = seed * 1664525u + 1013904223u;
         const std::size_t at = seed % b.size();
         b[at] = static_cast<std::uint8_t>(seed >> 24);
         if (round % 3 == 0) b.resize(seed % (b.size() + 1));
+        if (b == good) continue;  // the byte was set to what it held, and nothing was cut
+        ++damaged;
         try {
             runner::readDataFile(b.data(), b.size());
-        } catch (const DataFileError&) {
+            ADD_FAILURE() << "round " << round << ": damage at byte " << at << " of "
+                          << good.size() << " (" << b.size() << " left) was loaded";
+        } catch (const DataFileError& e) {
+            EXPECT_GT(std::strlen(e.what()), 0u) << "round " << round;
         }
     }
+    EXPECT_GT(damaged, 1900);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST(IniRead, LenientRules) {
         {"missing key", crlf, "OPTIONS", "fullscreen", nullptr},
         {"key in other section", crlf, "PROGRESS", "music_volume", nullptr},
         {"key before any section", "k=\"v\"\n[A]\n", "A", "k", nullptr},
-        {"[ without ]", "[A]\n[B\nk=\"v\"\n", "A", "k", "v"},
+        // A section line that lost its "]" still starts its section: its keys stay its own.
+        {"[ without ]", "[A]\n[B\nk=\"v\"\n", "B", "k", "v"},
+        {"[ without ], the section before", "[A]\n[B\nk=\"v\"\n", "A", "k", nullptr},
         {"line without =", "[A]\nnonsense\nk=\"v\"\n", "A", "k", "v"},
         {"empty key", "[A]\n=\"v\"\n", "A", "", nullptr},
         {"empty file", "", "A", "k", nullptr},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/fatal.h"
 #include "runner/files/atomic_write.h"
 #include "runner/files/ini_files.h"
+#include "runner/files/read_file.h"
 #include "runner/files/save_area.h"
 #include "tests/runner/test_ini_folder.h"
 
@@ -13,13 +17,12 @@ namespace {
 
 using runner::IniFiles;
 using runner::SaveArea;
-using runner::WriteFault;
 using runner::WriteResult;
 
 class SaveAreaTest : public TempFolder {};
 
 TEST_F(SaveAreaTest, MapsGamePathsIntoTheSaveFolder) {
-    const SaveArea area(root_ / "save", root_ / "res");
+    SaveArea area(root_ / "save", root_ / "res");
     const std::string wd = area.workingDirectory();
     EXPECT_EQ(wd, (root_ / "save").string() + "/");
     EXPECT_EQ(area.writePath(wd + "tarvolin_savedata"), root_ / "save" / "tarvolin_savedata");
@@ -34,7 +37,7 @@ TEST_F(SaveAreaTest, MapsGamePathsIntoTheSaveFolder) {
 }
 
 TEST_F(SaveAreaTest, ReadsTheSaveCopyFirstThenTheResources) {
-    const SaveArea area(root_ / "save", root_ / "res");
+    SaveArea area(root_ / "save", root_ / "res");
     const std::string path = area.workingDirectory() + "f";
     EXPECT_FALSE(area.exists(path));
     writeFile(root_ / "res" / "f", "res");
@@ -56,6 +59,113 @@ TEST_F(SaveAreaTest, DefaultFolderIsUnderTheDataHome) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
+// One copy of the game writes to a save folder; a second one says so and writes nothing, so the
+// two can never tear the save between them.
+TEST_F(SaveAreaTest, ASecondCopyOnTheFolderSavesNothing) {
+    writeFile(root_ / "save" / "f", "first copy's");
+    auto first = std::make_unique<SaveArea>(root_ / "save", "");
+    EXPECT_TRUE(first->claim());
+    SaveArea second(root_ / "save", "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(second.claim());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarvolin: another copy of the game is using the save folder " +
+                  (root_ / "save").string() + "; this one will not save\n");
+    EXPECT_EQ(second.write("f", "second copy's"), WriteResult::Failed);
+    EXPECT_EQ(readFile(root_ / "save" / "f"), "first copy's");
+    EXPECT_EQ(first->write("f", "first copy's new"), WriteResult::Written);
+
+    first.reset();  // the first copy ends: the folder is free again
+    SaveArea third(root_ / "save", "");
+    EXPECT_TRUE(third.claim());
+    EXPECT_EQ(third.write("f", "third copy's"), WriteResult::Written);
+}
+
+// What killed writes leave behind goes when a copy takes the folder; nothing else does.
+TEST_F(SaveAreaTest, ClaimingTheFolderRemovesLeftoverTemporaryFiles) {
+    const std::vector<std::string> kept = {"tarvolin_savedata", ".notes.tmp", "a.tmp"};
+    for (const std::string& name : kept) writeFile(root_ / "save" / name, "x");
+    writeFile(root_ / "save" / ".tarvolin_savedata.4242-7.tmp", "half a sa");
+    SaveArea area(root_ / "save", "");
+    EXPECT_TRUE(area.claim());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / "save"))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".notes.tmp", "a.tmp", "tarvolin_savedata"}));
+}
+
+// A save that exists but cannot be read is never written over: it is moved aside with one
+// message, and where even that fails, this run leaves it alone.
+TEST_F(SaveAreaTest, AnUnreadableSaveIsKeptAside) {
+    const std::filesystem::path file = root_ / "save" / "tarvolin_savedata";
+    struct Case {
+        const char* name;
+        std::string failing;  // the call made to fail; "" for a file over the size limit
+        int error;
+        const char* why;
+        bool movable;
+    };
+    const Case cases[] = {
+        {"no permission", "open read", EACCES, "Permission denied", true},
+        {"I/O error", "open read", EIO, "Input/output error", true},
+        {"too large", "", 0, "larger than 16 MiB", true},
+        {"cannot be moved", "open read", EACCES, "Permission denied", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_ / "save");
+        writeFile(file, "[PROGRESS]\r\nworld_unlock=\"OA==\"\r\n");
+        if (c.failing.empty()) std::filesystem::resize_file(file, runner::kMaxSaveFileBytes + 1);
+        const auto size = std::filesystem::file_size(file);
+        SaveArea area(root_ / "save", "");
+        ASSERT_TRUE(area.claim());
+        IniFiles ini(area);
+        std::string err;
+        {
+            WatchedCalls calls;
+            if (!c.failing.empty()) calls.failing.insert(c.failing);
+            if (!c.movable) calls.failing.insert("rename");
+            calls.failError = c.error;
+            testing::internal::CaptureStderr();
+            ini.ini_open(area.workingDirectory() + "tarvolin_savedata");
+            err = testing::internal::GetCapturedStderr();
+        }
+        ini.ini_write_string("PROGRESS", "world_unlock", "MQ==");
+        testing::internal::CaptureStderr();
+        ini.ini_close();
+        err += testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        const std::string aside = file.string() + ".unreadable";
+        if (c.movable) {
+            EXPECT_EQ(err, "tarvolin: could not read " + file.string() + " (" + c.why +
+                               "); it is kept as " + aside + " and a new one is started\n");
+            EXPECT_EQ(std::filesystem::file_size(aside), size);
+            EXPECT_EQ(readFile(file), "[PROGRESS]\r\nworld_unlock=\"MQ==\"\r\n");
+        } else {
+            EXPECT_EQ(err, "tarvolin: could not read " + file.string() + " (" + c.why +
+                               ") nor move it aside; this run will not write over it\n");
+            EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
+            EXPECT_EQ(std::filesystem::file_size(file), size);
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        }
+    }
+}
+
+TEST_F(SaveAreaTest, ASecondUnreadableSaveDoesNotReplaceTheFirstKeptAside) {
+    const std::filesystem::path file = root_ / "save" / "f";
+    writeFile(file.string() + ".unreadable", "kept earlier");
+    writeFile(file, "unreadable now");
+    SaveArea area(root_ / "save", "");
+    WatchedCalls calls;
+    calls.failing = {"open read"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(area.read("f"), std::nullopt);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(file.string() + ".unreadable"), "kept earlier");
+    EXPECT_EQ(readFile(file.string() + ".unreadable-2"), "unreadable now");
+}
+
 class IniFilesTest : public TempFolder {
 protected:
     void SetUp() override {
@@ -63,10 +173,6 @@ protected:
         area_.emplace(root_ / "save", root_ / "res");
         path_ = area_->workingDirectory() + "tarvolin_savedata";
         file_ = root_ / "save" / "tarvolin_savedata";
-    }
-    void TearDown() override {
-        runner::setWriteFaultForTests(WriteFault::None);
-        TempFolder::TearDown();
     }
     std::optional<SaveArea> area_;
     std::string path_;
@@ -143,13 +249,16 @@ TEST_F(IniFilesTest, UnchangedTextIsNotRewritten) {
     EXPECT_NE(inode(file_), first);  // replaced by rename, never edited in place
 }
 
+// Each call of the write failing, as a full disk or an I/O error would make it fail.
 TEST_F(IniFilesTest, FailedWriteKeepsTheOldFileReportsOnceAndTheNextSaveWorks) {
     const std::string old = "[A]\r\nk=\"old\"\r\n";
     writeFile(file_, old);
     IniFiles ini(*area_);
-    for (const WriteFault fault :
-         {WriteFault::Create, WriteFault::Write, WriteFault::Sync, WriteFault::Rename}) {
-        runner::setWriteFaultForTests(fault);
+    for (const char* call : {"open temp", "write temp", "fsync temp", "close temp", "rename"}) {
+        SCOPED_TRACE(call);
+        WatchedCalls calls;
+        calls.failing = {call};
+        calls.failError = std::string(call) == "write temp" ? ENOSPC : EIO;
         ini.ini_open(path_);
         ini.ini_write_string("A", "k", "new");
         testing::internal::CaptureStderr();
@@ -158,10 +267,12 @@ TEST_F(IniFilesTest, FailedWriteKeepsTheOldFileReportsOnceAndTheNextSaveWorks) {
         EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("could not save " + file_.string()), std::string::npos) << err;
+        EXPECT_NE(err.find(std::strerror(calls.failError)), std::string::npos) << err;
         EXPECT_EQ(readFile(file_), old);
-        EXPECT_FALSE(std::filesystem::exists(file_.string() + ".tmp"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file_.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1);  // no temporary file left behind
     }
-    runner::setWriteFaultForTests(WriteFault::None);
     ini.ini_open(path_);
     ini.ini_write_string("A", "k", "new");
     ini.ini_close();

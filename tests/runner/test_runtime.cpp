@@ -175,6 +175,31 @@ TEST_F(RuntimeTest, StepOrderAndDestroyAndBirthWithinAPass) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"Low Step", "High Step"}));
 }
 
+// The previous position is taken at the start of every frame, before Step: a Step sees where the
+// instance stood when the frame began, whatever moved it since (here a move from outside).
+TEST_F(RuntimeTest, PreviousPositionIsTakenBeforeStep) {
+    GameBuilder b;
+    const int mover = b.object("Mover");
+    b.on(mover, EventKind::Step, [](CInstance* s, CInstance*) {
+        log(s, ("at " + runner::numberText(s->x) + "," + runner::numberText(s->y) + " was " +
+                runner::numberText(s->xprevious) + "," + runner::numberText(s->yprevious))
+                   .c_str());
+        s->x += 1;
+    });
+    const int r = b.room("r");
+    b.place(r, mover, 10, 20);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    runtime.frame();
+    CInstance* inst = runtime.resolve(mover);
+    inst->x = 40;
+    inst->y = 50;
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Mover at 10,20 was 10,20",
+                                               "Mover at 40,50 was 40,50"}));
+}
+
 TEST_F(RuntimeTest, AnimationWrapsAndFiresAnimationEndBeforeStep) {
     GameBuilder b;
     const int spr = b.sprite("sAnim", 16, 16, 3, 0.5);

@@ -53,16 +53,10 @@ TEST(MobileAchievements, RecordsPostsAndViewsAndReportsAvailability) {
     EXPECT_THROW(service.achievement_post(8, 100), runner::FatalError);
 }
 
-class SteamTest : public TempFolder {
-protected:
-    void TearDown() override {
-        runner::setWriteFaultForTests(runner::WriteFault::None);
-        TempFolder::TearDown();
-    }
-};
+class SteamTest : public TempFolder {};
 
 TEST_F(SteamTest, UnlocksPersistAcrossRuns) {
-    const runner::SaveArea area(root_, "");
+    runner::SaveArea area(root_, "");
     {
         SteamStandIn steam(area);
         EXPECT_TRUE(steam.steam_initialised());
@@ -85,17 +79,18 @@ TEST_F(SteamTest, UnlocksPersistAcrossRuns) {
 }
 
 TEST_F(SteamTest, FailedRecordKeepsTheAchievementLockedForTheNextAttempt) {
-    const runner::SaveArea area(root_, "");
+    runner::SaveArea area(root_, "");
     SteamStandIn steam(area);
-    runner::setWriteFaultForTests(runner::WriteFault::Sync);
-    testing::internal::CaptureStderr();
-    steam.steam_set_achievement("COMPLETE_PURPLE");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("could not save"), std::string::npos) << err;
-    EXPECT_EQ(err.find("unlocked"), std::string::npos) << err;
-    EXPECT_FALSE(steam.steam_get_achievement("COMPLETE_PURPLE"));
-
-    runner::setWriteFaultForTests(runner::WriteFault::None);
+    {
+        WatchedCalls calls;
+        calls.failing = {"fsync temp"};
+        testing::internal::CaptureStderr();
+        steam.steam_set_achievement("COMPLETE_PURPLE");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("could not save"), std::string::npos) << err;
+        EXPECT_EQ(err.find("unlocked"), std::string::npos) << err;
+        EXPECT_FALSE(steam.steam_get_achievement("COMPLETE_PURPLE"));
+    }
     testing::internal::CaptureStderr();
     steam.steam_set_achievement("COMPLETE_PURPLE");
     testing::internal::GetCapturedStderr();
@@ -104,7 +99,7 @@ TEST_F(SteamTest, FailedRecordKeepsTheAchievementLockedForTheNextAttempt) {
 
 TEST_F(SteamTest, DamagedRecordAndBadNames) {
     writeFile(root_ / SteamStandIn::kRecordName, "COMPLETE_RED\r\n\n\x01\xFF junk");
-    const runner::SaveArea area(root_, "");
+    runner::SaveArea area(root_, "");
     SteamStandIn steam(area);
     EXPECT_TRUE(steam.steam_get_achievement("COMPLETE_RED"));
     EXPECT_THROW(steam.steam_set_achievement(""), runner::FatalError);

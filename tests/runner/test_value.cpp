@@ -134,6 +134,30 @@ TEST(Value, NumbersCompareWithinTolerance) {
     EXPECT_TRUE(RValue::int32(2) == RValue(2.0));
 }
 
+// The game's code orders plain numbers with numbersLess and numbersEqual: within 1e-10 they are
+// equal, so neither is less, in either order.
+TEST(Value, NumbersLessAndEqualKeepTheTolerance) {
+    struct Case {
+        double a, b;
+        bool equal, less;
+    };
+    const Case cases[] = {
+        {1, 1 + 5e-11, true, false},  {1 + 5e-11, 1, true, false},
+        {1, 1 + 1e-9, false, true},   {1 + 1e-9, 1, false, false},
+        {0.1 * 3, 0.3, true, false},  {0.3, 0.1 * 3, true, false},
+        {0, 1e-10, true, false},      {0, 2e-10, false, true},
+        {-2e-10, 0, false, true},     {-5e-11, 0, true, false},
+        {-2, 3, false, true},         {3, -2, false, false},
+        {1e15, 1e15 + 0.125, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        EXPECT_EQ(runner::numbersEqual(c.a, c.b), c.equal);
+        EXPECT_EQ(runner::numbersLess(c.a, c.b), c.less);
+        EXPECT_EQ(RValue(c.a) < RValue(c.b), c.less);  // the value operators agree
+    }
+}
+
 TEST(Value, TruthIsAboveOneHalf) {
     EXPECT_FALSE(RValue(0.5).truthy());
     EXPECT_TRUE(RValue(0.51).truthy());

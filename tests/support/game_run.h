@@ -34,6 +34,7 @@ public:
         int osType = runner::os_macosx;
         std::string saveText;  // a save file to start from; empty: none (a first run)
         bool start = true;     // run the start-up (global scripts and the boot room)
+        std::filesystem::path saveDir;  // a save folder to use and keep; empty: a fresh one
     };
 
     GameRun() : GameRun(Options{}) {}
@@ -48,9 +49,12 @@ public:
         return o;
     }
     explicit GameRun(const Options& options) {
-        saveDir_ = std::filesystem::temp_directory_path() /
-                   ("tarvolin_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::remove_all(saveDir_);
+        keepSaveDir_ = !options.saveDir.empty();
+        saveDir_ = keepSaveDir_ ? options.saveDir
+                                : std::filesystem::temp_directory_path() /
+                                      ("tarvolin_game_" + std::to_string(::getpid()) + "_" +
+                                       std::to_string(counter()++));
+        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
         std::filesystem::create_directories(saveDir_);
         if (!options.saveText.empty()) writeSave(options.saveText);
 
@@ -67,7 +71,7 @@ public:
     }
     ~GameRun() {
         session_.reset();
-        std::filesystem::remove_all(saveDir_);
+        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
     }
 
     runner::Runtime& runtime() { return session_->runtime(); }
@@ -102,6 +106,7 @@ private:
     }
 
     std::filesystem::path saveDir_;
+    bool keepSaveDir_ = false;
     runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
 };

@@ -42,8 +42,9 @@ class Program : public ::testing::Test {
         return s.str();
     }
     // Runs build/tarvolin with the test's own save folder.
-    Result run(const std::string& args) const {
-        const std::string cmd = std::string(TARVOLIN_BINARY_DIR "/tarvolin --save-dir ") +
+    // `shell` runs first, in the shell that starts the program (limits, ignored signals).
+    Result run(const std::string& args, const std::string& shell = "") const {
+        const std::string cmd = shell + " exec " TARVOLIN_BINARY_DIR "/tarvolin --save-dir " +
                                 path("save") + " " + args + " 2>" + path("stderr") + " >/dev/null";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
