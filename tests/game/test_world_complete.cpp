@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,13 +200,12 @@ TEST(WorldComplete, FromTheLastLevelToTheNextWorld) {
     GameRun run;
     run.enterRoom(kLastLevelOfWorld0);
     run.first(g::oControl)->var(var::start_in_level) = 0;
-    std::ifstream file(std::string(TARVOLIN_SOURCE_DIR "/data/solutions/") +
-                       run.runtime().roomDef().name + ".input");
-    std::stringstream text;
-    text << file.rdbuf();
     runner::InputScript solution;
     std::string error;
-    ASSERT_TRUE(solution.parse(text.str(), "solution", error)) << error;
+    ASSERT_TRUE(solution.load(std::string(TARVOLIN_SOURCE_DIR "/data/solutions/") +
+                                  run.runtime().roomDef().name + ".input",
+                              error))
+        << error;
     for (std::uint64_t f = 0; f < 1200 && run.runtime().room() != kWorldCompleteRoom; ++f) {
         solution.apply(f, run.runtime().input());
         run.frames(1);
