@@ -29,7 +29,8 @@ struct Level {
     Level() {
         runner::Random rng(1);
         for (int i = 0; i < kBoxes; ++i) {
-            const Box b = cellBox(kCell * rng.irandom(19), kCell * rng.irandom(11));
+            const double column = rng.irandom(19);  // drawn apart: the same level from every build
+            const Box b = cellBox(kCell * column, kCell * rng.irandom(11));
             boxes.push_back(b);
             index.insert(static_cast<SpatialIndex::Id>(100000 + i), b);
         }

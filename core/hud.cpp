@@ -1,6 +1,8 @@
 // The controller's Draw event, the HUD: the touch restart and pause buttons, the desktop pause
 // keys, the level banner, the death prompt and the secrets counter, drawn over everything but the
 // room transition.
+#include "core/hud.h"
+
 #include "core/prelude.h"
 
 namespace game {
@@ -42,14 +44,7 @@ void drawButton(double sprite, double x, double y, double indent) {
 }
 
 void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
-    self->var(var::iphonex_offset) = 0;
-    if (display_get_width() == kNotchedWidth && display_get_height() == kNotchedHeight &&
-        os_type() == runner::os_ios) {
-        self->var(var::iphonex_offset) = kNotchOffset;
-    }
-    if (G(var::simulate_w) == kNotchedWidth && G(var::simulate_h) == kNotchedHeight) {
-        self->var(var::iphonex_offset) = kNotchOffset;
-    }
+    self->var(var::iphonex_offset) = notchOffset();
 
     // Restart, at any time of play.
     self->var(var::drawx) = view.x + 4 + self->get(var::iphonex_offset).num();
@@ -176,6 +171,14 @@ void secretsCounter(CInstance* self, const ViewRect& view) {
 }
 
 }  // namespace
+
+double notchOffset() {
+    const bool notched = display_get_width() == kNotchedWidth &&
+                         display_get_height() == kNotchedHeight && os_type() == runner::os_ios;
+    const bool simulated =
+        G(var::simulate_w) == kNotchedWidth && G(var::simulate_h) == kNotchedHeight;
+    return notched || simulated ? kNotchOffset : 0;
+}
 
 }  // namespace game
 

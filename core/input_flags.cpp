@@ -159,7 +159,11 @@ void touchGesture(CInstance* self, bool touchActs) {
         self->var(var::swipe_starty) = mouse_y();
         self->var(var::swipe_alarm) = kTapWindow;
     }
-    if (mouse_check_button(mb_left)) {
+    // A touch that went down and up within one step is measured to where it went up, not to
+    // the room's corner, so that a quick tap counts.
+    const bool quickTap =
+        mouse_check_button_pressed(mb_left) && mouse_check_button_released(mb_left);
+    if (mouse_check_button(mb_left) || quickTap) {
         self->var(var::swipe_endx) = mouse_x();
         self->var(var::swipe_endy) = mouse_y();
     }

@@ -72,20 +72,23 @@ void applyScreenSetting(CInstance* self) {
     const double setting = G(var::screen_setting).num();
     if (runner::numbersLess(setting, 4)) {
         window_set_fullscreen(false);
-        self->var(var::screenx_by) = setting + 1;
-        const double scale = self->get(var::screenx_by).num();
-        const double camera = view_camera(0);
-        camera_set_view_size(camera, 320, 180);
-        set_view_wport(0, camera_get_view_width(camera) * scale);
-        set_view_hport(0, camera_get_view_height(camera) * scale);
-        surface_resize(application_surface, 320, 180);
-        window_set_size(camera_get_view_width(camera) * scale,
-                        camera_get_view_height(camera) * scale);
+        setWindowScale(self);
     }
     if (runner::numbersEqual(setting, 4)) window_set_fullscreen(true);
 }
 
 }  // namespace
+
+void setWindowScale(CInstance* self) {
+    self->var(var::screenx_by) = G(var::screen_setting) + 1;
+    const double scale = self->get(var::screenx_by).num();
+    const double camera = view_camera(0);
+    camera_set_view_size(camera, 320, 180);
+    set_view_wport(0, camera_get_view_width(camera) * scale);
+    set_view_hport(0, camera_get_view_height(camera) * scale);
+    surface_resize(application_surface, 320, 180);
+    window_set_size(camera_get_view_width(camera) * scale, camera_get_view_height(camera) * scale);
+}
 
 std::string saveFilePath() {
     return working_directory() + "tarvolin_savedata";

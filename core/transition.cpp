@@ -54,7 +54,9 @@ struct ViewRect {
     double x, y, w;
 };
 ViewRect view(CInstance* self) {
-    auto get = [self](double what) { return call(gml_Script___view_get, self, self, {what, 0}).num(); };
+    auto get = [self](double what) {
+        return call(gml_Script___view_get, self, self, {what, 0}).num();
+    };
     return {get(0), get(1), get(2)};
 }
 
@@ -113,13 +115,14 @@ void controlRestartByKey(CInstance* control) {
     }
 }
 
-// After a death with a gamepad, any of its buttons restarts.
+// After a death with a gamepad, any of its buttons restarts; not once the goal is reached (a
+// crushed block sets player_die too, and the finished level would be lost).
 void controlRestartByGamepad(CInstance* control) {
     call(gml_Script_scrGamepad_anykey, control, control);
     const RValue& method = control->get(var::input_method);
     if (method.isString() && method.text() == "gamepad" && room() != kMenuRoom &&
         control->get(var::player_die) == 1 && isOne(control->raw(var::gamepad_anykey_press)) &&
-        !instance_exists(oTransition)) {
+        !instance_exists(oTransition) && control->get(var::goal_reach) == 0) {
         restart(control);
     }
 }

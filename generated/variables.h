@@ -44,7 +44,9 @@ namespace generated {
 namespace detail {
 
 #define TARVOLIN_NAME(name) std::string_view(#name),
-inline constexpr std::array kRegistered = {TARVOLIN_GAME_VARIABLES(TARVOLIN_NAME)};
+// (Through to_array: a deduced std::array of this many names nests deeper than clang allows.)
+inline constexpr auto kRegistered =
+    std::to_array<std::string_view>({TARVOLIN_GAME_VARIABLES(TARVOLIN_NAME)});
 #undef TARVOLIN_NAME
 
 constexpr int collationKey(char c) { return c == '_' ? -1 : static_cast<unsigned char>(c); }

@@ -114,21 +114,27 @@ void leaveView(CInstance* self, double top) {
     }
 }
 
+void debris(CInstance* self) {
+    const double cx = self->x + 8, cy = self->y + 8;
+    self->var(var::rand_dir) = gml::round(random(360));
+    countOn(self, var::i, 3, [&](double i) {
+        const double angle = num(self, var::rand_dir) + 120 * i;
+        const RValue sprite = dust();
+        const RValue speed = choose({1, 1.2, 1.4});
+        blockEffect(self, cx + lengthdir_x(12, angle), cy + lengthdir_y(12, angle), sprite, speed,
+                    brown());
+    });
+    blockEffect(self, cx, cy, dust(), 0.75, sandColour())->setDepth(-150);
+    blockEffect(self, cx, cy, sFlash, 1, kWhite);
+}
+
 // Only a block that began its step on a cell: one passing between cells is not crushed.
 void crush(CInstance* self) {
     if (!is(self, var::rounded, 1) ||
         collision_point(self, self->x + 8, self->y + 8, oSolid, true, true) == noone) {
         return;
     }
-    const double cx = self->x + 8, cy = self->y + 8;
-    self->var(var::rand_dir) = gml::round(random(360));
-    for (self->var(var::i) = 0; self->get(var::i) < 3; add(self, var::i, 1)) {
-        const double angle = num(self, var::rand_dir) + 120 * num(self, var::i);
-        blockEffect(self, cx + lengthdir_x(12, angle), cy + lengthdir_y(12, angle), dust(),
-                    choose({1, 1.2, 1.4}), brown());
-    }
-    blockEffect(self, cx, cy, dust(), 0.75, sandColour())->setDepth(-150);
-    blockEffect(self, cx, cy, sFlash, 1, kWhite);
+    debris(self);
     set(oControl, var::screen_shake, 5);
     set(oControl, var::player_die, 1);
     blockSound(self, sndPop);

@@ -43,6 +43,13 @@ void travel(CInstance* self);
 // width beside the camera; never while the intro runs.
 void leaveView(CInstance* self, double top);
 
+// The debris of a broken block or player: three brown puffs around its centre at a random
+// angle, a sand-coloured one in front of the level and a white flash. The random draws come in
+// this order: the angle, then the sprite and the speed of each brown puff, then the sprite of
+// the sand one, each in a statement of its own: the order in which a call's arguments are
+// evaluated is the compiler's choice, and replays need the same sequence from every build.
+void debris(CInstance* self);
+
 // A wall made inside a block resting on a cell (a closing gate) breaks it: the level is lost,
 // though the player lives on.
 void crush(CInstance* self);

@@ -170,14 +170,16 @@ bool playerAims(const CInstance* block) {
 
 using namespace game;
 
-// Last in a charged block's Step, after its movement script.
+// Last in a charged block's Step, after its movement script. Without a player no move starts:
+// the copies of a player removed in the frame it fired would read that shot for good.
 GML_SCRIPT(gml_Script_scrMagCrate) {
-    if (instance_exists(oPlr)) copyPlayer(self);
+    const bool player = instance_exists(oPlr);
+    if (player) copyPlayer(self);
     if (positiveKind(self)) self->var(var::mag_effect) = sMagnet_pos;
     if (negativeKind(self)) self->var(var::mag_effect) = sMagnet_neg;
-    const bool onGrid = onGridNow(self);
-    if (is(self, var::polarity, 0) && is(self, var::plrmag, kFired) && onGrid) pull(self);
-    if (is(self, var::polarity, 1) && onGrid) push(self);
+    const bool canStart = player && onGridNow(self);
+    if (is(self, var::polarity, 0) && is(self, var::plrmag, kFired) && canStart) pull(self);
+    if (is(self, var::polarity, 1) && canStart) push(self);
     arrival(self);
 }
 

@@ -2,6 +2,7 @@
 // clouds that roll it along with the block it pushes) and kill it (leaving the screen, lasers,
 // spike boxes, closing gates). Each acts on every player there is, and on none when none exists.
 #include "core/prelude.h"
+#include "player/block_moves.h"
 
 namespace game {
 
@@ -23,28 +24,6 @@ void roll(CInstance* caller, double side) {
     });
 }
 
-// The effect scrEffect made last for this instance: its id is left in the caller's `eff`.
-CInstance* lastEffect(const CInstance* self) {
-    return self->raw(var::eff).isUnset() ? nullptr : instance(self->get(var::eff).num());
-}
-
-// Three brown puffs around the centre, a yellow one over the level and a white flash.
-void deathEffects(CInstance* self, CInstance* other) {
-    const double cx = self->x + 8, cy = self->y + 8;
-    self->var(var::rand_dir) = gml::round(random(360));
-    for (self->var(var::i) = 0; self->get(var::i) < 3; self->var(var::i) = self->get(var::i) + 1) {
-        const double angle = self->get(var::rand_dir).num() + 120 * self->get(var::i).num();
-        call(
-            gml_Script_scrEffect, self, other,
-            {cx + lengthdir_x(12, angle), cy + lengthdir_y(12, angle),
-             choose({sPuff1, sPuff2, sPuff3}), choose({1, 1.2, 1.4}), make_color_rgb(169, 94, 34)});
-    }
-    call(gml_Script_scrEffect, self, other,
-         {cx, cy, choose({sPuff1, sPuff2, sPuff3}), 0.75, make_color_rgb(255, 220, 91)});
-    if (CInstance* puff = lastEffect(self)) puff->setDepth(-150);
-    call(gml_Script_scrEffect, self, other, {cx, cy, sFlash, 1, 16777215});
-}
-
 }  // namespace
 
 }  // namespace game
@@ -61,7 +40,7 @@ GML_SCRIPT(gml_Script_scrPlr_left) {
 
 GML_SCRIPT(gml_Script_scrPlr_die) {
     with(self, oPlr, [](CInstance* plr, CInstance* caller) {
-        deathEffects(plr, caller);
+        debris(plr);
         set(oControl, var::screen_shake, 10);
         set(oControl, var::player_die, 1);
         call(gml_Script_scrSound, plr, caller, {sndPop, 1});

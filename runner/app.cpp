@@ -62,6 +62,13 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    // Every file named is checked before the window opens.
+    InputScript script;
+    if (!checkOutputPaths(options, error) ||
+        (!options.inputPath.empty() && !script.load(options.inputPath, error))) {
+        report(error);
+        return kUsageExitCode;
+    }
 
     std::unique_ptr<GameSession> session;
     try {
@@ -79,11 +86,6 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
     Runtime* rt = &session->runtime();
     Graphics* gfx = &session->gfx();
 
-    InputScript script;
-    if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
-        report(error);
-        return kUsageExitCode;
-    }
     int startRoom = -1;
     if (!options.startRoom.empty()) {
         startRoom = rt->roomByName(options.startRoom);
@@ -95,6 +97,10 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
 
     int exitCode = 0;
     try {
+        // Input devices open before the game starts, so that its first frames see a pad that
+        // is already plugged in. Headless runs read no device.
+        std::unique_ptr<SdlInput> input;
+        if (!options.headless) input = std::make_unique<SdlInput>(*gfx, *rt);
         rt->start();
         if (startRoom >= 0 && game.enterRoom) {
             game.enterRoom(*rt, startRoom);
@@ -124,13 +130,12 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
                 gfx->setRasterise(wantPixels(done + 1));
             });
         } else {
-            SdlInput input(*gfx, *rt);
             const std::uint64_t ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
             std::uint64_t next = SDL_GetPerformanceCounter();
             std::uint64_t done = 0;
-            while (!rt->ended() && !input.quitRequested() &&
+            while (!rt->ended() && !input->quitRequested() &&
                    (!options.frames || done < *options.frames)) {
-                input.poll();
+                input->poll();
                 script.apply(done, rt->input());
                 rt->frame();
                 ++done;

@@ -1,7 +1,11 @@
 #include "runner/cli.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace runner {
 
@@ -17,6 +21,25 @@ bool validOsType(const std::string& text, int& out) {
     if (!parseCount(text, v)) return false;
     out = static_cast<int>(v);
     return v == 0 || v == 1 || v == 3 || v == 4 || v == 6;
+}
+
+namespace fs = std::filesystem;
+
+// Why `path` cannot be written to as `what`, or "" when it can: its folder must be there and
+// writable, and the path no folder.
+std::string unwritable(const std::string& path, const char* what) {
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::string why;
+    if (!fs::is_directory(folder, ec)) {
+        why = "there is no folder " + folder.string();
+    } else if (fs::is_directory(file, ec)) {
+        why = "it is a folder";
+    } else if (::access(fs::exists(file, ec) ? path.c_str() : folder.c_str(), W_OK) != 0) {
+        why = "permission denied";
+    }
+    return why.empty() ? "" : std::string("cannot write the ") + what + " " + path + ": " + why;
 }
 
 constexpr int kMaxDisplaySide = 16384;
@@ -129,6 +152,20 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
     }
     return true;
+}
+
+bool checkOutputPaths(const Options& o, std::string& error) {
+    std::error_code ec;
+    if (!o.saveDir.empty() && fs::exists(o.saveDir, ec) && !fs::is_directory(o.saveDir, ec)) {
+        error = "cannot keep saves in " + o.saveDir + ": it is not a folder";
+        return false;
+    }
+    for (const Screenshot& shot : o.screenshots) {
+        error = unwritable(shot.path, "screenshot");
+        if (!error.empty()) return false;
+    }
+    if (!o.dumpStatePath.empty()) error = unwritable(o.dumpStatePath, "state dump");
+    return error.empty();
 }
 
 }  // namespace runner

@@ -34,6 +34,12 @@ inline constexpr int kUsageExitCode = 2;
 // in `error`. `TARVOLIN_OS_TYPE` in the environment gives the os type when no option does.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
+// Checks the places the options write to before anything runs: the screenshots' and the state
+// dump's folders must be there and writable, and the save folder a folder (it is made when
+// missing). On failure returns false with one line in `error` naming the file. (The files read,
+// the data file and the input script, are read at the start.)
+bool checkOutputPaths(const Options& options, std::string& error);
+
 const char* usageText();
 
 }  // namespace runner

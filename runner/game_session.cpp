@@ -142,7 +142,11 @@ GameDef makeGameDef(const GameData& data, const GameCode& game) {
 
 GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     data_ = loadDataFile(config.dataPath);
-    runtime_ = std::make_unique<Runtime>(makeGameDef(data_, game));
+    try {
+        runtime_ = std::make_unique<Runtime>(makeGameDef(data_, game));
+    } catch (const DataFileError& e) {
+        throw DataFileError(aboutDataFile(config.dataPath, e.what()));
+    }
 
     GraphicsConfig gc;
     gc.headless = config.headless;

@@ -5,24 +5,24 @@
 namespace runner {
 
 void InputState::setKey(int key, bool down) {
-    if (validKey(key)) keysRaw_.set(static_cast<std::size_t>(key), down);
+    if (validKey(key)) keys_.set(static_cast<std::size_t>(key), down);
 }
 
 void InputState::setMouseButton(int button, bool down) {
-    if (button >= 1 && button <= 3) mouseRaw_.set(static_cast<std::size_t>(button), down);
+    if (validMouse(button)) mouse_.set(static_cast<std::size_t>(button), down);
 }
 
 void InputState::setGamepadConnected(bool connected) {
     padConnected_ = connected;
     if (!connected) {
-        padRaw_.reset();
+        pad_.releaseAll();
         axes_.fill(0);
     }
 }
 
 void InputState::setGamepadButton(int button, bool down) {
     const int slot = buttonSlot(button);
-    if (slot >= 0 && slot < kGamepadButtonCount) padRaw_.set(static_cast<std::size_t>(slot), down);
+    if (slot >= 0 && slot < kGamepadButtonCount) pad_.set(static_cast<std::size_t>(slot), down);
 }
 
 void InputState::setGamepadAxis(int axis, double value) {
@@ -33,72 +33,50 @@ void InputState::setGamepadAxis(int axis, double value) {
 }
 
 void InputState::releaseAll() {
-    keysRaw_.reset();
-    mouseRaw_.reset();
-    padRaw_.reset();
+    keys_.releaseAll();
+    mouse_.releaseAll();
+    pad_.releaseAll();
     axes_.fill(0);
 }
 
 void InputState::beginFrame() {
-    keysPrev_ = keysNow_;
-    keysNow_ = keysRaw_;
-    mousePrev_ = mouseNow_;
-    mouseNow_ = mouseRaw_;
-    padPrev_ = padNow_;
-    padNow_ = padConnected_ ? padRaw_ : decltype(padRaw_){};
+    keys_.beginFrame();
+    mouse_.beginFrame();
+    pad_.beginFrame(padConnected_);
 }
 
-bool InputState::query(const Keys& keys, int key) {
+// vk_anykey: any key; vk_nokey: none (for the held state).
+bool InputState::query(const Keys::Bits& keys, int key) {
     if (key == vk_anykey) return keys.any();
     if (key == vk_nokey) return keys.none();
     return validKey(key) && keys.test(static_cast<std::size_t>(key));
 }
 
-bool InputState::queryEdge(const Keys& now, const Keys& prev, int key, bool pressed) {
-    const Keys& on = pressed ? now : prev;
-    const Keys& off = pressed ? prev : now;
-    if (key == vk_anykey) return (on & ~off).any();
-    if (key == vk_nokey) return false;
-    if (!validKey(key)) return false;
-    const auto k = static_cast<std::size_t>(key);
-    return on.test(k) && !off.test(k);
-}
-
 bool InputState::mouseCheck(int button) const {
-    return button >= 1 && button <= 3 && mouseNow_.test(static_cast<std::size_t>(button));
+    return validMouse(button) && mouse_.held().test(static_cast<std::size_t>(button));
 }
-
 bool InputState::mousePressed(int button) const {
-    if (button < 1 || button > 3) return false;
-    const auto b = static_cast<std::size_t>(button);
-    return mouseNow_.test(b) && !mousePrev_.test(b);
+    return validMouse(button) && mouse_.pressed().test(static_cast<std::size_t>(button));
+}
+bool InputState::mouseReleased(int button) const {
+    return validMouse(button) && mouse_.released().test(static_cast<std::size_t>(button));
 }
 
-bool InputState::mouseReleased(int button) const {
-    if (button < 1 || button > 3) return false;
-    const auto b = static_cast<std::size_t>(button);
-    return !mouseNow_.test(b) && mousePrev_.test(b);
+bool InputState::padQuery(const ButtonEdges<kGamepadButtonCount>::Bits& bits, int device,
+                          int button) {
+    const int slot = buttonSlot(button);
+    return device == 0 && slot >= 0 && slot < kGamepadButtonCount &&
+           bits.test(static_cast<std::size_t>(slot));
 }
 
 bool InputState::gamepadCheck(int device, int button) const {
-    const int slot = buttonSlot(button);
-    return device == 0 && slot >= 0 && slot < kGamepadButtonCount &&
-           padNow_.test(static_cast<std::size_t>(slot));
+    return padQuery(pad_.held(), device, button);
 }
-
-bool InputState::padEdge(int device, int button, bool pressed) const {
-    const int slot = buttonSlot(button);
-    if (device != 0 || slot < 0 || slot >= kGamepadButtonCount) return false;
-    const auto s = static_cast<std::size_t>(slot);
-    return pressed ? (padNow_.test(s) && !padPrev_.test(s))
-                   : (!padNow_.test(s) && padPrev_.test(s));
-}
-
 bool InputState::gamepadPressed(int device, int button) const {
-    return padEdge(device, button, true);
+    return padQuery(pad_.pressed(), device, button);
 }
 bool InputState::gamepadReleased(int device, int button) const {
-    return padEdge(device, button, false);
+    return padQuery(pad_.released(), device, button);
 }
 
 double InputState::gamepadAxis(int device, int axis) const {

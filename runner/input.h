@@ -1,10 +1,13 @@
 // Input state: keyboard, mouse (or first finger) and gamepad slot 0, with the pressed and
 // released edges of each frame. The backends (SDL, or a script in headless runs) set the raw
-// state at any time; `beginFrame` takes the edges once per frame, before any event runs.
+// state at any time; `beginFrame` takes the edges once per frame, before any event runs. Every
+// edge between two frames counts: a key, button or finger that goes down and up again before
+// the next frame gives that frame both its press and its release (and is not held).
 #pragma once
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 
 namespace runner {
 
@@ -51,6 +54,38 @@ inline constexpr int gp_axisrv = 32788;
 inline constexpr int kGamepadButtonCount = gp_padr - gp_face1 + 1;  // 16
 inline constexpr int kGamepadAxisCount = 4;
 
+// The buttons of one device: the raw state, and per frame the state held and its edges.
+template <std::size_t N>
+class ButtonEdges {
+  public:
+    using Bits = std::bitset<N>;
+    void set(std::size_t i, bool down) {
+        if (raw_.test(i) == down) return;
+        raw_.set(i, down);
+        (down ? wentDown_ : wentUp_).set(i);
+    }
+    void releaseAll() {
+        wentUp_ |= raw_;
+        raw_.reset();
+    }
+    // A device that is not live (a pad not connected) holds nothing and presses nothing.
+    void beginFrame(bool live = true) {
+        const Bits now = live ? raw_ : Bits{};
+        pressed_ = live ? (now & ~now_) | wentDown_ : Bits{};
+        released_ = (now_ & ~now) | (live ? wentUp_ : Bits{});
+        now_ = now;
+        wentDown_.reset();
+        wentUp_.reset();
+    }
+    const Bits& held() const { return now_; }
+    const Bits& pressed() const { return pressed_; }
+    const Bits& released() const { return released_; }
+
+  private:
+    Bits raw_, wentDown_, wentUp_;   // since the last frame
+    Bits now_, pressed_, released_;  // this frame
+};
+
 class InputState {
   public:
     // ---- raw state, set by a backend or an input script ----
@@ -69,9 +104,9 @@ class InputState {
     void beginFrame();
 
     // ---- what the game reads ----
-    bool keyCheck(int key) const { return query(keysNow_, key); }
-    bool keyPressed(int key) const { return queryEdge(keysNow_, keysPrev_, key, true); }
-    bool keyReleased(int key) const { return queryEdge(keysNow_, keysPrev_, key, false); }
+    bool keyCheck(int key) const { return query(keys_.held(), key); }
+    bool keyPressed(int key) const { return key != vk_nokey && query(keys_.pressed(), key); }
+    bool keyReleased(int key) const { return key != vk_nokey && query(keys_.released(), key); }
 
     bool mouseCheck(int button) const;
     bool mousePressed(int button) const;
@@ -90,18 +125,19 @@ class InputState {
     }
 
   private:
-    using Keys = std::bitset<256>;
+    using Keys = ButtonEdges<256>;
     static bool validKey(int key) { return key >= 2 && key < 256; }
-    static bool query(const Keys& keys, int key);
-    static bool queryEdge(const Keys& now, const Keys& prev, int key, bool pressed);
+    static bool query(const Keys::Bits& keys, int key);
     static int buttonSlot(int button) { return button - gp_face1; }
-    bool padEdge(int device, int button, bool pressed) const;
+    static bool validMouse(int button) { return button >= 1 && button <= 3; }
+    static bool padQuery(const ButtonEdges<kGamepadButtonCount>::Bits& bits, int device,
+                         int button);
 
-    Keys keysRaw_, keysNow_, keysPrev_;
-    std::bitset<4> mouseRaw_, mouseNow_, mousePrev_;
+    Keys keys_;
+    ButtonEdges<4> mouse_;
     double mouseX_ = 0, mouseY_ = 0;
     bool padConnected_ = false;
-    std::bitset<kGamepadButtonCount> padRaw_, padNow_, padPrev_;
+    ButtonEdges<kGamepadButtonCount> pad_;
     std::array<double, kGamepadAxisCount> axes_{};
     double deadzone_ = 0.15;
 };

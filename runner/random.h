@@ -2,6 +2,7 @@
 // same game on every run and every machine (replays rely on it).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -35,8 +36,11 @@ class Random {
     // `choose(...)`: one of the values, each as likely.
     RValue choose(const RValue* values, int count);
 
+    // The whole state, for state dumps that compare runs.
+    const std::array<std::uint64_t, 4>& state() const { return state_; }
+
   private:
-    std::uint64_t state_[4];
+    std::array<std::uint64_t, 4> state_;
 };
 
 // The generator the game's code draws from.

@@ -311,8 +311,9 @@ void Runtime::eventInherited(CInstance* self, CInstance* other) {
     const int code = objects_.resolve(parent, running_.kind, definer);
     if (code == kNoCode) return;
     Restore<RunningCode> running(running_, RunningCode{running_.kind, definer});
-    const std::string_view object =
-        self->object_index == kNoObject ? "" : objects_.get(self->object_index).name;
+    const std::string_view object = self->object_index == kNoObject
+                                        ? std::string_view()
+                                        : std::string_view(objects_.get(self->object_index).name);
     runCode(code, self, other, eventName(running_.kind), object);
 }
 

@@ -5,9 +5,8 @@
 // in menu_main.cpp, menu_worlds.cpp and menu_levels.cpp.
 #include "screens/menu.h"
 
-#include <string_view>
-
-#include "generated/code_names.h"
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -67,96 +66,18 @@ bool isState(CInstance* self, const char* page) {
     return self->get(var::state) == page;
 }
 
-}  // namespace menu
-
-namespace {
-
-using namespace menu;
-
-constexpr double kWhite = runner::c_white;
-constexpr int kBackRegion = 666;
-
-const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
-                                   "the orange world",  "the pink world",  "the red world",
-                                   "the emerald world", "the night world"};
-
-// The pages in the order of the cross-fade, each with the pages whose alpha must be 0 before
-// it rises.
-struct Page {
-    const char* state;
-    int alpha;
-    int waitsFor[3];
-    int waits;
-};
-constexpr Page kPages[] = {
-    {"main_menu", var::main_menu_alpha, {var::world_alpha, var::quit_alpha, var::options_alpha}, 3},
-    {"worlds", var::world_alpha, {var::main_menu_alpha, var::options_alpha, var::level_alpha}, 3},
-    {"quit", var::quit_alpha, {var::main_menu_alpha}, 1},
-    {"options",
-     var::options_alpha,
-     {var::main_menu_alpha, var::world_alpha, var::credits_alpha},
-     3},
-    {"credits", var::credits_alpha, {var::options_alpha}, 1},
-    {"levels", var::level_alpha, {var::world_alpha}, 1},
-};
-
-// The change trackers: each holds its source's value at the end of the previous frame.
-struct Tracker {
-    int tracker;
-    int source;
-    bool global;
-};
-constexpr Tracker kTrackers[] = {
-    {var::last_main_menu_select, var::main_menu_select, false},
-    {var::last_quit_select, var::quit_select, false},
-    {var::last_options_select, var::options_select, false},
-    {var::last_credits_select, var::credits_select, false},
-    {var::last_world_select, var::world_select, false},
-    {var::last_level_selectx, var::level_selectx, false},
-    {var::last_level_selecty, var::level_selecty, false},
-    {var::last_sfxvol, var::sfx_volume, true},
-    {var::last_music, var::music_volume, true},
-    {var::last_screens, var::screen_setting, true},
-    {var::last_fulls, var::fullscreen, true},
-    {var::last_sshake, var::sshake_volume, true},
-    {var::last_lunlock, var::level_unlock_setting, true},
-    {var::last_wpage, var::world_page, false},
-    {var::last_state, var::state, false},
-};
-
-const RValue& source(CInstance* self, const Tracker& t) {
-    return t.global ? G(t.source) : self->get(t.source);
-}
-
-void copyTrackers(CInstance* self) {
-    for (const Tracker& t : kTrackers) self->var(t.tracker) = source(self, t);
-}
-
-// Whether the tracked value changed since the previous frame.
-bool changed(CInstance* self, int tracker) {
-    for (const Tracker& t : kTrackers) {
-        if (t.tracker == tracker) return !(source(self, t) == self->get(t.tracker));
-    }
-    return false;
-}
-
 bool flagSet(CInstance* self, int array, int id) {
     return self->get(array).at(id) == 1;
 }
 
-// The options and credits screens are scripts written with their own topic; the menu reaches
-// them through the code table, which runs nothing for a script not written yet.
-constexpr int codeIndex(std::string_view name) {
-    for (int k = 0; k < generated::kCodeCount; ++k) {
-        if (generated::kCodeNames[static_cast<std::size_t>(k)] == name) return k;
-    }
-    throw "not in the code table";
-}
-constexpr int kOptionsScreen = codeIndex("gml_Script_scrOptions");
-constexpr int kCreditsScreen = codeIndex("gml_Script_scrCredits");
-
-void hostScreen(int script, CInstance* self) {
-    runner::Runtime::current().callScript(script, self, self, {});
+double darkWorldColour(double world) {
+    struct Rgb {
+        double r, g, b;
+    };
+    static constexpr Rgb kDark[] = {{57, 21, 93},  {0, 90, 38}, {0, 82, 170}, {134, 36, 0},
+                                    {173, 0, 110}, {120, 0, 0}, {19, 37, 21}, {35, 25, 77}};
+    const Rgb& c = kDark[static_cast<int>(std::clamp(std::trunc(world), 0.0, 7.0))];
+    return make_color_rgb(c.r, c.g, c.b);
 }
 
 void keyGlyphs(CInstance* self) {
@@ -182,14 +103,9 @@ void keyRepeat(CInstance* self) {
     if (held && self->get(var::scroll_delay) < 0) self->var(var::scroll_delay) = 5;
 }
 
-// The touch back button at the view's top right, on the pages that offer a way back; on touch
-// devices Backspace raises its flags too.
-void backButton(CInstance* self, CInstance* other) {
+void backButton(CInstance* self, CInstance* other, bool shown) {
     self->var(var::touch_button_released).set(kBackRegion, 0);
-    if (!(G(var::on_mobile) == 1 &&
-          (isState(self, "levels") || isState(self, "options") || isState(self, "credits")))) {
-        return;
-    }
+    if (!shown) return;
     const View v = cameraView();
     const double w = sprite_get_width(sBack_button);
     self->var(var::bbutton_indent) = 0;
@@ -206,7 +122,99 @@ void backButton(CInstance* self, CInstance* other) {
     }
     draw_sprite_ext(sBack_button, 0, v.r() - w, v.t + 4, 1, 1, 0, runner::c_black, 0.5);
     const double indent = self->get(var::bbutton_indent).num();
-    draw_sprite(sBack_button, 0, v.r() - w - 2 + indent, v.t + 2 + indent);
+    draw_sprite_ext(sBack_button, 0, v.r() - w - 2 + indent, v.t + 2 + indent, 1, 1, 0,
+                    runner::c_white, 1);
+}
+
+namespace {
+
+// The options the options screen edits, each with its tracker.
+constexpr struct {
+    int tracker, global;
+} kOptionTrackers[] = {
+    {var::last_sfxvol, var::sfx_volume},      {var::last_music, var::music_volume},
+    {var::last_screens, var::screen_setting}, {var::last_fulls, var::fullscreen},
+    {var::last_sshake, var::sshake_volume},   {var::last_lunlock, var::level_unlock_setting},
+};
+
+}  // namespace
+
+bool optionsChanged(CInstance* self) {
+    for (const auto& t : kOptionTrackers) {
+        if (!(G(t.global) == self->get(t.tracker))) return true;
+    }
+    return false;
+}
+
+void copyOptionTrackers(CInstance* self) {
+    for (const auto& t : kOptionTrackers) self->var(t.tracker) = G(t.global);
+}
+
+bool changed(CInstance* self, int tracker, int source) {
+    return !(self->get(source) == self->get(tracker));
+}
+
+}  // namespace menu
+
+namespace {
+
+using namespace menu;
+
+constexpr double kWhite = runner::c_white;
+
+const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
+                                   "the orange world",  "the pink world",  "the red world",
+                                   "the emerald world", "the night world"};
+
+// The pages in the order of the cross-fade, each with the pages whose alpha must be 0 before
+// it rises.
+struct Page {
+    const char* state;
+    int alpha;
+    int waitsFor[3];
+    int waits;
+};
+constexpr Page kPages[] = {
+    {"main_menu", var::main_menu_alpha, {var::world_alpha, var::quit_alpha, var::options_alpha}, 3},
+    {"worlds", var::world_alpha, {var::main_menu_alpha, var::options_alpha, var::level_alpha}, 3},
+    {"quit", var::quit_alpha, {var::main_menu_alpha}, 1},
+    {"options",
+     var::options_alpha,
+     {var::main_menu_alpha, var::world_alpha, var::credits_alpha},
+     3},
+    {"credits", var::credits_alpha, {var::options_alpha}, 1},
+    {"levels", var::level_alpha, {var::world_alpha}, 1},
+};
+
+// The menu's own change trackers (the options' are shared with the pause menu): each holds its
+// source's value at the end of the previous frame.
+struct Tracker {
+    int tracker;
+    int source;
+};
+constexpr Tracker kTrackers[] = {
+    {var::last_main_menu_select, var::main_menu_select},
+    {var::last_quit_select, var::quit_select},
+    {var::last_options_select, var::options_select},
+    {var::last_credits_select, var::credits_select},
+    {var::last_world_select, var::world_select},
+    {var::last_level_selectx, var::level_selectx},
+    {var::last_level_selecty, var::level_selecty},
+    {var::last_wpage, var::world_page},
+    {var::last_state, var::state},
+};
+
+void copyTrackers(CInstance* self) {
+    for (const Tracker& t : kTrackers) self->var(t.tracker) = self->get(t.source);
+    copyOptionTrackers(self);
+}
+
+// Whether the tracked value changed since the previous frame.
+bool changed(CInstance* self, int tracker) {
+    for (const Tracker& t : kTrackers) {
+        if (t.tracker == tracker) return menu::changed(self, t.tracker, t.source);
+    }
+    return false;
 }
 
 // The leaving page fades out first; the arriving page rises once the pages it waits for are out.
@@ -232,7 +240,7 @@ void optionsScreen(CInstance* self) {
         self->var(var::options_select) = 0;
     }
     draw_set_alpha(self->get(var::options_alpha).num());
-    hostScreen(kOptionsScreen, self);
+    call(gml_Script_scrOptions, self, self);
 }
 
 void creditsScreen(CInstance* self) {
@@ -240,7 +248,7 @@ void creditsScreen(CInstance* self) {
         self->var(var::credits_select) = 0;
     }
     draw_set_alpha(self->get(var::credits_alpha).num());
-    hostScreen(kCreditsScreen, self);
+    call(gml_Script_scrCredits, self, self);
 }
 
 void play(CInstance* self, double sound) {
@@ -261,23 +269,15 @@ void sounds(CInstance* self) {
         int tracker;
         bool counts;
     } moved[] = {
-        {var::last_main_menu_select, true},
-        {var::last_quit_select, true},
-        {var::last_options_select, optionsShown},
-        {var::last_credits_select, creditsShown},
-        {var::last_world_select, true},
-        {var::last_level_selectx, levelsShown},
+        {var::last_main_menu_select, true},       {var::last_quit_select, true},
+        {var::last_options_select, optionsShown}, {var::last_credits_select, creditsShown},
+        {var::last_world_select, true},           {var::last_level_selectx, levelsShown},
         {var::last_level_selecty, levelsShown},
-        {var::last_sfxvol, true},
-        {var::last_music, true},
-        {var::last_screens, true},
-        {var::last_fulls, true},
-        {var::last_sshake, true},
-        {var::last_lunlock, true},
     };
     for (const auto& m : moved) {
         if (m.counts && changed(self, m.tracker)) self->var(var::any_dif) = 1;
     }
+    if (optionsChanged(self)) self->var(var::any_dif) = 1;
     if (self->get(var::any_dif) == 1 && !mobile) play(self, sndMove);
 
     // A page turn (touch devices).
@@ -302,11 +302,10 @@ void sounds(CInstance* self) {
     // Touch devices: a tap that changed the page or a setting.
     if (mobile && !instance_exists(oTransition)) {
         self->var(var::sel_dif) = 0;
-        for (int tracker : {var::last_state, var::last_level_selectx, var::last_level_selecty,
-                            var::last_sfxvol, var::last_music, var::last_screens, var::last_fulls,
-                            var::last_sshake, var::last_lunlock}) {
+        for (int tracker : {var::last_state, var::last_level_selectx, var::last_level_selecty}) {
             if (changed(self, tracker)) self->var(var::sel_dif) = 1;
         }
+        if (optionsChanged(self)) self->var(var::sel_dif) = 1;
         if (self->get(var::sel_dif) == 1 && !audio_is_playing(sndBack)) play(self, sndSelect);
     }
 }
@@ -379,9 +378,10 @@ GML_EVENT(gml_Object_oMenu_Draw_0) {
     drawRule(queriedView(self));
     keyGlyphs(self);
     keyRepeat(self);
-    backButton(self, other);
-    // The side buttons of touch devices (options, achievements, sign-in) come here, on the
-    // world page, before the cross-fade.
+    backButton(self, other,
+               G(var::on_mobile) == 1 && (isState(self, "levels") || isState(self, "options") ||
+                                          isState(self, "credits")));
+    sideButtons(self, other);
     crossFade(self);
     mainPage(self, other);
     quitPage(self, other);

@@ -5,8 +5,6 @@
 // and a second press, a press on the preview or a long hold starts it.
 #include "screens/menu.h"
 
-#include <cmath>
-
 namespace game::menu {
 
 namespace {
@@ -14,12 +12,6 @@ namespace {
 constexpr int kPreviewRegion = 200;
 constexpr double kHoldFrames = 50;  // a touch held this long on an open cell starts it
 constexpr double kColumns = 5, kRows = 4;
-
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kDarkWorldColours[] = {{57, 21, 93},  {0, 90, 38}, {0, 82, 170}, {134, 36, 0},
-                                     {173, 0, 110}, {120, 0, 0}, {19, 37, 21}, {35, 25, 77}};
 
 double world() {
     return get(oControl, var::current_world).num();
@@ -190,8 +182,7 @@ void page(CInstance* self, CInstance* other) {
     self->var(var::vy) = cam.t;
     self->var(var::vy) = self->get(var::vy) + cam.h / 2 - 90;
     self->var(var::lvl_num) = 0;
-    const Rgb& dark = kDarkWorldColours[static_cast<int>(std::trunc(w))];
-    self->var(var::fade_col) = make_color_rgb(dark.r, dark.g, dark.b);
+    self->var(var::fade_col) = darkWorldColour(w);
 
     const double panelX = self->get(var::view_centerx).num() + 16;
     const double panelY = self->get(var::vy).num() + 38;

@@ -21,5 +21,14 @@
     X(finger_img) X(intro_offset_fraction) X(noskip_dev) X(offset_amount) X(offset_ease) \
     X(press_alpha) X(previous_alpha) X(stage) X(stage_alpha) X(stage_delay) X(start_delay) \
     X(y_up) \
+    /* the side buttons of touch devices */ \
+    X(ribbon_color) \
+    /* the options and credits screens */ \
+    X(creds_offset) X(option_txt) X(start_xoffset) X(vxc) X(vxstart) X(vyc) X(xoffset) \
     /* the pause menu */ \
-    X(active)
+    X(active) X(button_width) X(fade_alpha) X(fade_color) X(last_pause_select) X(pause_alpha) \
+    X(pause_select) X(tselect) \
+    /* the world-complete screen, its rockets and confetti */ \
+    X(angle) X(bang_alarm) X(firework_alarm) X(fireworkx) X(fireworkx_side) X(firew_color) \
+    X(master_alpha) X(message) X(message_random) X(spin_speed) X(txt_alpha) X(world_name_pick) \
+    X(xspeed) X(yspeed)

@@ -50,10 +50,27 @@ int toHandle(double value) {
     return static_cast<int>(std::lround(value));
 }
 
+// ALSA prints its own errors while SDL looks for a device (eight lines when there is no sound
+// card); the game says what came of it in one line of its own. ALSA is the library SDL loads,
+// so its error printer is turned off through the same library, when there is one.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static void* const alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) return;
+    using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetPrinter = int (*)(Printer);
+    if (auto set =
+            reinterpret_cast<SetPrinter>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) {
+        set(quietAlsaError);
+    }
+}
+
 }  // namespace
 
 bool audio_open_device() {
     if (state().device) return true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "tarvolin: no sound: %s\n", SDL_GetError());
         return false;

@@ -105,6 +105,8 @@ void game_restart();
 // ---- platform and files ----
 double os_type();
 std::string working_directory();
+// The folder of the read-only resources beside the data file, with a trailing separator.
+std::string program_directory();
 void ini_open(const RValue& path);
 std::string ini_read_string(const RValue& section, const RValue& key, const RValue& fallback);
 void ini_write_string(const RValue& section, const RValue& key, const RValue& text);

@@ -174,6 +174,10 @@ double os_type() {
 std::string working_directory() {
     return runner::Host::current().saveArea().workingDirectory();
 }
+std::string program_directory() {
+    const std::filesystem::path& folder = runner::Host::current().saveArea().resourceFolder();
+    return folder.empty() ? std::string() : folder.string() + "/";
+}
 void ini_open(const RValue& path) {
     runner::Host::current().ini().ini_open(path);
 }

@@ -584,8 +584,14 @@ GameData loadDataFile(const std::string& path) {
         ::madvise(map, size, MADV_DONTNEED);
         return data;
     } catch (const DataFileError& e) {
-        throw DataFileError(path + ": " + e.what());
+        throw DataFileError(aboutDataFile(path, e.what()));
     }
+}
+
+std::string aboutDataFile(const std::string& path, const std::string& message) {
+    constexpr std::string_view kName = "game.ios";
+    return message.starts_with(kName) ? path + message.substr(kName.size())
+                                      : path + ": " + message;
 }
 
 }  // namespace runner

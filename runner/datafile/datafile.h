@@ -29,8 +29,11 @@ std::vector<std::uint8_t> writeDataFile(const GameData& data);
 GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
                       const std::shared_ptr<const void>& owner = {});
 // Maps the file (a regular file of at most kMaxDataFileBytes, else a DataFileError); its
-// compressed sounds are read from the mapping while they play.
+// compressed sounds are read from the mapping while they play. Messages name the file by its
+// path.
 GameData loadDataFile(const std::string& path);
 inline constexpr std::uint64_t kMaxDataFileBytes = 512ull * 1024 * 1024;
+// A message about "game.ios" (the name the readers give the data file), about `path` instead.
+std::string aboutDataFile(const std::string& path, const std::string& message);
 
 }  // namespace runner

@@ -39,6 +39,8 @@ public:
     bool writable() const { return !heldElsewhere_; }
 
     const std::string& workingDirectory() const { return workingDirectory_; }
+    // The read-only resources beside the data file (absolute; empty when there are none).
+    const std::filesystem::path& resourceFolder() const { return resourceFolder_; }
     const std::filesystem::path& saveFolder() const { return saveFolder_; }
 
     // Where a file of the game is written; nothing for a path outside the save area.

@@ -345,15 +345,21 @@ void Graphics::window_set_size(double w, double h) {
     const int width = wholeSize(w), height = wholeSize(h);
     if (width < 1 || height < 1) return;
     Backend& b = *backend_;
+    // The options screen asks for a size every frame: only a change reaches the window, and
+    // never a window larger than the desktop.
+    const PixelSize size = fitInside({width, height}, desktopRoom());
     if (b.headless) {
-        b.windowW = width;
-        b.windowH = height;
+        if (size.w != b.windowW || size.h != b.windowH) ++windowChanges_.resizes;
+        b.windowW = size.w;
+        b.windowH = size.h;
         return;
     }
     int oldW = 0, oldH = 0;
     SDL_GetWindowSize(b.window, &oldW, &oldH);
-    // The options screen asks for the same size every frame; only a change reaches the window.
-    if (oldW != width || oldH != height) SDL_SetWindowSize(b.window, width, height);
+    if (oldW != size.w || oldH != size.h) {
+        SDL_SetWindowSize(b.window, size.w, size.h);
+        ++windowChanges_.resizes;
+    }
 }
 
 double Graphics::window_get_width() const {
@@ -374,13 +380,13 @@ double Graphics::window_get_height() const {
 
 void Graphics::window_set_fullscreen(bool on) {
     Backend& b = *backend_;
+    if (on == window_get_fullscreen()) return;
+    ++windowChanges_.modeSwitches;
     if (b.headless) {
         b.fullscreen = on;
         return;
     }
-    if (on != window_get_fullscreen()) {
-        SDL_SetWindowFullscreen(b.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
+    SDL_SetWindowFullscreen(b.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool Graphics::window_get_fullscreen() const {
@@ -416,6 +422,24 @@ double Graphics::display_get_height() const {
 
 void Graphics::setDisplaySize(int w, int h) {
     display_ = std::make_pair(w, h);
+}
+
+PixelSize Graphics::desktopRoom() const {
+    const Backend& b = *backend_;
+    PixelSize room{static_cast<int>(display_get_width()), static_cast<int>(display_get_height())};
+    if (b.headless || display_) return room;
+    // What the desktop leaves free of its panels, less the window's frame.
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(b.window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        room = {usable.w, usable.h};
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(b.window, &top, &left, &bottom, &right) == 0) {
+        room.w -= left + right;
+        room.h -= top + bottom;
+    }
+    return room;
 }
 
 }  // namespace runner

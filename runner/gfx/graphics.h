@@ -129,6 +129,13 @@ class Graphics {
     double display_get_height() const;
     // Tests and the command line may pretend another display.
     void setDisplaySize(int w, int h);
+    // How often the window's size or mode really changed (headless: its stand-in's); asking
+    // again for what the window already is changes nothing.
+    struct WindowChanges {
+        int resizes = 0;
+        int modeSwitches = 0;
+    };
+    const WindowChanges& windowChanges() const { return windowChanges_; }
 
   private:
     struct Backend;
@@ -139,6 +146,8 @@ class Graphics {
     void recordShape(DrawKind kind, double x1, double y1, double x2, double y2, bool outline,
                      double size);
     bool shapeColour();
+    // The largest window the desktop has room for.
+    PixelSize desktopRoom() const;
 
     std::unique_ptr<Backend> backend_;
     DrawState state_;
@@ -146,6 +155,7 @@ class Graphics {
     bool rasterise_ = true;
     double viewX_ = 0, viewY_ = 0;
     std::optional<std::pair<int, int>> display_;
+    WindowChanges windowChanges_;
 };
 
 }  // namespace runner

@@ -22,4 +22,13 @@ PixelRect scaledDestination(int surfaceW, int surfaceH, int windowW, int windowH
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
+PixelSize fitInside(PixelSize wanted, PixelSize room) {
+    if (room.w < 1 || room.h < 1 || (wanted.w <= room.w && wanted.h <= room.h)) return wanted;
+    const long long ww = wanted.w, wh = wanted.h;
+    if (room.w * wh <= room.h * ww) {  // the width is the tighter side
+        return {room.w, std::max(1, static_cast<int>(wh * room.w / ww))};
+    }
+    return {std::max(1, static_cast<int>(ww * room.h / wh)), room.h};
+}
+
 }  // namespace runner

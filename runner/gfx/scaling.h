@@ -12,4 +12,12 @@ struct PixelRect {
 
 PixelRect scaledDestination(int surfaceW, int surfaceH, int windowW, int windowH);
 
+// A window size asked for, shrunk to fit inside the room the desktop gives (keeping its aspect
+// ratio) when it is larger; unchanged when it fits or when there is no room to speak of.
+struct PixelSize {
+    int w = 0, h = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+PixelSize fitInside(PixelSize wanted, PixelSize room);
+
 }  // namespace runner

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "player/block_moves.h"
+#include "runner/random.h"
 #include "tests/game/level_room.h"
 
 namespace {
@@ -276,6 +278,56 @@ TEST(CrateCrush, AWallInsideCrushesAResting) {
     }
 }
 
+// The debris of a crushed crate or cloud and of a dead player comes from the generator in one
+// order on every build: the angle, then sprite and speed of each brown puff, then the sand
+// puff's sprite. (Drawn inside one call's arguments, the order was the compiler's choice.)
+TEST(Debris, RandomDrawsInAFixedOrder) {
+    struct Case {
+        const char* name;
+        int object;
+    };
+    const Case cases[] = {
+        {"crushed crate", oPush_crate}, {"crushed cloud", oCloud}, {"dead player", oPlr}};
+    for (const Case& c : cases) {
+        for (std::uint64_t seed : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            LevelRoom room;
+            room.floor();
+            CInstance* broken = room.place(c.object, 80, 144);
+            room.frames(1);  // the block marks itself on the grid
+            runner::gameRandom().setSeed(seed);
+            if (c.object == oPlr) {
+                game::call(gml_Script_scrPlr_die, broken, broken);
+            } else {
+                room.place(oSolid, 80, 144);
+                game::crush(broken);
+            }
+
+            runner::Random ref(seed);
+            const RValue puffs[] = {sPuff1, sPuff2, sPuff3}, speeds[] = {1, 1.2, 1.4};
+            const double angle = gml::round(ref.random(360));
+            std::vector<std::pair<double, double>> expected;  // sprite, speed
+            for (int i = 0; i < 3; ++i) {
+                const double sprite = ref.choose(puffs, 3).num();
+                expected.emplace_back(sprite, ref.choose(speeds, 3).num());
+            }
+            expected.emplace_back(ref.choose(puffs, 3).num(), 0.75);
+            expected.emplace_back(sFlash, 1);
+
+            std::vector<std::pair<double, double>> seen;
+            std::vector<double> xs;
+            room.run.runtime().forEachLive([&](CInstance& e) {
+                if (e.object_index != oEffect) return;
+                seen.emplace_back(e.sprite_index, e.image_speed);
+                xs.push_back(e.x);
+            });
+            EXPECT_EQ(seen, expected);
+            ASSERT_FALSE(xs.empty());
+            EXPECT_DOUBLE_EQ(xs.front(), 88 + gml::lengthdir_x(12, angle));
+        }
+    }
+}
+
 // ---- charged crates and the magnet ----
 
 // The player fires right (or up) at a charged crate 5 cells away: opposite charges pull it to
@@ -462,6 +514,33 @@ TEST(ChargedCrate, NoPlayerAtItsFirstStep) {
     EXPECT_EQ(v(crate, var::mag_move), 0);
     EXPECT_EQ(crate->x, 128);
     EXPECT_EQ(v(crate, var::img), 0);
+}
+
+// A player removed in the frame it fired: the blocks it shot at start no further move (their
+// copies of the player still read the shot), so no new hit effect shows in later steps.
+TEST(ChargedBlocks, NoMoveStartsOnceThePlayerIsGone) {
+    for (int kind : {oCrate_pos, oCrate_neg, oCloud_pos, oCloud_neg}) {
+        SCOPED_TRACE(testing::Message() << "object " << kind);
+        LevelRoom room;
+        room.floor();
+        room.place(oSolid, 256, 144);
+        room.spawn(48, 144);
+        room.place(kind, 128, 144);
+        room.frames(1);
+        quietShot(room, room.player());
+        room.run.runtime().destroyInstance(room.player());
+        std::set<int> hits;
+        for (int f = 0; f < 30; ++f) {
+            room.run.runtime().forEachLive([&](CInstance& e) {
+                if (e.object_index == oEffect &&
+                    (e.sprite_index == sMagnet_pos || e.sprite_index == sMagnet_neg)) {
+                    hits.insert(e.id);
+                }
+            });
+            room.frames(1);
+        }
+        EXPECT_EQ(hits.size(), 1u);
+    }
 }
 
 // The crate lights over four drawn frames while the player faces it along its row with no

@@ -22,8 +22,9 @@ double v(const CInstance* inst, int slot) {
     return inst->get(slot).num();
 }
 
-bool alive(LevelRoom& room, const CInstance* inst) {
-    return room.run.runtime().exists(inst->id);
+// Asked by id: once the block breaks, the pointer names freed memory.
+bool alive(LevelRoom& room, int id) {
+    return room.run.runtime().exists(id);
 }
 
 // A floor at y 160 with crumbling blocks let into it from x 64.
@@ -44,6 +45,7 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
         SCOPED_TRACE(rollOff ? "rolled off" : "removed");
         LevelRoom room;
         CInstance* block = blocksInFloor(room, 1)[0];
+        const int blockId = block->id;
         CInstance* plr = room.spawn(48, 144);
         room.press(vk_right);
         for (int f = 0; f < 20 && plr->x != 64; ++f) room.frames(1);
@@ -55,13 +57,13 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
         EXPECT_EQ(block->image_index, 1);
         EXPECT_TRUE(heard(sndCrack));
         room.frames(40);
-        EXPECT_TRUE(alive(room, block));
+        EXPECT_TRUE(alive(room, blockId));
         EXPECT_FALSE(heard(sndCrack));
         EXPECT_TRUE(game::breakblockSettled(block));
         if (rollOff) {
             room.hold(vk_right, true);
             for (int f = 0; f < 20 && plr->x < 80; ++f) {
-                EXPECT_TRUE(alive(room, block));
+                EXPECT_TRUE(alive(room, blockId));
                 room.frames(1);
             }
             EXPECT_EQ(plr->x, 80);
@@ -69,7 +71,7 @@ TEST(Breakblock, CracksUnderTheRestingPlayerAndBreaksWhenItLeaves) {
             room.run.runtime().destroyInstance(plr);
             room.frames(1);
         }
-        EXPECT_FALSE(alive(room, block));
+        EXPECT_FALSE(alive(room, blockId));
         EXPECT_TRUE(heard(sndThud));
         int dust = 0;
         room.run.runtime().forEachLive([&](CInstance& e) {
@@ -95,7 +97,7 @@ TEST(Breakblock, OnlyThePlayerAtRestCracksIt) {
         room.frames(40);
         EXPECT_EQ(plr->x, 112);
         for (CInstance* b : blocks) {
-            EXPECT_TRUE(alive(room, b));
+            EXPECT_TRUE(alive(room, b->id));
             EXPECT_EQ(v(b, var::active), 0);
         }
     }
@@ -106,7 +108,7 @@ TEST(Breakblock, OnlyThePlayerAtRestCracksIt) {
         room.spawn(160, 144);
         room.place(object, 64, 144);
         room.frames(30);
-        EXPECT_TRUE(alive(room, block));
+        EXPECT_TRUE(alive(room, block->id));
         EXPECT_EQ(v(block, var::active), 0);
     }
 }

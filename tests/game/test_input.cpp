@@ -2,6 +2,7 @@
 // left stick, and taps and swipes on touch devices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -214,6 +215,54 @@ TEST(InputFlags, HeldThenReleasedGivesOnePressAndOneRelease) {
     EXPECT_EQ(releases, std::vector<int>{20});
     EXPECT_EQ(checks.size(), 10u);
     EXPECT_EQ(checks.front(), 10);
+}
+
+// A key, pad button or finger that goes down and up again between two frames (a tap quicker
+// than a frame) still counts in the next frame: its press and its release, though not held. A
+// quick touch is a tap where it was made, not only near the room's corner. The R key, read by
+// the controller itself, and the pad's Y restart the level.
+TEST(InputFlags, TapBetweenTwoFramesCounts) {
+    struct Case {
+        const char* name;
+        int os;
+        std::function<void(InputState&, bool down)> set;
+        std::set<std::string> flags;
+        bool restarts;
+    };
+    const auto key = [](int k) { return [k](InputState& in, bool down) { in.setKey(k, down); }; };
+    const auto button = [](int b) {
+        return [b](InputState& in, bool down) { in.setGamepadButton(b, down); };
+    };
+    const auto touch = [](double x, double y) {
+        return [x, y](InputState& in, bool down) {
+            in.setMousePosition(x, y);
+            in.setMouseButton(mb_left, down);
+        };
+    };
+    const Case cases[] = {
+        {"Z", os_macosx, key(kZ), {"button2_press", "button2_released"}, false},
+        {"left arrow", os_macosx, key(vk_left), {"left_press", "left_released"}, false},
+        {"R", os_macosx, key(kR), {}, true},
+        {"pad A", os_macosx, button(gp_face1), {"button2_press", "button2_released"}, false},
+        {"pad Y", os_macosx, button(gp_face4), {"buttonr_press", "buttonr_released"}, true},
+        {"touch mid-screen", os_ios, touch(200, 120), {"button2_press"}, false},
+        {"touch over the HUD", os_ios, touch(200, 30), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run(GameRun::onPlatform(c.os));
+        run.runtime().destroyInstance(run.first(generated::oIntro));
+        InputState& input = run.runtime().input();
+        input.setGamepadConnected(true);
+        run.frames(1);
+        c.set(input, true);
+        c.set(input, false);
+        run.frames(1);
+        EXPECT_EQ(raised(run), c.flags);
+        EXPECT_EQ(run.runtime().count(generated::oTransition), c.restarts ? 1 : 0);
+        run.frames(1);
+        EXPECT_TRUE(raised(run).empty());
+    }
 }
 
 // ---- touch ----

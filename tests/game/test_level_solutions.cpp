@@ -3,7 +3,8 @@
 // select enters it. The solution must reach the goal without a death or a restart on the way,
 // lead into the next level's room when the goal's countdown and the wipe say, unlock the next
 // level, and the save made in the next room must hold that progress.
-// A picture of each level's first frame goes to build/level_shots/<room>.png.
+// A picture of each level's first frame goes to build/level_shots/<room>.png, and the replay to
+// build/replays/ for comparing builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "runner/input_script.h"
 #include "runner/services/base64.h"
 #include "tests/support/game_run.h"
+#include "tests/support/replay_record.h"
 #include "tools/content/packer.h"
 #include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
@@ -135,6 +137,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     runner::Graphics& gfx = run.session().gfx();
     const fs::path shots = fs::path(TARVOLIN_BINARY_DIR) / "level_shots";
     fs::create_directories(shots);
+    testkit::ReplayRecord record(level.name, run.session());
     const CInstance* control = run.first(oControl);
 
     const std::uint64_t settle = static_cast<std::uint64_t>(
@@ -147,8 +150,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     bool goal = false;
     for (; rt.room() == level.room && frame <= (goal ? goalFrame + leaveBy : goalBy); ++frame) {
         script.apply(frame, rt.input());
-        gfx.setRasterise(frame == 0);
-        rt.frame();
+        record.frame(frame == 0);
         if (frame == 0) {
             EXPECT_TRUE(gfx.saveScreenshot((shots / (level.name + ".png")).string(), error))
                 << error;

@@ -180,9 +180,10 @@ TEST(MenuPages, KeyRepeat) {
         std::vector<int> moved;
         double cell = m.var(var::level_selectx) + 5 * m.var(var::level_selecty);
         for (int f = 0; f <= 30; ++f) {
-            for (const Span& s : c.held) m.hold(s.key, false);
-            for (const Span& s : c.held) {
-                if (s.from <= f && f <= s.to) m.hold(s.key, true);
+            for (const Span& key : c.held) {  // held in this frame or not
+                bool down = false;
+                for (const Span& s : c.held) down |= s.key == key.key && s.from <= f && f <= s.to;
+                m.hold(key.key, down);
             }
             m.frames(1);
             const double now = m.var(var::level_selectx) + 5 * m.var(var::level_selecty);

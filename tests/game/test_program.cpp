@@ -1,10 +1,15 @@
 // The program as CI or a player runs it: arguments, files, exit codes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "generated/handover.h"
+#include "runner/app.h"
 #include "runner/files/ini_document.h"
+#include "runner/handover.h"
 #include "runner/services/base64.h"
 #include "tests/support/program_run.h"
 
@@ -14,9 +19,14 @@ namespace fs = std::filesystem;
 using testkit::Program;
 using testkit::Result;
 
+// Bad arguments and files are told at the start, in one line naming the file, before any frame
+// runs: a screenshot of a frame the run never reaches, or a state dump, into a folder that is not
+// there, too.
 TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     write("corrupt.ios", std::string("TRVLDAT\x1a\x01\x00", 10));
+    write("words.txt", "root:x:0:0:root:/root:/bin/bash\n");
     write("bad.input", "0 down right\nfive up right\n");
+    const std::string nowhere = path("nowhere");
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     struct Case { std::string args; std::string message; };
     const Case cases[] = {
@@ -29,10 +39,19 @@ TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
         {"--data " + path("pipe"), "tarvolin: cannot read the data file " + path("pipe") + ": not a regular file\n"},
         {"--headless --frames 1 --input " + path(""), "tarvolin: cannot read input script " + path("") + ": not a regular file\n"},
         {"--headless --frames 1 --input /dev/zero", "tarvolin: cannot read input script /dev/zero: not a regular file\n"},
-        {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": game.ios: truncated\n"},
+        {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": truncated\n"},
+        {"--data " + path("words.txt"), "tarvolin: " + path("words.txt") + ": not a tarvolin data file\n"},
         {"--headless --frames 1 --input " + path("bad.input"),
          "tarvolin: " + path("bad.input") + " line 2: expected a frame number, found 'five'\n"},
         {"--headless --frames 1 --room nowhere", "tarvolin: there is no room named nowhere\n"},
+        {"--headless --frames 1 --screenshot 500:" + nowhere + "/a.png",
+         "tarvolin: cannot write the screenshot " + nowhere + "/a.png: there is no folder " + nowhere + "\n"},
+        {"--headless --frames 1 --screenshot 1:" + dir_.string(),
+         "tarvolin: cannot write the screenshot " + dir_.string() + ": it is a folder\n"},
+        {"--headless --frames 1 --dump-state " + nowhere + "/d.json",
+         "tarvolin: cannot write the state dump " + nowhere + "/d.json: there is no folder " + nowhere + "\n"},
+        {"--headless --frames 1 --save-dir " + path("words.txt"),
+         "tarvolin: cannot keep saves in " + path("words.txt") + ": it is not a folder\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -130,6 +149,53 @@ TEST_F(Program, PretendsADisplay) {
     ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
                   path("d.json")).exitCode, 0);
     EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
+}
+
+// Without a sound card the game says so in one line of its own: the sound library's own
+// complaints (eight lines from ALSA) stay out of the way. With one, nothing is said.
+TEST_F(Program, NoSoundIsOneLine) {
+    const Result r = run("--frames 1", "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa;");
+    EXPECT_EQ(r.exitCode, 0);
+    if (!r.err.empty()) {
+        EXPECT_EQ(r.err.rfind("tarvolin: no sound: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// A pad plugged in before launch is seen by the game's start-up: the input method starts as
+// "gamepad". Run in this process, windowed on SDL's dummy drivers, with a virtual pad.
+TEST_F(Program, PadPluggedInAtLaunchIsSeenAtStartUp) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SLLVMVars vars{};
+    InitLLVM(&vars);
+    runner::GameCode code;
+    std::string error;
+    ASSERT_TRUE(runner::takeHandOver(vars, code, error)) << error;
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "a pad" : "no pad");
+        int device = -1;
+        if (pad) {
+            SDL_VirtualJoystickDesc desc{};
+            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+            device = SDL_JoystickAttachVirtualEx(&desc);
+            ASSERT_GE(device, 0) << SDL_GetError();
+        }
+        const int exitCode = runner::runProgram(
+            {"--save-dir", path("save"), "--data", TARVOLIN_BINARY_DIR "/game.ios", "--frames",
+             "1", "--dump-state", path("d.json")},
+            code);
+        if (pad) SDL_JoystickDetachVirtual(device);
+        ASSERT_EQ(exitCode, 0);
+        const std::string expected =
+            pad ? "\"input_method\": \"gamepad\"" : "\"input_method\": \"WASD\"";
+        EXPECT_NE(read("d.json").find(expected), std::string::npos);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // a level and back, on a desktop and on a touch screen, from a fresh save folder or a saved game.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/support/game_run.h"
@@ -121,27 +123,53 @@ TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
 }
 
 // --room enters a level ready to play, so a recorded solution replays from the command line
-// and ends in the next level. Back in the menu, the level page has the first level done and
-// the second open: a confirm on it enters it.
+// and ends in the next level. Quitting to the menu through the pause menu then opens the level
+// page with the first level done and the second open and selected: a confirm enters it.
 TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
-    const std::string solution = TARVOLIN_SOURCE_DIR "/data/solutions/first_steps.input";
-    ASSERT_EQ(run("--headless --frames 900 --room first_steps --input " + solution +
-                  " --dump-state " + path("played.json"))
+    std::ifstream solution(TARVOLIN_SOURCE_DIR "/data/solutions/first_steps.input");
+    std::stringstream input;
+    input << solution.rdbuf();
+    // In the second level: pause, two to the right ("quit to menu"), confirm; then, on the
+    // level page, confirm.
+    input << "420 press p\n440 press right\n445 press right\n450 press z\n";
+    write("in.input", input.str());
+    ASSERT_EQ(run("--headless --frames 530 --room first_steps --input " + path("in.input") +
+                  " --dump-state " + path("menu.json"))
                   .exitCode,
               0);
-    EXPECT_EQ(room(read("played.json")), 4);
+    const std::string menu = read("menu.json");
+    EXPECT_EQ(room(menu), 2);
+    EXPECT_EQ(instanceValue(menu, "oMenu", "state"), "\"levels\"");
+    EXPECT_EQ(instanceValue(menu, "oMenu", "level_selectx"), "1");
     const std::string save = read("save/tarvolin_savedata");
     EXPECT_NE(save.find("level_ticked0lvl1=\"MQ==\""), std::string::npos);  // 1
     EXPECT_NE(save.find("level_unlock0=\"Mg==\""), std::string::npos);      // 2
 
-    // The main page, the world page, the level page; right to level 2 and confirm.
-    write("menu.input", "15 press z\n45 press z\n75 press right\n80 press z\n");
-    ASSERT_EQ(run("--headless --frames 140 --room rMenu --input " + path("menu.input") +
-                  " --screenshot 78:" + path("levels.png") + " --dump-state " + path("menu.json"))
+    input << "540 press z\n";
+    write("in.input", input.str());
+    ASSERT_EQ(run("--headless --frames 620 --room first_steps --input " + path("in.input") +
+                  " --dump-state " + path("level.json"))
                   .exitCode,
               0);
-    EXPECT_EQ(room(read("menu.json")), 4);
-    EXPECT_EQ(instanceValue(read("menu.json"), "oControl", "current_level"), "1");
+    EXPECT_EQ(room(read("level.json")), 4);
+    EXPECT_EQ(instanceValue(read("level.json"), "oControl", "current_level"), "1");
+}
+
+// The pause menu's options change the music's volume; after going on playing and quitting to
+// the menu the save file holds it.
+TEST_F(Program, AnOptionChangedInThePauseMenuIsSaved) {
+    write("in.input",
+          "30 press p\n"                                 // the pause menu, on "continue"
+          "45 press right\n50 press z\n"                 // options
+          "75 press right\n80 press x\n"                 // music volume 5 -> 6; back
+          "105 press left\n110 press z\n"                // continue
+          "140 press p\n160 press right\n165 press right\n170 press z\n");  // quit to menu
+    ASSERT_EQ(run("--headless --frames 260 --room first_steps --input " + path("in.input") +
+                  " --dump-state " + path("d.json"))
+                  .exitCode,
+              0);
+    EXPECT_EQ(room(read("d.json")), 2);
+    EXPECT_NE(read("save/tarvolin_savedata").find("music_volume=\"Ng==\""), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // called on the controller as their callers do once per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,8 +199,10 @@ TEST(GamepadAnyKey, ButtonsHeldAndPressed) {
         InputState& input = run.runtime().input();
         input.setGamepadConnected(c.connected);
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
-            input.releaseAll();
-            for (int b : c.frames[f].buttons) input.setGamepadButton(b, true);
+            for (int b = gp_face1; b <= gp_padr; ++b) {  // held in this frame or not
+                const std::vector<int>& held = c.frames[f].buttons;
+                input.setGamepadButton(b, std::find(held.begin(), held.end(), b) != held.end());
+            }
             input.setGamepadAxis(gp_axislh, c.frames[f].stick);
             input.setGamepadAxis(gp_axisrv, c.frames[f].stick);
             run.frames(1);

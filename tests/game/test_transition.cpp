@@ -259,18 +259,24 @@ TEST(Restart, ByKeyOnATouchDeviceAndByTheRestartButton) {
     EXPECT_EQ(run.runtime().count(g::oTransition), 1);
 }
 
-// Any gamepad button after a death, in gamepad mode only. The button goes down in a frame of
-// its own; the duty then runs between frames, where the press still counts.
+// Any gamepad button after a death, in gamepad mode only, and not once the goal is reached (a
+// crushed block sets player_die during the countdown). The button goes down in a frame of its
+// own; the duty then runs between frames, where the press still counts.
 TEST(Restart, AnyGamepadButtonAfterADeathInGamepadMode) {
     struct Case {
         const char* method;
         double playerDie;
+        double goalReach;
         bool restarts;
     };
-    const Case cases[] = {
-        {"gamepad", 1, true}, {"gamepad", 0, false}, {"WASD", 1, false}, {"arrows", 1, false}};
+    const Case cases[] = {{"gamepad", 1, 0, true},
+                          {"gamepad", 0, 0, false},
+                          {"WASD", 1, 0, false},
+                          {"arrows", 1, 0, false},
+                          {"gamepad", 1, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.method << " " << c.playerDie);
+        SCOPED_TRACE(testing::Message() << c.method << ", player_die " << c.playerDie
+                                        << ", goal_reach " << c.goalReach);
         GameRun run;
         settleInLevel(run);
         runner::InputState& input = run.runtime().input();
@@ -280,6 +286,7 @@ TEST(Restart, AnyGamepadButtonAfterADeathInGamepadMode) {
         CInstance* ctl = run.first(g::oControl);
         ctl->var(var::input_method) = c.method;
         ctl->var(var::player_die) = c.playerDie;
+        ctl->var(var::goal_reach) = c.goalReach;
         ctl->var(var::gamepad_anykey_press) = 1;  // what the any-key script reports for the press
         game::controlRestartByGamepad(ctl);
         EXPECT_EQ(run.runtime().count(g::oTransition), c.restarts ? 1 : 0);

@@ -330,6 +330,21 @@ TEST_F(Gfx, SurfaceAndWindowSizes) {
     EXPECT_EQ(gfx.window_get_width(), 2436);  // desktop full screen takes the display
     gfx.window_set_fullscreen(false);
     EXPECT_EQ(gfx.window_get_height(), 720);
+
+    // Asking again for what the window is changes nothing; a size larger than the display is
+    // shrunk to fit it.
+    const Graphics::WindowChanges before = gfx.windowChanges();
+    gfx.window_set_size(1280, 720);
+    gfx.window_set_fullscreen(false);
+    EXPECT_EQ(gfx.windowChanges().resizes, before.resizes);
+    EXPECT_EQ(gfx.windowChanges().modeSwitches, before.modeSwitches);
+    gfx.setDisplaySize(1024, 768);
+    gfx.window_set_size(1280, 720);
+    EXPECT_EQ(gfx.window_get_width(), 1024);
+    EXPECT_EQ(gfx.window_get_height(), 576);
+    EXPECT_EQ(gfx.windowChanges().resizes, before.resizes + 1);
+    gfx.window_set_size(1280, 720);
+    EXPECT_EQ(gfx.windowChanges().resizes, before.resizes + 1);
 }
 
 }  // namespace
@@ -437,6 +452,9 @@ TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {
     EXPECT_EQ(gfx.window_get_width(), 960);
     EXPECT_EQ(gfx.window_get_height(), 540);
     EXPECT_GT(gfx.display_get_width(), 0);
+    gfx.window_set_size(gfx.display_get_width() * 2, gfx.display_get_width() * 9 / 8);
+    EXPECT_LE(gfx.window_get_width(), gfx.display_get_width());  // shrunk to fit the desktop
+    EXPECT_LE(gfx.window_get_height(), gfx.display_get_height());
     EXPECT_TRUE(gfx.surface_resize(runner::Graphics::application_surface, 352, 220));
     gfx.beginFrame(0, 0);
     gfx.endFrame();

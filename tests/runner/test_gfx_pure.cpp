@@ -165,4 +165,21 @@ TEST(GfxScaling, IntegerScaleWhereItFitsLetterboxedOtherwise) {
     }
 }
 
+// A window never asks for more than the desktop has room for; one that fits keeps its size.
+TEST(GfxScaling, WindowSizesFitTheDesktop) {
+    const struct {
+        PixelSize wanted, room, expected;
+    } cases[] = {
+        {{1280, 720}, {1920, 1080}, {1280, 720}},
+        {{1280, 720}, {1280, 720}, {1280, 720}},    // exactly the room
+        {{1280, 720}, {1024, 768}, {1024, 576}},    // too wide
+        {{1280, 720}, {1366, 705}, {1253, 705}},    // too tall (a panel takes the rest)
+        {{960, 540}, {800, 400}, {711, 400}},
+        {{1280, 720}, {0, 0}, {1280, 720}},         // nothing known about the desktop
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fitInside(c.wanted, c.room), c.expected) << c.room.w << " x " << c.room.h;
+    }
+}
+
 }  // namespace

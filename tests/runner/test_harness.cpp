@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,61 @@ TEST(Harness, ReplaysAreDeterministic) {
     EXPECT_NE(first.find("\"steps\": 40"), std::string::npos);
     // Right held in frames 3-12 and 25-39, left pressed once: 160 + 20 - 16 + 30.
     EXPECT_NE(first.find("\"x\": 194"), std::string::npos);
+}
+
+// The trace gives a run's whole state in its first frame, then only what changed: new and
+// changed fields with their value, in path order, and fields that went with "-".
+TEST(Harness, StateTraceHoldsWhatChanged) {
+    GameBuilder b({"roll", "steps"});
+    const int mover = b.object("oMover");
+    b.on(mover, EventKind::Step, moverStep);
+    b.place(b.room("r"), mover, 160, 90);
+    Runtime rt(b.build());
+    rt.start();
+    runner::StateTrace trace;
+    const auto lines = [&] {
+        std::string text;
+        trace.record(rt, text);
+        std::vector<std::string> out;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            out.push_back(text.substr(at, end - at));
+        }
+        return out;
+    };
+    const auto has = [](const std::vector<std::string>& in, const std::string& line) {
+        return std::find(in.begin(), in.end(), line) != in.end();
+    };
+    rt.frame();
+    const std::vector<std::string> first = lines();
+    EXPECT_TRUE(has(first, "oMover#100000.x = 160"));
+    EXPECT_TRUE(has(first, "oMover#100000.y = 90"));
+    EXPECT_TRUE(has(first, "room = 0"));
+    const double roll = rt.resolve(mover)->get(0).num();
+
+    rt.input().setKey(runner::vk_right, true);
+    rt.frame();
+    std::vector<std::string> second = lines();
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front(), "frame 2");
+    std::set<std::string> changed(second.begin() + 1, second.end());
+    const auto random = std::find_if(changed.begin(), changed.end(), [](const std::string& l) {
+        return l.rfind("random = ", 0) == 0;  // drawn from in every frame
+    });
+    ASSERT_NE(random, changed.end());
+    changed.erase(random);
+    std::set<std::string> expected = {"oMover#100000.steps = 2", "oMover#100000.x = 162"};
+    const double rollNow = rt.resolve(mover)->get(0).num();
+    if (rollNow != roll) {
+        expected.insert("oMover#100000.roll = " + std::to_string(static_cast<int>(rollNow)));
+    }
+    EXPECT_EQ(changed, expected);
+
+    rt.destroyInstance(rt.resolve(mover));
+    rt.frame();
+    const std::vector<std::string> third = lines();
+    EXPECT_TRUE(has(third, "oMover#100000.x -"));
+    EXPECT_TRUE(has(third, "oMover#100000.steps -"));
 }
 
 }  // namespace

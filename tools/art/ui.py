@@ -122,8 +122,8 @@ def add_main_menu(reg):
 
 
 def add_pause_menu(reg):
-    draws = [lambda c, col, bg: icon_play(c, 33, 32, col),
-             lambda c, col, bg: icon_restart(c, 32, 32, col, r=9, thick=4),
+    draws = [lambda c, col, bg: icon_restart(c, 32, 32, col, r=9, thick=4),
+             lambda c, col, bg: icon_play(c, 33, 32, col),
              lambda c, col, bg: icon_gear(c, 32, 32, col, bg),
              lambda c, col, bg: icon_home(c, 32, 34, col)]
     frames = []
@@ -133,7 +133,7 @@ def add_pause_menu(reg):
             draw(c, 'k' if sel else 'l', 'w' if sel else 'd')
             frames.append(c)
     reg.sprite("sPause_buttons", 64, 64, frames, origin=(32, 0), number=2,
-               what="pause entries: 0-3 not selected, 4-7 selected (resume, restart, options, menu)", who=MENU)
+               what="pause entries: 0-3 not selected, 4-7 selected (restart, continue, options, quit to menu)", who=MENU)
 
 
 # --- world and level select --------------------------------------------------------------------
@@ -442,71 +442,113 @@ def add_options(reg):
             c = Canvas(21, 12)
             c.rect(0, 0, 21, 12, 'y' if hl else 'g')
             c.rect(1, 1, 19, 10, 'k')
-            c.text(3, 1 - 1, "on" if v else "off", 'y' if hl else 'l', {k: FONT[k][1:] for k in "onf"})
+            c.text(3, 1, "on" if v else "off", 'y' if hl else 'l', {k: FONT[k][1:] for k in "onf"})
             onoff.append(c)
     reg.sprite("sOption_onoff", 21, 12, onoff, what="off/on: 0-1 plain, 2-3 the current value", who="options")
-    icons = [lambda c, col: icon_restart(c, 16, 16, col, r=7, thick=3),
-             lambda c, col: (c.rect(9, 10, 6, 12, col), c.poly([(15, 10), (22, 4), (22, 28), (15, 22)], col)),
-             lambda c, col: (c.ellipse(16, 16, 10, 6, col), c.disc(16, 16, 3, 'k')),
-             lambda c, col: c.poly([(6, 24), (16, 6), (26, 24)], col)]
+    # The touch cells' icons: a disc as wide as the cell (60 px), the label under it.
+    def music(c, col, bg):
+        for x in (20, 34):
+            c.ellipse(x, 36, 4.5, 3.5, col)
+            c.rect(x + 3, 16, 2, 20, col)
+        c.poly([(23, 14), (39, 10), (39, 15), (23, 19)], col)
+
+    def speaker(c, col, bg):
+        c.rect(15, 21, 7, 10, col)
+        c.poly([(21, 21), (30, 13), (30, 39), (21, 31)], col)
+        for r in (6, 11):
+            for a in range(-50, 51, 4):
+                t = math.radians(a)
+                c.rect(round(31 + r * math.cos(t)), round(26 + r * math.sin(t)), 2, 2, col)
+
+    def shake(c, col, bg):
+        c.rect(18, 16, 24, 18, col)
+        c.rect(20, 18, 20, 14, bg)
+        c.rect(26, 35, 8, 2, col)
+        c.rect(22, 37, 16, 2, col)
+        for x in (11, 46):
+            c.rect(x, 19, 2, 4, col)
+            c.rect(x + (-3 if x < 30 else 3), 25, 2, 4, col)
+
+    def unlock(c, col, bg):
+        c.ring(22, 17, 6, col, 2.5)
+        c.rect(25, 17, 5, 6, bg)  # the shackle swung open
+        c.rect(19, 22, 22, 16, col)
+        c.rect(29, 27, 2, 6, bg)
+
+    def disc(fill):
+        c = Canvas(60, 54)
+        c.disc(29.5, 26.5, 26, 'o')
+        c.disc(29.5, 26.5, 25, fill)
+        return c
+
     for name, on in (("sMobile_option_off", False), ("sMobile_option_on", True)):
         frames = []
-        for draw in icons:
-            c = Canvas(32, 32)
-            c.disc(15.5, 15.5, 15, 'o')
-            c.disc(15.5, 15.5, 14, 'e' if on else 'd')
-            draw(c, 'w' if on else 'g')
+        for draw in (music, speaker, shake, unlock):
+            bg = 'e' if on else 'd'
+            c = disc(bg)
+            draw(c, 'w' if on else 'g', bg)
             frames.append(c)
-        reg.sprite(name, 32, 32, frames, what=f"touch option icons, {'on' if on else 'off'} (cells 0-3)", who="options")
-    c = Canvas(32, 32)
-    c.disc(15.5, 15.5, 15, 'o')
-    c.disc(15.5, 15.5, 14, 'g')
-    star(c, 15, 15, 7, 'w', core='y')
-    reg.sprite("sMobile_credits", 32, 32, [c], what="touch credits icon", who="options")
+        reg.sprite(name, 60, 54, frames,
+                   what=f"touch option icons, {'on' if on else 'off'} (music, sfx, screen shake, unlock)",
+                   who="options")
+    c = disc('g')
+    c.rect(21, 12, 18, 26, 'o')
+    c.rect(22, 13, 16, 24, 'w')
+    for y in (17, 21, 25, 29, 33):
+        c.hline(24, 35, y, 'g')
+    reg.sprite("sMobile_credits", 60, 54, [c], what="touch credits icon", who="options")
 
 
 def add_credits(reg):
-    def link_icon(kind, sel):
+    def link_icon(licence, sel):
+        """A notice that ships with the game: a page of our own credits, or a page of licences
+        with its seal."""
         c = Canvas(44, 36)
         c.rect(0, 0, 44, 36, 'w' if sel else 'o')
         c.rect(1, 1, 42, 34, 'l' if sel else 'd')
-        col = 'k' if sel else 'w'
-        if kind == 0:   # a globe: the game's page
-            c.ring(22, 17.5, 10, col, 2)
-            c.ellipse(22, 17.5, 4, 10, col)
-            c.ellipse(22, 17.5, 3, 9, 'l' if sel else 'd')
-            c.hline(12, 32, 17, col)
-        else:           # a speech bubble: social page
-            c.ellipse(22, 15, 13, 9, col)
-            c.poly([(14, 20), (12, 30), (22, 22)], col)
+        rim = 'k' if sel else 'o'
+        c.rect(13, 5, 18, 26, rim)
+        c.rect(14, 6, 16, 24, 'w')
+        # The folded top corner.
+        for i in range(5):
+            c.hline(30 - 5 + i, 30, 6 + i - 1, 'l' if sel else 'd')
+        c.line(25, 5, 30, 10, rim)
+        c.hline(25, 30, 10, rim)
+        c.vline(25, 5, 10, rim)
+        lines = (12, 15, 18, 21) if licence else (12, 15, 18, 21, 24, 27)
+        for y in lines:
+            c.hline(16, 27 if y > 12 else 23, y, 'g')
+        if licence:
+            c.disc(25, 25, 4, 'j')
+            c.ring(25, 25, 4, 'u', 1)
+            c.poly([(22, 27), (21, 33), (24, 31), (25, 33), (26, 28)], 'q')
+            c.set(25, 25, 'h')
         return c
-    frames = [link_icon(0, False), link_icon(1, False), link_icon(0, True), link_icon(1, True)]
+    frames = [link_icon(False, False), link_icon(True, False),
+              link_icon(False, True), link_icon(True, True)]
     reg.sprite("sCredits_links", 44, 36, frames, number=37,
-               what="link icons: frame i per column, 2+i selected", who="credits")
+               what="link icons: frame i per column (0 our credits, 1 licences), 2+i selected",
+               who="credits")
     panel = Canvas(280, 128)
     panel.rect(0, 0, 280, 128, 'w')
     for x, y in ((0, 0), (279, 0), (0, 127), (279, 127)):
         panel.set(x, y, '.')
     reg.sprite("sCredits_panel", 280, 128, [panel], origin=(140, 0), number=38,
                what="panel behind the credits (tinted by the code)", who="credits")
+    # Under the thanks text, along the panel's bottom: the player pulling itself to a metal
+    # block with its magnet.
+    from level import player_body, player_firing, metal
     pic = Canvas(96, 96)
-    pic.rect(0, 0, 96, 96, 'o')
-    pic.rect(2, 2, 92, 92, 'A')
-    for y in range(2, 94):
-        for x in range(2, 94):
-            if (x * 7 + y * 13) % 97 == 0:
-                pic.set(x, y, 'w')
-    for x in range(2, 94):
-        hy = round(66 + 6 * math.sin(x / 9))
-        pic.vline(x, hy, 93, 'C')
-    pic.rect(2, 80, 92, 14, 'B')
-    pic.hline(2, 93, 80, 'D')
-    # The player, big, with a cloud.
-    from level import player_body
-    stamp(pic, player_body(+1), 34, 48, 2)
-    pic.ellipse(70, 24, 12, 6, 'w')
-    pic.ellipse(62, 26, 7, 5, 'w')
-    reg.sprite("sCredits_picture", 96, 96, [pic], number=39, what="picture on the credits panel", who="credits")
+    pic.rect(0, 93, 96, 2, 'g')
+    pic.hline(0, 95, 95, 'o')
+    block = metal(+1, False)
+    pic.paste(block, 2, 77)
+    body = player_firing(player_body(+1), 1.0).flipx()
+    pic.paste(body, 74, 77)
+    for x in range(19, 74, 3):
+        pic.rect(x, 84, 2, 1, 'h')
+    reg.sprite("sCredits_picture", 96, 96, [pic], number=39,
+               what="picture on the credits panel: a strip along its bottom", who="credits")
 
 
 def big_text(c, x, y, s, col, scale, shadow=None):
