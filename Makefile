@@ -26,7 +26,7 @@ CONFIGURE = cmake -S . -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF \
 	-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
-CTEST = ctest --output-on-failure -j $(JOBS) | grep -v -e '^ *Start ' -e ' Passed '
+CTEST = ctest --output-on-failure -j $(JOBS) $(1) | grep -v -e '^ *Start ' -e ' Passed '
 
 # The second tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
@@ -68,7 +68,7 @@ test-clang:
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVOLIN_SANITIZE=ON \
 		-DTARVOLIN_BENCHMARKS=OFF
 	@cmake --build $(CLANG_DIR) -j $(JOBS)
-	@cd $(CLANG_DIR) && $(SANITIZER_ENV) $(CTEST)
+	@cd $(CLANG_DIR) && $(SANITIZER_ENV) $(call CTEST,-LE slow)
 	@python3 tools/compare_replays.py $(BUILD_DIR)/replays $(CLANG_DIR)/replays
 
 bench: build

@@ -4,12 +4,12 @@
 // which has its own.
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kMenuRoom = 2;
 constexpr double kBackgroundDepth = 10000000;
 constexpr int kSlots = 100;  // every per-world array has this many entries
 constexpr int kWorlds = 8;

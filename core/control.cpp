@@ -4,6 +4,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "core/timing.h"
 
 namespace game {
@@ -11,12 +12,6 @@ namespace game {
 namespace {
 
 constexpr double kControlDepth = -10000000;
-constexpr int kFirstLevelRoom = 3;
-constexpr int kWorldCompleteRoom = 166;
-
-const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
-                                   "the orange world",  "the pink world",  "the red world",
-                                   "the emerald world", "the night world"};
 
 // The camera centres the 320 x 180 design area in the view and shakes around it.
 void cameraAndShake(CInstance* self) {
@@ -53,9 +48,9 @@ GML_EVENT(gml_Object_oControl_Create_0) {
         countOn(self, var::j, 100,
                 [&](double j) { self->var(var::level_array).set(i, j, kWorldCompleteRoom); });
     });
-    for (int w = 0; w < 8; ++w) {
-        for (int l = 0; l < 20; ++l)
-            self->var(var::level_array).set(w, l, kFirstLevelRoom + 20 * w + l);
+    for (int w = 0; w < kWorldCount; ++w) {
+        for (int l = 0; l < kLevelsPerWorld; ++l)
+            self->var(var::level_array).set(w, l, kFirstLevelRoom + kLevelsPerWorld * w + l);
     }
 
     self->var(var::input_method) = "WASD";
@@ -73,7 +68,7 @@ GML_EVENT(gml_Object_oControl_Create_0) {
 
     countOn(self, var::i, 100,
             [self](double i) { self->var(var::lname).set(i, "placeholder not set"); });
-    for (int w = 0; w < 8; ++w) self->var(var::lname).set(w, kWorldNames[w]);
+    for (int w = 0; w < kWorldCount; ++w) self->var(var::lname).set(w, kWorldNames[w]);
 
     self->var(var::levelname_alpha) = 0;
     self->var(var::intro_offset) = 0;
@@ -129,7 +124,7 @@ GML_EVENT(gml_Object_oControl_Step_0) {
     }
 
     const double here = room();
-    G(var::in_level_save) = (here == 0 || here == kWorldCompleteRoom) ? 0 : 1;
+    G(var::in_level_save) = (here == kBootRoom || here == kWorldCompleteRoom) ? 0 : 1;
 
     cameraAndShake(self);
     self->var(var::current_world) = clamp(self->get(var::current_world), 0, 7);

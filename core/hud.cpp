@@ -3,35 +3,21 @@
 // room transition.
 #include "core/hud.h"
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
+#include "core/view.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kMenuRoom = 2;
-constexpr double kWorldCompleteRoom = 166;
 constexpr int kRestartRegion = 16;
 constexpr int kPauseRegion = 32;
 constexpr double kTouchButtonSize = 32;
 constexpr double kNotchOffset = 16;  // the notched phone's screen edge hides the corner
 constexpr double kNotchedWidth = 2436, kNotchedHeight = 1125;
 constexpr int kPauseKey = 'P';
-
-// View 0's rectangle as the camera shows it this frame (shake and intro slide included).
-struct ViewRect {
-    double x, y, w, h;
-};
-
-ViewRect currentView() {
-    const double camera = view_camera(0);
-    return {camera_get_view_x(camera), camera_get_view_y(camera), camera_get_view_width(camera),
-            camera_get_view_height(camera)};
-}
-
-bool flag(CInstance* self, int array, int region) {
-    return self->get(array).at(region) == 1;
-}
 
 double createAtSelf(CInstance* self, CInstance* other, int object) {
     return call(gml_Script_instance_create, self, other, {self->x, self->y, object}).num();
@@ -43,18 +29,19 @@ void drawButton(double sprite, double x, double y, double indent) {
     draw_sprite(sprite, 0, x + indent, y + indent);
 }
 
-void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
+void touchButtons(CInstance* self, CInstance* other, const View& view) {
     self->var(var::iphonex_offset) = notchOffset();
 
     // Restart, at any time of play.
-    self->var(var::drawx) = view.x + 4 + self->get(var::iphonex_offset).num();
-    self->var(var::drawy) = view.y + 4;
+    self->var(var::drawx) = view.l + 4 + self->get(var::iphonex_offset).num();
+    self->var(var::drawy) = view.t + 4;
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kRestartRegion});
-    self->var(var::rbutton_indent) = flag(self, var::touch_button_check, kRestartRegion) ? 1 : 0;
-    if (flag(self, var::touch_button_released, kRestartRegion) && !instance_exists(oTransition) &&
-        !instance_exists(oWorld_complete) && self->get(var::goal_reach) == 0) {
+    self->var(var::rbutton_indent) = flagSet(self, var::touch_button_check, kRestartRegion) ? 1 : 0;
+    if (flagSet(self, var::touch_button_released, kRestartRegion) &&
+        !instance_exists(oTransition) && !instance_exists(oWorld_complete) &&
+        self->get(var::goal_reach) == 0) {
         self->var(var::tr) = createAtSelf(self, other, oTransition);
         set(self->get(var::tr).num(), var::room_go, room());
     }
@@ -72,13 +59,13 @@ void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
 
     // Pause, also after a death; Backspace stands in for it.
     self->var(var::pbutton_indent) = 0;
-    self->var(var::drawx) = view.x + view.w - sprite_get_width(sPause_button) - 2;
-    self->var(var::drawy) = view.y + 2;
+    self->var(var::drawx) = view.l + view.w - sprite_get_width(sPause_button) - 2;
+    self->var(var::drawy) = view.t + 2;
     call(gml_Script_scrTouch_region, self, other,
          {self->get(var::drawx), self->get(var::drawy), kTouchButtonSize, kTouchButtonSize,
           kPauseRegion});
-    if (flag(self, var::touch_button_check, kPauseRegion)) self->var(var::pbutton_indent) = 2;
-    if ((flag(self, var::touch_button_released, kPauseRegion) ||
+    if (flagSet(self, var::touch_button_check, kPauseRegion)) self->var(var::pbutton_indent) = 2;
+    if ((flagSet(self, var::touch_button_released, kPauseRegion) ||
          keyboard_check_pressed(runner::vk_backspace)) &&
         !instance_exists(oTransition)) {
         createAtSelf(self, other, oPause);
@@ -90,10 +77,7 @@ void touchButtons(CInstance* self, CInstance* other, const ViewRect& view) {
 
 void desktopPause(CInstance* self, CInstance* other) {
     self->var(var::pause_press) = 0;
-    if (keyboard_check_pressed(kPauseKey) || keyboard_check_pressed(runner::vk_escape) ||
-        gamepad_button_check_pressed(0, runner::gp_start)) {
-        self->var(var::pause_press) = 1;
-    }
+    if (pauseKeyPressed()) self->var(var::pause_press) = 1;
     if (self->get(var::pause_press) == 1) {
         call(gml_Script_scrSound, self, other, {sndSelect, 0.5});
         createAtSelf(self, other, oPause);
@@ -102,7 +86,7 @@ void desktopPause(CInstance* self, CInstance* other) {
 
 // The world's name and the level number, fading out once the level is under way. It travels
 // with the level while the intro slides the view onto it.
-void levelBanner(CInstance* self, const ViewRect& view) {
+void levelBanner(CInstance* self, const View& view) {
     if (self->get(var::levelname_alpha) > 0 && !instance_exists(oTransition) &&
         !instance_exists(oIntro)) {
         self->var(var::levelname_alpha) = self->get(var::levelname_alpha) - 0.05;
@@ -110,8 +94,8 @@ void levelBanner(CInstance* self, const ViewRect& view) {
     if (self->get(var::levelname_alpha) > 1 && instance_exists(oPause)) {
         self->var(var::levelname_alpha) = 1;
     }
-    self->var(var::drawx) = view.x + 8;
-    self->var(var::drawy) = view.y + view.h - 19;
+    self->var(var::drawx) = view.l + 8;
+    self->var(var::drawy) = view.t + view.h - 19;
     draw_set_halign(runner::fa_left);
     draw_set_alpha(self->get(var::levelname_alpha).num());
     draw_set_colour(runner::c_white);
@@ -125,7 +109,7 @@ void levelBanner(CInstance* self, const ViewRect& view) {
 
 // After a death: on touch screens a highlight over the restart button, on desktops a line of
 // text naming the restart key of the device in use.
-void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
+void deathPrompt(CInstance* self, CInstance* other, const View& view) {
     if (self->get(var::player_die_alpha) < 1) {
         self->var(var::player_die_alpha) = self->get(var::player_die_alpha) + 0.1;
     }
@@ -136,7 +120,7 @@ void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
         for (self->var(var::i) = 0; self->get(var::i).num() < 5;
              self->var(var::i) = self->get(var::i) + 1) {
             draw_sprite_ext(sRestart_highlight, self->get(var::i).num(),
-                            view.x + 12 + self->get(var::iphonex_offset).num(), view.y + 12, 1, 1,
+                            view.l + 12 + self->get(var::iphonex_offset).num(), view.t + 12, 1, 1,
                             0, runner::c_white, alpha / 5);
         }
     }
@@ -153,7 +137,7 @@ void deathPrompt(CInstance* self, CInstance* other, const ViewRect& view) {
 }
 
 // The number of secrets found, shown for a while after one is collected.
-void secretsCounter(CInstance* self, const ViewRect& view) {
+void secretsCounter(CInstance* self, const View& view) {
     if (self->get(var::secret_draw) > 0) {
         self->var(var::secret_draw) = self->get(var::secret_draw) - 0.1;
     }
@@ -166,7 +150,7 @@ void secretsCounter(CInstance* self, const ViewRect& view) {
             self->var(var::secret_num) = self->get(var::secret_num) + 1;
         }
     }
-    draw_text(view.x + view.w / 2, view.y + 8, string(self->get(var::secret_num)) + "/8");
+    draw_text(view.l + view.w / 2, view.t + 8, string(self->get(var::secret_num)) + "/8");
     draw_set_alpha(1);
 }
 
@@ -180,6 +164,11 @@ double notchOffset() {
     return notched || simulated ? kNotchOffset : 0;
 }
 
+bool pauseKeyPressed() {
+    return keyboard_check_pressed(kPauseKey) || keyboard_check_pressed(runner::vk_escape) ||
+           gamepad_button_check_pressed(0, runner::gp_start);
+}
+
 }  // namespace game
 
 using namespace game;
@@ -189,7 +178,7 @@ GML_EVENT(gml_Object_oControl_Draw_0) {
     // (only while the intro is on at start-up) there is no notch to allow for.
     if (self->var(var::iphonex_offset).isUnset()) self->var(var::iphonex_offset) = 0;
 
-    const ViewRect view = currentView();
+    const View view = cameraView();  // shake and intro slide included
     const double here = room();
     const bool inMenu = here == kMenuRoom;
     const bool inLevel = !inMenu && here != kWorldCompleteRoom;

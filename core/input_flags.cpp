@@ -1,7 +1,9 @@
 // The controller's input block: keyboard, gamepad 0 and the touch screen become the 21 global
 // input flags every frame, and the controller remembers which kind of device was used last.
 #include "core/duties.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
@@ -13,7 +15,6 @@ using runner::gp_axislh, runner::gp_axislv, runner::gp_face1, runner::gp_face2, 
 using runner::mb_left, runner::vk_down, runner::vk_left, runner::vk_right, runner::vk_up;
 using runner::numbersLess;
 
-constexpr double kMenuRoom = 2;
 constexpr double kStickDeadzone = 0.4;
 constexpr double kStickVertical = 0.1;  // the vertical stick needs a little more than the dead zone
 constexpr double kTapWindow = 50;       // steps
@@ -136,10 +137,6 @@ void leftStick(CInstance* self) {
     for (const auto& [on, flag] : checks) {
         if (on) setFlag(flag);
     }
-}
-
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
 }
 
 // Taps and swipes of the first finger, tracked on every platform; they raise flags only on

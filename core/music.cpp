@@ -6,6 +6,7 @@
 
 #include "core/duties.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr double kMusicDepth = -10;
 // Rooms that play the menu track: the menu, the boot room, the world-complete room and the
 // last level of the night world.
-constexpr double kMenuTrackRooms[] = {2, 0, 166, 162};
+constexpr double kMenuTrackRooms[] = {kMenuRoom, kBootRoom, kWorldCompleteRoom, kLastLevelRoom};
 constexpr double kHandOverMargin = 0.075;
 
 struct Track {

@@ -6,20 +6,23 @@
 #include <string_view>
 
 #include "core/duties.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "core/timing.h"
+#include "core/transition.h"
+#include "core/view.h"
 
 namespace game {
 
 namespace {
 
 constexpr double kTransitionDepth = -20000000000000;
-constexpr double kMenuRoom = 2;
 constexpr double kKeyR = 82;
 constexpr double kStep = timing::kWipeStep;
 constexpr double kHoldFrames = timing::kWipeHoldFrames;
 constexpr double kChangeAtHold = timing::kWipeChangeAtHold;
-constexpr int kBands = 10;           // from each side
+constexpr int kBands = 10;  // from each side
 constexpr double kBandHeight = 32;
 constexpr double kOverhang = 32;  // bands start and end this far outside the view
 
@@ -38,26 +41,9 @@ bool isOne(const RValue& v) {
     return v.isNumber() && v == 1;
 }
 
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
-}
-
 // A restart: a wipe back into the room we are in, kept in the controller's tr.
 void restart(CInstance* control) {
-    control->var(var::tr) =
-        call(gml_Script_instance_create, control, control, {control->x, control->y, oTransition});
-    set(control->get(var::tr).num(), var::room_go, room());
-}
-
-// The view rectangle of view 0, read afresh every Draw so the bands follow the camera.
-struct ViewRect {
-    double x, y, w;
-};
-ViewRect view(CInstance* self) {
-    auto get = [self](double what) {
-        return call(gml_Script___view_get, self, self, {what, 0}).num();
-    };
-    return {get(0), get(1), get(2)};
+    wipeTo(control, control, room());
 }
 
 void advance(CInstance* self) {
@@ -82,28 +68,34 @@ void advance(CInstance* self) {
 
 // Twenty bands: rows 64i .. 64i + 31 grow from the left, the rows between from the right, each
 // with its tip at the leading end.
-void drawBands(CInstance* self, const ViewRect& v) {
+void drawBands(CInstance* self, const View& v) {
     const double travel = (v.w + 2 * kOverhang) * num(self, var::rec_x);
     const double colour = num(self, var::trans_color), colour2 = num(self, var::trans_color2);
     for (self->var(var::i) = 0; num(self, var::i) < kBands;
          self->var(var::i) = self->get(var::i) + 1) {
-        const double top = v.y + 2 * kBandHeight * num(self, var::i);
+        const double top = v.t + 2 * kBandHeight * num(self, var::i);
         draw_set_colour(colour);
-        draw_rectangle(v.x - kOverhang, top, v.x - kOverhang + travel, top + kBandHeight - 1,
+        draw_rectangle(v.l - kOverhang, top, v.l - kOverhang + travel, top + kBandHeight - 1,
                        false);
-        draw_sprite_ext(num(self, var::spr), 0, v.x - kOverhang + travel, top, 1, 1, 0, colour, 1);
+        draw_sprite_ext(num(self, var::spr), 0, v.l - kOverhang + travel, top, 1, 1, 0, colour, 1);
     }
     for (self->var(var::i) = 0; num(self, var::i) < kBands;
          self->var(var::i) = self->get(var::i) + 1) {
-        const double top = v.y + 2 * kBandHeight * num(self, var::i) + kBandHeight;
+        const double top = v.t + 2 * kBandHeight * num(self, var::i) + kBandHeight;
         draw_set_colour(colour2);
-        draw_rectangle(v.x + v.w + kOverhang, top, v.x + v.w + kOverhang - travel,
+        draw_rectangle(v.l + v.w + kOverhang, top, v.l + v.w + kOverhang - travel,
                        top + kBandHeight - 1, false);
-        draw_sprite_ext(num(self, var::spr), 1, v.x + v.w - travel, top, 1, 1, 0, colour2, 1);
+        draw_sprite_ext(num(self, var::spr), 1, v.l + v.w - travel, top, 1, 1, 0, colour2, 1);
     }
 }
 
 }  // namespace
+
+void wipeTo(CInstance* self, CInstance* other, double room) {
+    self->var(var::tr) =
+        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
+    set(self->get(var::tr).num(), var::room_go, room);
+}
 
 // The R key (read here, whatever the input method) or the restart button, in a level that is
 // not being left or finished.
@@ -162,7 +154,7 @@ GML_EVENT(gml_Object_oTransition_Draw_0) {
     }
     self->var(var::spr) =
         runner::numbersLess(num(self, var::outro_alarm), 1) ? sWipe_edge_in : sWipe_edge_out;
-    drawBands(self, view(self));
+    drawBands(self, queriedView(self));  // afresh every Draw: the bands follow the camera
     draw_set_alpha(1);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/prelude.h"
+#include "core/view.h"
 
 namespace game {
 
@@ -29,6 +30,19 @@ const std::array<ViewQuery, 7> kViewQueries = {
 };
 
 }  // namespace
+
+View cameraView() {
+    const double camera = view_camera(0);
+    return {camera_get_view_x(camera), camera_get_view_y(camera), camera_get_view_width(camera),
+            camera_get_view_height(camera)};
+}
+
+View queriedView(CInstance* self) {
+    auto get = [self](double what) {
+        return call(gml_Script___view_get, self, self, {what, 0}).num();
+    };
+    return {get(0), get(1), get(2), get(3)};
+}
 
 }  // namespace game
 

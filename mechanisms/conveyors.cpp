@@ -3,9 +3,9 @@
 // the mover's target; the mover's own step carries it out, and the next cell's move starts once
 // it has arrived. Every belt of a direction acts on every mover resting on any belt of that
 // direction, so only the first belt to step in a frame can start a move.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

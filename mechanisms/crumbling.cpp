@@ -2,10 +2,10 @@
 // the cracked frame and a moment of shaking); from then on it breaks into dust with a thud the
 // moment the player is no longer on top of it, leaving an empty cell. Only the player counts:
 // blocks resting on it neither crack nor break it.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
 #include "player/block_moves.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

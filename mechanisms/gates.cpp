@@ -1,7 +1,7 @@
 // The closed and open gate that switch, zap, laser and key gates share (see gates.h).
 #include "mechanisms/gates.h"
 
-#include "player/instance_vars.h"
+#include "core/instance_vars.h"
 #include "player/side_solids.h"
 
 namespace game {

@@ -2,8 +2,10 @@
 // flashes, bursts into stars, removes the player and counts down; then it moves the game on to
 // the next level (or the world-complete room after a world's last), recording the progress.
 // The first levels of the first world show a hint above it.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "core/timing.h"
+#include "core/transition.h"
 #include "mechanisms/burst.h"
 
 namespace game {
@@ -18,10 +20,6 @@ constexpr double kGlowReach = 100;  // pixels the glow's bands stretch out
 constexpr double kKeyG = 71;
 constexpr double kWhite = runner::c_white;
 constexpr double kHintLevels = 2;  // the hint shows up to this level index of the first world
-
-double num(const CInstance* self, int slot) {
-    return self->get(slot).num();
-}
 
 // The player rests in the goal's cell: it began the step on the grid, and stands still on the
 // cell it was moving to.
@@ -58,12 +56,9 @@ void recordProgress() {
 
 void advance(CInstance* self, CInstance* other) {
     recordProgress();
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    const RValue& levels = get(oControl, var::level_array);
-    set(num(self, var::tr), var::room_go,
-        levels.at(get(oControl, var::current_world).num(),
-                  get(oControl, var::current_level).num()));
+    const double world = get(oControl, var::current_world).num();
+    const double level = get(oControl, var::current_level).num();
+    wipeTo(self, other, get(oControl, var::level_array).at(world, level).num());
 }
 
 // A cross of four bands fading out from the cell, and the cell itself filled.

@@ -7,9 +7,9 @@
 // and switches work in their Draw, so a gate's Step reads its switches as the previous frame's
 // Draw left them; a gate's wall, made or removed in its Step, stops or passes the beams of the
 // same frame. Puzzles stay within x and y below 320: the switches search no further.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/gates.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 // otherwise). The lift's box reaches from its top down to its base, so it holds and blocks like
 // a wall all the way down. The top follows the height one step late: a step works out the new
 // height, the next moves the lift (and what it carries) there.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 //
 // The Step sends and re-arms; the Draw works out whether the pad is blocked, so the Step acts
 // on what the previous frame's Draw found.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // end; the runner removes the block when the Step pass ends.
 #include "player/block_moves.h"
 
-#include "player/instance_vars.h"
+#include "core/instance_vars.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // (im_a_cloud 1 positive, 2 negative). oCloud_magparent holds everything; oCloud_pos and
 // oCloud_neg only set their kind, symbol and tint. Having no weight, a charged cloud stays in the
 // air wherever a magnet move ends. It lights up while the player's beam rests on it.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "player/clouds.h"
-#include "player/instance_vars.h"
 #include "player/magnet_rule.h"
 #include "player/side_solids.h"
 

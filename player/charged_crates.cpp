@@ -2,8 +2,8 @@
 // their sprite (oCrate_pos positive, oCrate_neg negative; the negative one runs the positive
 // one's events). Each keeps four side solids outside the view on its row and column and lights
 // up while the player faces it.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 #include "player/magnet_rule.h"
 #include "player/side_solids.h"
 

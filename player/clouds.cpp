@@ -5,8 +5,8 @@
 // same movement script, and the magnet rule moves them through its targets.
 #include "player/clouds.h"
 
+#include "core/instance_vars.h"
 #include "player/block_moves.h"
-#include "player/instance_vars.h"
 #include "player/side_solids.h"
 
 namespace game {

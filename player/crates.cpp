@@ -3,9 +3,9 @@
 // it slides, lands hard after a long fall, vanishes when it leaves the view and is crushed by a
 // wall made inside it. Charged crates run all of this first; the magnet rule and conveyors,
 // lifts and teleport pads move a crate only through its targets or its position.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "player/block_moves.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

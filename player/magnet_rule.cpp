@@ -3,8 +3,8 @@
 // the last free cell before a wall. The block's movement script carries it there; the rule only
 // sets its targets. Also the highlight of magnet targets that never move.
 #include "player/magnet_rule.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 // four side solids outside the view on its row and column, so that a push along them always
 // finds a wall to stop at.
 #include "player/metal.h"
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 #include "player/side_solids.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 // The player takes one when, having begun the frame on the grid, it covers the pickup's centre:
 // a sparkle, a sound, the player's white flash, and the pickup is gone. Everything happens in
 // the Draw, so the player's Step sees the new polarity in the next frame.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 
 namespace game {
 
@@ -164,8 +164,10 @@ void pullAndPush(CInstance* self) {
     }
 }
 
-// Stage 10: a magnet move of more than half a cell lands with a shake and a slam, in every
-// step the player stands on its target with the move still flagged.
+// Stage 10: a magnet move of more than half a cell lands with a shake, held in every step the
+// player stands on its target with the move still flagged (ten steps), and with one landing
+// sound and one slam: restarted in each of those steps, ten slams a frame apart would sound as
+// one far louder than every other sound of the game.
 void arrival(CInstance* self) {
     const bool moving = is(self, var::magnet_movey, 1) || is(self, var::magnet_move, 1);
     if (is(self, var::magnet_movey, 0) && is(self, var::magnet_move, 0)) {
@@ -180,7 +182,9 @@ void arrival(CInstance* self) {
         if (!audio_is_playing(sndMagnet_land)) {
             call(gml_Script_scrSound, self, self, {sndMagnet_land, 1});
         }
-        call(gml_Script_scrSound, self, self, {sndMagnet_slam, 0.5});
+        if (!audio_is_playing(sndMagnet_slam)) {
+            call(gml_Script_scrSound, self, self, {sndMagnet_slam, 0.5});
+        }
     }
 }
 

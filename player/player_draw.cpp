@@ -1,8 +1,8 @@
 // The player's drawing: the magnet beam, the player turned to its facing (its firing sprite
 // while the magnet runs), the white flash of a polarity change and a developer overlay. The
 // beam and the flash fade here, once per drawn frame.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 
 namespace game {
 

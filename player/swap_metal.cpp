@@ -2,8 +2,8 @@
 // takes the player's cell, the player takes the block's and turns round to face it again; a
 // player left over nothing hovers for a moment before it falls. oMetal_break_swap does the same
 // once and then breaks. An arrow over the block points at the player while the player faces it.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
-#include "player/instance_vars.h"
 #include "player/metal.h"
 
 namespace game {

@@ -95,13 +95,13 @@ void input(CInstance* self) {
 using namespace game;
 
 GML_SCRIPT(gml_Script_scrCredits) {
-    const menu::View v = menu::queriedView(self);
+    const View v = queriedView(self);
     draw_set_colour(runner::c_white);
     menu::drawTitle(v, "credits");
     if (G(var::on_mobile) == 0) menu::drawHints(self, v, menu::Hints::SelectBackVertical);
     menu::drawRule(v);
 
-    const menu::View cam = menu::cameraView();
+    const View cam = cameraView();
     const double vy = menu::anchorRow(), vxc = cam.l + cam.w / 2;
     self->var(var::fade_col) = menu::darkWorldColour(get(oControl, var::current_world).num());
     const double alpha = self->get(var::credits_alpha).num();

@@ -2,6 +2,7 @@
 // trailing smoke and bursts (smoke, a glow, a flash, eight pieces of confetti and a bang), and
 // oConfetti, a piece that flies up and sideways, spins, slows sideways and falls until it is
 // below the room row 200. Both live on the "effects" layer.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 
 namespace game {
@@ -27,10 +28,6 @@ double worldColour(const Rgb (&colours)[8]) {
     if (w < 0 || w > 7) return 0;  // black
     const Rgb& c = colours[static_cast<int>(w)];
     return make_color_rgb(c.r, c.g, c.b);
-}
-
-double num(const CInstance* self, int slot) {
-    return self->get(slot).num();
 }
 
 // A brown puff of smoke at (x, y) (one random draw a statement: sprite, then speed).

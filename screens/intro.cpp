@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/rooms.h"
+#include "core/transition.h"
 
 namespace game {
 
@@ -19,12 +22,6 @@ constexpr double kStages = 10;  // the stage tables' length
 constexpr double kLastStage = kStages - 1;
 constexpr double kFade = 0.025;      // of a stage's picture and of the prompt, per frame
 constexpr double kSlideStep = 0.02;  // of the slide onto the level, per frame
-constexpr double kMenuRoom = 2;
-constexpr double kFirstLevelRoom = 3, kLastLevelRoom = 162;
-
-double num(CInstance* self, int slot) {
-    return self->get(slot).num();
-}
 
 double stage(CInstance* self) {
     return num(self, var::stage);
@@ -97,10 +94,10 @@ void drawPrompt(CInstance* self) {
 
 void enterRoomReadyToPlay(runner::Runtime& rt, int room) {
     CInstance* control = rt.resolve(oControl);
-    const bool level = room >= kFirstLevelRoom && room <= kLastLevelRoom;
+    const bool level = isLevelRoom(room);
     if (control && level) {
-        control->var(var::current_world) = std::floor((room - kFirstLevelRoom) / 20);
-        control->var(var::current_level) = std::fmod(room - kFirstLevelRoom, 20);
+        control->var(var::current_world) = worldOf(room);
+        control->var(var::current_level) = levelOf(room);
     }
     rt.gotoRoom(room);
     rt.settleRoomChange();
@@ -187,9 +184,7 @@ GML_EVENT(gml_Object_oIntro_Draw_0) {
 
     // To the menu, through one transition.
     if (toMenu && stage(self) > 1 && !instance_exists(oTransition)) {
-        self->var(var::tr) =
-            call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-        set(self->get(var::tr).num(), var::room_go, kMenuRoom);
+        wipeTo(self, other, kMenuRoom);
     }
     if (room() == kMenuRoom) {
         set(oControl, var::intro_offset, 0);

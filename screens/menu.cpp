@@ -4,6 +4,7 @@
 // button, the hosting of the options and credits screens, and the menu's sounds. The pages are
 // in menu_main.cpp, menu_worlds.cpp and menu_levels.cpp.
 #include "screens/menu.h"
+#include "core/rooms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +12,6 @@
 namespace game {
 
 namespace menu {
-
-View queriedView(CInstance* self) {
-    auto get = [self](double what) {
-        return call(gml_Script___view_get, self, self, {what, 0}).num();
-    };
-    return {get(0), get(1), get(2), get(3)};
-}
-
-View cameraView() {
-    const double camera = view_camera(0);
-    return {camera_get_view_x(camera), camera_get_view_y(camera), camera_get_view_width(camera),
-            camera_get_view_height(camera)};
-}
 
 double anchorRow() {
     const double camera = view_camera(0);
@@ -64,10 +52,6 @@ void drawHints(CInstance* self, const View& v, Hints hints) {
 
 bool isState(CInstance* self, const char* page) {
     return self->get(var::state) == page;
-}
-
-bool flagSet(CInstance* self, int array, int id) {
-    return self->get(array).at(id) == 1;
 }
 
 double darkWorldColour(double world) {
@@ -161,10 +145,6 @@ namespace {
 using namespace menu;
 
 constexpr double kWhite = runner::c_white;
-
-const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
-                                   "the orange world",  "the pink world",  "the red world",
-                                   "the emerald world", "the night world"};
 
 // The pages in the order of the cross-fade, each with the pages whose alpha must be 0 before
 // it rises.
@@ -341,7 +321,7 @@ GML_EVENT(gml_Object_oMenu_Create_0) {
     }
     countOn(self, var::i, 100,
             [self](double i) { self->var(var::world_name).set(i, "placeholder not set"); });
-    for (int w = 0; w < 8; ++w) self->var(var::world_name).set(w, kWorldNames[w]);
+    for (int w = 0; w < kWorldCount; ++w) self->var(var::world_name).set(w, kWorldNames[w]);
     self->var(var::world_page) = 0;
     countOn(self, var::i, 100, [self](double i) { self->var(var::button_kind).set(i, "not set"); });
     for (int slot :

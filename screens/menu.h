@@ -3,21 +3,15 @@
 // two hosts of the options and credits screens (the main menu and the pause menu) share.
 #pragma once
 
+#include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/view.h"
 
 namespace game::menu {
 
-// View 0's rectangle, read afresh every frame.
-struct View {
-    double l, t, w, h;
-    double r() const { return l + w; }
-    double b() const { return t + h; }
-};
+// The pages place their footers and titles through the view query (queriedView) and their
+// cells through the camera (cameraView), core/view.h.
 
-// Through the view query, as the footer and the page titles are placed.
-View queriedView(CInstance* self);
-// Through view 0's camera, as the pages' cells are placed (the same rectangle).
-View cameraView();
 // The pages' anchor row: the view's vertical centre less 90, the view's top on the design view.
 double anchorRow();
 
@@ -31,7 +25,6 @@ enum class Hints { Select, SelectBack, SelectBackVertical };
 void drawHints(CInstance* self, const View& v, Hints hints);
 
 bool isState(CInstance* self, const char* page);
-bool flagSet(CInstance* self, int array, int id);
 
 // The dark colour of a world: the level page's panel, the credits panel and the pause veil.
 double darkWorldColour(double world);

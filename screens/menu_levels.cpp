@@ -3,6 +3,7 @@
 // on a panel in the world's dark colour, and the start of the chosen level through a room
 // transition. Keys and the gamepad move a selection; on touch screens a press selects a cell
 // and a second press, a press on the preview or a long hold starts it.
+#include "core/transition.h"
 #include "screens/menu.h"
 
 namespace game::menu {
@@ -84,9 +85,7 @@ bool isSelected(CInstance* self, double i, double j) {
 // The level's room is entered through a transition; the controller learns the level first.
 void startLevel(CInstance* self, CInstance* other, double n) {
     set(oControl, var::current_level, n - 1);
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    set(self->get(var::tr).num(), var::room_go, get(oControl, var::level_array).at(world(), n - 1));
+    wipeTo(self, other, get(oControl, var::level_array).at(world(), n - 1).num());
 }
 
 bool canStart(CInstance* self) {

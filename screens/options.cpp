@@ -204,7 +204,7 @@ void touchLayout(CInstance* self, CInstance* other, const View& v) {
 using namespace game;
 
 GML_SCRIPT(gml_Script_scrOptions) {
-    const menu::View v = menu::queriedView(self);
+    const View v = queriedView(self);
     const bool desktop = G(var::on_mobile) == 0;
     draw_set_halign(runner::fa_left);
     draw_set_colour(runner::c_white);

@@ -4,6 +4,10 @@
 // "pause_menu". Nothing in the level stops: the player and the touch input hold still while a
 // pause menu exists. All of it runs in the Draw event; it ends with the room, or fades out and
 // goes when continued.
+#include "core/hud.h"
+#include "core/instance_vars.h"
+#include "core/rooms.h"
+#include "core/transition.h"
 #include "screens/menu.h"
 
 namespace game {
@@ -14,19 +18,11 @@ using namespace menu;
 
 constexpr const char* kLabels[] = {"restart", "continue", "options", "quit to menu"};
 constexpr double kButtonWidth = 68;
-constexpr double kMenuRoom = 2;
-
-void add(CInstance* self, int slot, double by) {
-    self->var(slot) = self->get(slot) + by;
-}
 
 // A transition to `room`, unless one is already under way: whatever inputs come together, the
 // menu starts one at most.
 void go(CInstance* self, CInstance* other, double room) {
-    if (instance_exists(oTransition)) return;
-    self->var(var::tr) =
-        call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-    set(self->get(var::tr).num(), var::room_go, room);
+    if (!instance_exists(oTransition)) wipeTo(self, other, room);
 }
 
 void close(CInstance* self) {
@@ -109,10 +105,8 @@ void input(CInstance* self, CInstance* other) {
     }
     if (self->get(var::tselect) == 1) call(gml_Script_scrSound, self, other, {sndSelect, 0.25});
 
-    if (gamepad_button_check_pressed(0, runner::gp_start) || keyboard_check_pressed('P') ||
-        G(var::button1_input_press) == 1) {
-        close(self);
-    }
+    // The keys that open the menu close it, as does the back key.
+    if (pauseKeyPressed() || G(var::button1_input_press) == 1) close(self);
 }
 
 // The four entries, centred on the view: on desktops the selected one highlighted and named;
@@ -230,7 +224,7 @@ GML_EVENT(gml_Object_oPause_Create_0) {
 
 GML_EVENT(gml_Object_oPause_Draw_0) {
     menu::keyGlyphs(self);
-    const menu::View v = menu::cameraView();
+    const View v = cameraView();
     self->var(var::vx) = v.l;
     self->var(var::vy) = v.t;
     self->var(var::vw) = v.w;

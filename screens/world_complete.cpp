@@ -4,13 +4,14 @@
 // any key, click, tap or button to go back to the menu. It is persistent: in the menu room its
 // Room Start marks the world done and turns the menu to the world page on the next world.
 #include "core/prelude.h"
+#include "core/rooms.h"
+#include "core/transition.h"
 
 namespace game {
 
 namespace {
 
 constexpr double kScreenDepth = -10000;
-constexpr double kMenuRoom = 2;
 constexpr double kNightWorld = 7;
 constexpr double kRocketRow = 190;  // a room row below the 180-pixel view
 
@@ -29,9 +30,6 @@ const char* const kPraise[] = {"good job and all that",
                                "you're good at this video game",
                                "amazing!!!",
                                "awesome!!"};
-const char* const kWorldNames[] = {"the purple world",  "the green world", "the blue world",
-                                   "the orange world",  "the pink world",  "the red world",
-                                   "the emerald world", "the night world"};
 
 // The alpha slots the lines fade in with: slot i starts once the fade clock passes i, so one
 // slot a second.
@@ -108,9 +106,7 @@ void continueOnInput(CInstance* self, CInstance* other) {
                        mouse_check_button_released(runner::mb_left) ||
                        self->get(var::gamepad_anykey_press) == 1;
     if (input && self->get(var::txt_alpha).at(kWaitSlot) == 1 && !instance_exists(oTransition)) {
-        self->var(var::tr) =
-            call(gml_Script_instance_create, self, other, {self->x, self->y, oTransition});
-        set(self->get(var::tr).num(), var::room_go, kMenuRoom);
+        wipeTo(self, other, kMenuRoom);
     }
 }
 
@@ -148,7 +144,7 @@ GML_EVENT(gml_Object_oWorld_complete_PreCreate_0) {
 GML_EVENT(gml_Object_oWorld_complete_Create_0) {
     for (int i = 0; i < 15; ++i) self->var(var::message).set(i, kPraise[i]);
     self->var(var::message_random) = floor(random(15));
-    for (int w = 0; w < 8; ++w) self->var(var::world_name).set(w, kWorldNames[w]);
+    for (int w = 0; w < kWorldCount; ++w) self->var(var::world_name).set(w, kWorldNames[w]);
     self->var(var::world_name_pick) = world();
     countOn(self, var::i, 100, [self](double i) { self->var(var::txt_alpha).set(i, 0); });
     self->var(var::master_alpha) = 0;

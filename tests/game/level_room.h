@@ -101,4 +101,14 @@ class LevelRoom {
     }
 };
 
+// A variable of an instance, as a number.
+inline double v(const CInstance* inst, int slot) {
+    return inst->get(slot).num();
+}
+
+// Whether the instance of that id still stands (by id: an instance that is gone is freed).
+inline bool alive(LevelRoom& room, int id) {
+    return room.run.runtime().exists(id);
+}
+
 }  // namespace testkit

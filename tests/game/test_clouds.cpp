@@ -17,15 +17,9 @@ using runner::audio_is_playing;
 using runner::DrawCall;
 using runner::DrawKind;
 using runner::vk_right;
+using testkit::alive;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
-}
+using testkit::v;
 
 int effectsAt(LevelRoom& room, double x, double y, double sprite) {
     int n = 0;

@@ -16,10 +16,7 @@ namespace {
 using namespace generated;
 using runner::DrawCall;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // A floor at y 160 with a belt of `cells` cells let into it from x 48.
 CInstance* beltInFloor(LevelRoom& room, int belt, double cells) {

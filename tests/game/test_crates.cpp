@@ -17,11 +17,9 @@ using namespace generated;
 using runner::audio_is_playing;
 using runner::vk_left;
 using runner::vk_right;
+using testkit::alive;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // Live effects showing `sprite` (any sprite when -1) whose origin is at (x, y).
 int effectsAt(LevelRoom& room, double x, double y, double sprite = -1) {
@@ -33,10 +31,6 @@ int effectsAt(LevelRoom& room, double x, double y, double sprite = -1) {
         }
     });
     return n;
-}
-
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
 }
 
 // A shot that shows no effect of the player's own (as within 15 steps of the last one), so

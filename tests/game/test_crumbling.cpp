@@ -15,17 +15,10 @@ namespace {
 using namespace generated;
 using runner::DrawCall;
 using runner::vk_right;
+using testkit::alive;
 using testkit::heard;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-// Asked by id: once the block breaks, the pointer names freed memory.
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
-}
+using testkit::v;
 
 // A floor at y 160 with crumbling blocks let into it from x 64.
 std::vector<CInstance*> blocksInFloor(LevelRoom& room, int count) {

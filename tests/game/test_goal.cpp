@@ -15,10 +15,7 @@ using namespace generated;
 using namespace game;
 using runner::vk_right;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // The level being played, as the level select sets it before the room's objects are made.
 void playing(LevelRoom& room, double world, double level) {

@@ -11,15 +11,9 @@ namespace {
 
 using namespace generated;
 using runner::audio_is_playing;
+using testkit::alive;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
-}
+using testkit::v;
 
 bool wallCovers(LevelRoom& room, double x, double y) {
     CInstance* probe = room.control();

@@ -13,15 +13,9 @@ namespace {
 
 using namespace generated;
 using runner::DrawCall;
+using testkit::alive;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
-}
+using testkit::v;
 
 std::vector<DrawCall> drawsOf(LevelRoom& room, int sprite) {
     std::vector<DrawCall> out;

@@ -17,10 +17,7 @@ using runner::DrawCall;
 using runner::vk_right;
 using testkit::heard;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // A floor at y 160 with a lift let into it at x 64, rising `cells` cells.
 CInstance* liftInFloor(LevelRoom& room, double cells) {

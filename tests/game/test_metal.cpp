@@ -12,15 +12,9 @@ namespace {
 using namespace generated;
 using runner::audio_is_playing;
 using runner::vk_right;
+using testkit::alive;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
-
-bool alive(LevelRoom& room, int id) {
-    return room.run.runtime().exists(id);
-}
+using testkit::v;
 
 // The tint of the first live effect showing `sprite` (any of the puffs when -1) at (x, y), or -1.
 double effectColour(LevelRoom& room, double x, double y, double sprite = -1) {

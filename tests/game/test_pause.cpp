@@ -63,6 +63,38 @@ TEST(PauseMenu, OpensAndClosesOverTenFrames) {
     EXPECT_EQ(s.rt().count(g::oPause), 1);
 }
 
+// Every key that opens the menu closes it again, and so does the back key; a key that is none
+// of these leaves it open.
+TEST(PauseMenu, TheKeysThatOpenItCloseIt) {
+    struct Case {
+        const char* name;
+        int key;     // a key, or
+        int button;  // a gamepad button
+        double active;
+    };
+    const Case cases[] = {
+        {"P", 'P', 0, 0},
+        {"Escape", runner::vk_escape, 0, 0},
+        {"start", 0, runner::gp_start, 0},
+        {"back", testkit::kX, 0, 0},
+        {"Backspace", runner::vk_backspace, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHost s(Host::Pause);
+        ASSERT_TRUE(s.host()->get(var::pause_alpha) == 1);
+        if (c.key) {
+            s.press(c.key);
+        } else {
+            s.rt().input().setGamepadConnected(true);
+            s.rt().input().setGamepadButton(c.button, true);
+            s.frames(1);
+        }
+        EXPECT_EQ(s.var(var::active), c.active);
+        EXPECT_EQ(transitions(s), 0);
+    }
+}
+
 // Each entry, chosen with the keys or touched: restart and quit start one transition (to the
 // level again, to the menu), continue closes, options opens the options page. On touch screens
 // Backspace quits too.

@@ -12,10 +12,7 @@ namespace {
 using namespace generated;
 using runner::vk_right;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // An anchor whose side solids stand out of the scans' reach (made while the view looked 2000 px
 // away), for cases about what lies within it.
@@ -224,6 +221,28 @@ TEST(PlayerMagnet, PullAndPushByPolarity) {
         room.frames(1);  // the landing is noticed in the step after the arrival
         EXPECT_EQ(plr->x, c.endX);
         EXPECT_EQ(room.controlVar(var::screen_shake), step != 0 ? 2 : 0);
+    }
+}
+
+// A landing holds the shake for ten steps but sounds once: the land and the slam start in its
+// first step, and no voice starts in the nine after it.
+TEST(PlayerMagnet, TheLandingIsHeardOnce) {
+    LevelRoom room;
+    room.row(oSolid, 0, 304, 160);
+    room.place(oSolid, 32, 144);
+    room.place(oMetal, 160, 144);
+    CInstance* plr = room.spawn(80, 144);
+    room.press('Z');
+    for (int f = 0; f < 30 && room.controlVar(var::screen_shake) != 2; ++f) room.frames(1);
+    ASSERT_EQ(plr->x, 144);
+    ASSERT_EQ(room.controlVar(var::screen_shake), 2);
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_land));
+    EXPECT_TRUE(runner::audio_is_playing(sndMagnet_slam));
+    const int voices = runner::audio_mixer().liveVoiceCount();
+    for (int step = 2; step <= 10; ++step) {
+        room.frames(1);
+        ASSERT_EQ(room.controlVar(var::screen_shake), 2) << step;
+        EXPECT_LE(runner::audio_mixer().liveVoiceCount(), voices) << step;
     }
 }
 

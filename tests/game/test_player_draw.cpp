@@ -12,10 +12,7 @@ namespace {
 using namespace generated;
 using runner::DrawCall;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 runner::DrawRecorder& recorder(LevelRoom& room) {
     return room.run.session().gfx().recorder();

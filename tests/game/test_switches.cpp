@@ -14,10 +14,7 @@ using namespace generated;
 using runner::audio_is_playing;
 using runner::audio_stop_sound;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // The floor of the emptied level at y 160 with `object` in place of the wall at x.
 void floorWith(LevelRoom& room, std::vector<std::pair<double, int>> cells) {

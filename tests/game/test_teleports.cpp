@@ -19,10 +19,7 @@ using runner::vk_left;
 using runner::vk_right;
 using testkit::heard;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 int sparklesAt(LevelRoom& room, double x, double y) {
     int n = 0;

@@ -12,10 +12,7 @@ namespace {
 using namespace generated;
 using runner::audio_is_playing;
 using testkit::LevelRoom;
-
-double v(const CInstance* inst, int slot) {
-    return inst->get(slot).num();
-}
+using testkit::v;
 
 // Fired at in frame N, every zap switch changes state in that frame's Draw and the gates follow
 // in frame N + 1: open, without their wall, behind the level's objects. A second zap closes

@@ -4,12 +4,13 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/rooms.h"
+
 namespace content {
 
 namespace {
 
-constexpr int kFirstLevelRoom = 3;
-constexpr int kWorlds = 8, kLevels = 20;
+constexpr int kWorlds = game::kWorldCount, kLevels = game::kLevelsPerWorld;
 constexpr int kCell = 16;    // a cell of the room
 constexpr int kMapCell = 6;  // its size in the preview
 constexpr int kTop = 1;      // the map starts below the preview's top edge
@@ -122,9 +123,8 @@ std::vector<LevelPreview> drawLevelPreviews(const std::vector<runner::RoomDef>& 
 
     std::vector<LevelPreview> previews;
     for (const runner::RoomDef& room : rooms) {
-        const int level = room.index - kFirstLevelRoom;
-        if (!room.exists || level < 0 || level >= kWorlds * kLevels) continue;
-        const int world = level / kLevels;
+        if (!room.exists || !game::isLevelRoom(room.index)) continue;
+        const int world = game::worldOf(room.index);
         const std::string sheet = "sLevel_previews" + std::to_string(world);
         const auto blank = spriteByName.find(sheet);
         if (blank == spriteByName.end() || blank->second->frames.size() <= kLevels) {
@@ -161,7 +161,7 @@ std::vector<LevelPreview> drawLevelPreviews(const std::vector<runner::RoomDef>& 
         }
         for (const runner::PlacedInstance* inst : goals) paint.goal(inst->x, inst->y);
         for (const runner::PlacedInstance* inst : players) paint.player(inst->x, inst->y);
-        previews.push_back({sheet, level % kLevels + 1, paint.finish()});
+        previews.push_back({sheet, game::levelOf(room.index) + 1, paint.finish()});
     }
     return previews;
 }

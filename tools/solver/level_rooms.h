@@ -1,21 +1,15 @@
-// The level rooms: rooms 3-162 in play order, 20 to a world.
+// The level rooms: rooms 3-162 in play order, 20 to a world (core/rooms.h).
 #pragma once
+
+#include "core/rooms.h"
 
 namespace solver {
 
-inline constexpr int kFirstLevelRoom = 3;
-inline constexpr int kLevelRooms = 160;
-inline constexpr int kLevelsPerWorld = 20;
-
-inline bool isLevelRoom(int room) {
-    return room >= kFirstLevelRoom && room < kFirstLevelRoom + kLevelRooms;
-}
-// World and level number of a level room.
-inline int worldOf(int room) {
-    return (room - kFirstLevelRoom) / kLevelsPerWorld;
-}
-inline int levelOf(int room) {
-    return (room - kFirstLevelRoom) % kLevelsPerWorld;
-}
+using game::isLevelRoom;
+using game::kFirstLevelRoom;
+using game::kLevelRooms;
+using game::kLevelsPerWorld;
+using game::levelOf;
+using game::worldOf;
 
 }  // namespace solver

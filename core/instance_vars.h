@@ -1,4 +1,4 @@
-// Short forms for the player's code, which reads and compares its own variables all the time.
+// Short forms for code that reads and compares its own instance variables all the time.
 // Comparisons follow the value model (equal within 1e-10).
 #pragma once
 
@@ -17,6 +17,10 @@ inline void add(CInstance* self, int slot, double delta) {
 }
 inline double num(const CInstance* self, int slot) {
     return self->get(slot).num();
+}
+// Entry `i` of an array variable is 1 (a touch flag, say).
+inline bool flagSet(const CInstance* self, int array, double i) {
+    return self->get(array).at(i) == 1;
 }
 
 }  // namespace game
