@@ -153,6 +153,8 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
         const fs::path dir = fs::temp_directory_path() / ("tarvolin_gates_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
+        // Without the levels, whose gates of every colour would be refused first.
+        fs::remove_all(dir / "rooms" / "levels");
         if (c.objectLine) {
             std::ifstream in(dir / "objects.txt");
             std::ostringstream text;
