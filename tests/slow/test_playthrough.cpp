@@ -25,9 +25,7 @@
 #include "core/prelude.h"
 #include "core/rooms.h"
 #include "core/timing.h"
-#include "runner/files/ini_document.h"
 #include "runner/input_script.h"
-#include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tools/solver/level_sources.h"
 
@@ -41,7 +39,7 @@ using game::kMenuRoom;
 using game::kWorldCompleteRoom;
 using game::kWorldCount;
 
-constexpr int kKeyZ = 'Z';  // the confirm key of the menus; any key on the other screens
+constexpr int kKeyZ = 'Z';        // the confirm key of the menus; any key on the other screens
 constexpr int kWaitLimit = 2000;  // frames any screen may take to show what it waits for
 // The slowest the player moves, in pixels a frame (as the level replays allow for it).
 constexpr double kSlowestMove = 2;
@@ -59,13 +57,9 @@ std::optional<std::string> firstPlaceholder(int first, int last) {
     return std::nullopt;
 }
 
-// A stored value of the save file, decoded; -1 when the key is missing.
+// A stored value of the save file's progress, decoded; -1 when the key is missing.
 double savedValue(const std::string& text, const std::string& key) {
-    const runner::IniDocument doc = runner::IniDocument::parse(text);
-    const auto stored = doc.get("PROGRESS", key);
-    double value = -1;
-    if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
-    return value;
+    return testkit::savedValue(text, "PROGRESS", key);
 }
 
 std::string tickKey(int world, int level) {
@@ -136,7 +130,8 @@ class Player {
         const CInstance* menu = first(oMenu);
         const int cell = static_cast<int>(menu->get(var::world_select).num());
         EXPECT_EQ(cell + 3 * menu->get(var::world_page).num(), world) << "world selected";
-        EXPECT_TRUE(menu->get(var::button_kind).at(cell) == "world") << "world " << world << " is locked";
+        EXPECT_TRUE(menu->get(var::button_kind).at(cell) == "world")
+            << "world " << world << " is locked";
         press(kKeyZ);
         if (!waitFor("level page", [&] { return pageShown("levels", var::level_alpha); })) return;
         EXPECT_EQ(menu->get(var::level_selectx), 0);
@@ -156,14 +151,15 @@ class Player {
         ASSERT_EQ(game::levelOf(room), first(oControl)->get(var::current_level).num());
         runner::InputScript script;
         std::string error;
-        ASSERT_TRUE(script.load((kSource / "data" / "solutions" / (name + ".input")).string(), error))
+        ASSERT_TRUE(
+            script.load((kSource / "data" / "solutions" / (name + ".input")).string(), error))
             << error;
-        using namespace game::timing;
         const auto settle = static_cast<std::uint64_t>(
             std::ceil((rt().roomWidth() + rt().roomHeight()) / kSlowestMove));
-        const auto wipeFrames = static_cast<std::uint64_t>(
-            std::ceil(1 / kWipeStep) + kWipeHoldFrames - kWipeChangeAtHold + 1);
-        const std::uint64_t limit = script.lastFrame() + settle + kGoalCountdown + wipeFrames;
+        // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
+        const std::uint64_t limit = script.lastFrame() + settle +
+                                    static_cast<std::uint64_t>(game::timing::kGoalCountdown) +
+                                    testkit::wipeFramesToChange() + 1;
         const CInstance* control = first(oControl);
         std::uint64_t f = 0;
         for (; rt().room() == room && f <= limit; ++f) {
@@ -247,7 +243,7 @@ TEST_P(WorldPlaythrough, FromItsFirstLevelToTheNextWorldOpen) {
     ASSERT_EQ(p.rt().room(), game::kFirstLevelRoom + world * kLevelsPerWorld);
 
     p.playWorld(world);
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
     p.passWorldComplete();
     ASSERT_TRUE(p.waitFor("menu", [&] { return p.rt().room() == kMenuRoom; }));
     const std::string save = p.savedInThisRoom();
@@ -255,7 +251,8 @@ TEST_P(WorldPlaythrough, FromItsFirstLevelToTheNextWorldOpen) {
         // Back in the menu on the next world: its cell on the world page, selected and open,
         // or (the first time in the menu since the intro's resume) its level page.
         ASSERT_TRUE(p.waitFor("menu page", [&] {
-            return p.pageShown("worlds", var::world_alpha) || p.pageShown("levels", var::level_alpha);
+            return p.pageShown("worlds", var::world_alpha) ||
+                   p.pageShown("levels", var::level_alpha);
         }));
         EXPECT_EQ(p.first(oControl)->get(var::current_world), world + 1);
         const CInstance* menu = p.first(oMenu);
@@ -291,14 +288,15 @@ TEST(GamePlaythrough, FromAFreshSaveToTheNightWorldsThankYou) {
     Player p("");  // a fresh save folder: the game writes its first-run save
     ASSERT_TRUE(p.waitFor("title", [&] { return p.titleShown(); }));
     p.press(kKeyZ);
-    ASSERT_TRUE(p.waitFor("main menu", [&] { return p.pageShown("main_menu", var::main_menu_alpha); }));
+    ASSERT_TRUE(
+        p.waitFor("main menu", [&] { return p.pageShown("main_menu", var::main_menu_alpha); }));
     p.press(kKeyZ);  // "play"
     for (int world = 0; world < kWorldCount; ++world) {
         SCOPED_TRACE("world " + std::to_string(world));
         p.enterWorldFromTheMenu(world);
         if (HasFailure()) return;
         p.playWorld(world);
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
         if (world + 1 < kWorldCount) p.passWorldComplete();
     }
     // The save made on the thank-you's screen; the thanks fully shown.
