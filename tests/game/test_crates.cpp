@@ -638,10 +638,10 @@ TEST(CratePlay, PushIntoAGapThenPullFromAnInputScript) {
     ASSERT_NE(plr, nullptr);
     EXPECT_EQ(plr->x, 32);
     runner::Runtime& rt = room.run.runtime();
-    rt.destroyInstance(rt.resolve(rt.collisionPoint(88, 168, oSolid, false, nullptr)));
-    CInstance* crate = room.place(oPush_crate, 48, 144);
-    CInstance* pos = room.place(oCrate_pos, 208, 144);
-    CInstance* neg = room.place(oCrate_neg, 208, 128);
+    rt.destroyInstance(rt.resolve(rt.collisionPoint(88, 136, oSolid, false, nullptr)));
+    CInstance* crate = room.place(oPush_crate, 48, 112);
+    CInstance* pos = room.place(oCrate_pos, 208, 112);
+    CInstance* neg = room.place(oCrate_neg, 208, 96);
     runner::Graphics& gfx = room.run.session().gfx();
     const std::string picture = TARVOLIN_BINARY_DIR "/crates_play.png";
     // Four rolls to the right (two of them pushes), then a shot.
@@ -654,10 +654,10 @@ TEST(CratePlay, PushIntoAGapThenPullFromAnInputScript) {
         EXPECT_TRUE(gfx.saveScreenshot(picture, error)) << error;
     });
     EXPECT_EQ(crate->x, 80);
-    EXPECT_EQ(crate->y, 160);
+    EXPECT_EQ(crate->y, 128);
     EXPECT_EQ(plr->x, 96);
     EXPECT_EQ(pos->x, 112);
-    EXPECT_EQ(neg->y, 144);
+    EXPECT_EQ(neg->y, 112);
 }
 
 }  // namespace

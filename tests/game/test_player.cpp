@@ -448,7 +448,7 @@ TEST(PlayerPlay, FirstLevelFromAnInputScript) {
     CInstance* plr = room.player();
     ASSERT_NE(plr, nullptr);
     EXPECT_EQ(plr->x, 32);
-    EXPECT_EQ(plr->y, 144);
+    EXPECT_EQ(plr->y, 112);
     runner::Graphics& gfx = room.run.session().gfx();
     const std::string picture = TARVOLIN_BINARY_DIR "/player_mid_roll.png";
     room.replay("0 down right\n40 up right\n44 press z\n", 45, [&](int frame) {
@@ -460,7 +460,7 @@ TEST(PlayerPlay, FirstLevelFromAnInputScript) {
         EXPECT_TRUE(gfx.saveScreenshot(picture, error)) << error;
         // The half-turned block covers pixels of the cells on both sides of its own.
         const runner::Image image = gfx.readPixels();
-        EXPECT_NE(image.colourAt(64, 152), image.colourAt(120, 152));
+        EXPECT_NE(image.colourAt(64, 120), image.colourAt(120, 120));
     });
     EXPECT_EQ(plr->x, 96);
     EXPECT_EQ(v(plr, var::magnet_alarm), 10);

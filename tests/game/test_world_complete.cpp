@@ -2,11 +2,13 @@
 // the menu and the page it turns the menu to; the rockets and the confetti.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/prelude.h"
+#include "runner/input_script.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -192,16 +194,24 @@ TEST(WorldComplete, TextsByWorldAndPlatform) {
     EXPECT_EQ(linux.texts().count("press any key") + linux.texts().count("tap to continue"), 0u);
 }
 
-// The road itself: the last level of the purple world rolled through to its goal leads to the
-// world-complete screen, and a key from there to the menu on the green world's cell.
+// The road itself: the last level of the purple world played through its recorded solution
+// leads to the world-complete screen, and a key from there to the menu on the green world's cell.
 TEST(WorldComplete, FromTheLastLevelToTheNextWorld) {
     GameRun run;
     run.enterRoom(kLastLevelOfWorld0);
     run.first(g::oControl)->var(var::start_in_level) = 0;
-    run.runtime().input().setKey(runner::vk_right, true);
-    for (int f = 0; f < 600 && run.runtime().room() != kWorldCompleteRoom; ++f) run.frames(1);
+    runner::InputScript solution;
+    std::string error;
+    ASSERT_TRUE(solution.load(std::string(TARVOLIN_SOURCE_DIR "/data/solutions/") +
+                                  run.runtime().roomDef().name + ".input",
+                              error))
+        << error;
+    for (std::uint64_t f = 0; f < 1200 && run.runtime().room() != kWorldCompleteRoom; ++f) {
+        solution.apply(f, run.runtime().input());
+        run.frames(1);
+    }
     ASSERT_EQ(run.runtime().room(), kWorldCompleteRoom);
-    run.runtime().input().setKey(runner::vk_right, false);
+    run.runtime().input().releaseAll();
     EXPECT_EQ(run.global(var::worlds_unlocked).num(), 2);
     run.frames(250);
     run.runtime().input().setKey('Z', true);
