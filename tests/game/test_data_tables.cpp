@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "generated/code_names.h"
 #include "runner/datafile/datafile.h"
@@ -152,6 +153,8 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
         const fs::path dir = fs::temp_directory_path() / ("tarvolin_gates_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
+        // Without the levels, whose gates of every colour would be refused first.
+        fs::remove_all(dir / "rooms" / "levels");
         if (c.objectLine) {
             std::ifstream in(dir / "objects.txt");
             std::ostringstream text;
@@ -160,6 +163,14 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
             }
             in.close();
             std::ofstream(dir / "objects.txt") << text.str();
+            // Levels that place the gate would be refused first; only the test room should be.
+            std::vector<fs::path> placing;
+            for (const auto& room : fs::directory_iterator(dir / "rooms" / "levels")) {
+                std::ostringstream roomText;
+                roomText << std::ifstream(room.path()).rdbuf();
+                if (roomText.str().find(c.placed) != std::string::npos) placing.push_back(room.path());
+            }
+            for (const fs::path& room : placing) fs::remove(room);
         }
         std::ofstream(dir / "rooms" / "test" / "209_bad_gate.room")
             << "room bad_gate\nindex 209\ninstance " << c.placed << " 32 48\n";

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace generated;
+using runner::vk_right;
 using testkit::LevelRoom;
 
 // Lays out rows of cells ('#' wall, 'P' cloud platform), one on top of the other, and runs the
@@ -77,12 +78,29 @@ TEST(Terrain, HiddenBlockFadesWithThePlayersDistance) {
     for (const Case& c : {Case{64, 0.5}, Case{80, 0.25}, Case{96, 0}, Case{160, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.playerX);
         LevelRoom room;
-        room.row(oSolid, 48, 176, 144);  // the block's cell is a wall too, so the player rests
-        CInstance* block = room.place(oInvisible, 64, 144);
+        room.row(oSolid, 80, 176, 144);
+        CInstance* block = room.place(oInvisible, 64, 144);  // it holds the player up itself
         if (c.playerX >= 0) room.spawn(c.playerX, 128);
         room.frames(1);
         EXPECT_DOUBLE_EQ(block->image_alpha, c.alpha);
     }
+}
+
+// A hidden block is a wall that is not drawn as one: it holds the player up over a drop and
+// turns back a roll into its cell.
+TEST(Terrain, HiddenBlockIsAWall) {
+    LevelRoom room;
+    room.floor();
+    room.place(oInvisible, 64, 96);  // alone in the air
+    room.place(oInvisible, 96, 144);  // on the floor, in the player's way below
+    CInstance* high = room.spawn(64, 80);
+    room.frames(30);
+    EXPECT_DOUBLE_EQ(high->y, 80);  // standing on it
+    room.run.runtime().destroyInstance(high);
+    CInstance* low = room.spawn(48, 144);
+    room.hold(vk_right, true);
+    room.frames(60);
+    EXPECT_DOUBLE_EQ(low->x, 80);  // one roll, then the block stops it
 }
 
 }  // namespace
