@@ -163,14 +163,6 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
             }
             in.close();
             std::ofstream(dir / "objects.txt") << text.str();
-            // Levels that place the gate would be refused first; only the test room should be.
-            std::vector<fs::path> placing;
-            for (const auto& room : fs::directory_iterator(dir / "rooms" / "levels")) {
-                std::ostringstream roomText;
-                roomText << std::ifstream(room.path()).rdbuf();
-                if (roomText.str().find(c.placed) != std::string::npos) placing.push_back(room.path());
-            }
-            for (const fs::path& room : placing) fs::remove(room);
         }
         std::ofstream(dir / "rooms" / "test" / "209_bad_gate.room")
             << "room bad_gate\nindex 209\ninstance " << c.placed << " 32 48\n";

@@ -16,10 +16,8 @@
 
 #include "core/prelude.h"
 #include "core/timing.h"
-#include "runner/files/ini_document.h"
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
-#include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tests/support/replay_record.h"
 #include "tools/content/packer.h"
@@ -31,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace generated;
 using game::G;
+using testkit::savedValue;
 
 using solver::kFirstLevelRoom;
 using solver::kLevelRooms;
@@ -39,14 +38,6 @@ constexpr int kWorldCompleteRoom = 166;
 // script's last input, a last roll or fall across the whole room takes at most the room's width
 // and height at this speed.
 constexpr double kSlowestMove = 2;
-
-// Frames from the wipe's start to the room change: it covers the view by its step a frame,
-// then holds until the change.
-std::uint64_t wipeFramesToChange() {
-    using namespace game::timing;
-    return static_cast<std::uint64_t>(std::ceil(1 / kWipeStep) + kWipeHoldFrames -
-                                      kWipeChangeAtHold);
-}
 
 const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions";
 
@@ -115,15 +106,6 @@ TEST(LevelSolutions, EveryDesignedLevelHasOneAndEverySolutionALevel) {
 
 class LevelSolution : public testing::TestWithParam<Level> {};
 
-// A stored value of the save file, decoded; -1 when the key is missing.
-double savedValue(const std::string& text, const char* section, const std::string& key) {
-    const runner::IniDocument doc = runner::IniDocument::parse(text);
-    const auto stored = doc.get(section, key);
-    double value = -1;
-    if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
-    return value;
-}
-
 TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     const Level& level = GetParam();
     runner::InputScript script;
@@ -145,7 +127,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     const std::uint64_t goalBy = script.lastFrame() + settle;
     const std::uint64_t leaveAfter = static_cast<std::uint64_t>(game::timing::kGoalCountdown);
     // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
-    const std::uint64_t leaveBy = leaveAfter + wipeFramesToChange() + 1;
+    const std::uint64_t leaveBy = leaveAfter + testkit::wipeFramesToChange() + 1;
     std::uint64_t frame = 0, goalFrame = 0;
     bool goal = false;
     for (; rt.room() == level.room && frame <= (goal ? goalFrame + leaveBy : goalBy); ++frame) {

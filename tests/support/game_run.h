@@ -2,6 +2,8 @@
 // headless drawing and a fresh save folder of the test's own.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +13,8 @@
 
 #include "generated/handover.h"
 #include "generated/variables.h"
+#include "core/timing.h"
+#include "runner/files/ini_document.h"
 #include "runner/game_session.h"
 #include "runner/handover.h"
 #include "runner/services/base64.h"
@@ -26,6 +30,23 @@ inline std::string saveFile(const std::map<std::string, std::string>& options,
     text += "[PROGRESS]\r\n";
     for (const auto& [k, v] : progress) text += k + "=\"" + runner::base64Encode(v) + "\"\r\n";
     return text;
+}
+
+// A stored value of a save file, decoded; -1 when the key is missing.
+inline double savedValue(const std::string& text, const char* section, const std::string& key) {
+    const runner::IniDocument doc = runner::IniDocument::parse(text);
+    const auto stored = doc.get(section, key);
+    double value = -1;
+    if (stored) runner::parseLeadingNumber(runner::base64Decode(*stored), value);
+    return value;
+}
+
+// Frames from the wipe's start to the room change: it covers the view by its step a frame,
+// then holds until the change.
+inline std::uint64_t wipeFramesToChange() {
+    using namespace game::timing;
+    return static_cast<std::uint64_t>(std::ceil(1 / kWipeStep) + kWipeHoldFrames -
+                                      kWipeChangeAtHold);
 }
 
 class GameRun {
