@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -33,11 +32,6 @@ using testkit::savedValue;
 
 using solver::kFirstLevelRoom;
 using solver::kLevelRooms;
-constexpr int kWorldCompleteRoom = 166;
-// The slowest the player moves (pulled along by its magnet), in pixels a frame: after the
-// script's last input, a last roll or fall across the whole room takes at most the room's width
-// and height at this speed.
-constexpr double kSlowestMove = 2;
 
 const fs::path kSolutions = fs::path(TARVOLIN_SOURCE_DIR) / "data" / "solutions";
 
@@ -47,7 +41,7 @@ struct Level {
     int world() const { return solver::worldOf(room); }
     int level() const { return solver::levelOf(room); }
     int nextRoom() const {
-        return level() + 1 < solver::kLevelsPerWorld ? room + 1 : kWorldCompleteRoom;
+        return testkit::roomAfterLevel(room);
     }
     fs::path solution() const { return kSolutions / (name + ".input"); }
 };
@@ -122,9 +116,7 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     testkit::ReplayRecord record(level.name, run.session());
     const CInstance* control = run.first(oControl);
 
-    const std::uint64_t settle = static_cast<std::uint64_t>(
-        std::ceil((rt.roomWidth() + rt.roomHeight()) / kSlowestMove));
-    const std::uint64_t goalBy = script.lastFrame() + settle;
+    const std::uint64_t goalBy = script.lastFrame() + testkit::settleFrames(rt);
     const std::uint64_t leaveAfter = static_cast<std::uint64_t>(game::timing::kGoalCountdown);
     // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
     const std::uint64_t leaveBy = leaveAfter + testkit::wipeFramesToChange() + 1;
@@ -137,12 +129,8 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
             EXPECT_TRUE(gfx.saveScreenshot((shots / (level.name + ".png")).string(), error))
                 << error;
         }
-        ASSERT_EQ(control->get(var::player_die), 0) << "the player died in frame " << frame;
-        bool restarting = false;
-        rt.with(oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
-            restarting |= wipe->get(var::room_go) == level.room;
-        });
-        ASSERT_FALSE(restarting) << "the level restarted in frame " << frame;
+        const std::string lost = testkit::levelLost(rt, level.room);
+        ASSERT_TRUE(lost.empty()) << lost << " in frame " << frame;
         if (!goal && control->get(var::goal_reach) == 1) {
             goal = true;
             goalFrame = frame;

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -41,8 +40,6 @@ using game::kWorldCount;
 
 constexpr int kKeyZ = 'Z';        // the confirm key of the menus; any key on the other screens
 constexpr int kWaitLimit = 2000;  // frames any screen may take to show what it waits for
-// The slowest the player moves, in pixels a frame (as the level replays allow for it).
-constexpr double kSlowestMove = 2;
 
 const fs::path kSource = TARVOLIN_SOURCE_DIR;
 
@@ -154,28 +151,20 @@ class Player {
         ASSERT_TRUE(
             script.load((kSource / "data" / "solutions" / (name + ".input")).string(), error))
             << error;
-        const auto settle = static_cast<std::uint64_t>(
-            std::ceil((rt().roomWidth() + rt().roomHeight()) / kSlowestMove));
         // (+1: the wipe is made in a Step and first drawn in the next frame's Draw, at the latest)
-        const std::uint64_t limit = script.lastFrame() + settle +
+        const std::uint64_t limit = script.lastFrame() + testkit::settleFrames(rt()) +
                                     static_cast<std::uint64_t>(game::timing::kGoalCountdown) +
                                     testkit::wipeFramesToChange() + 1;
-        const CInstance* control = first(oControl);
         std::uint64_t f = 0;
         for (; rt().room() == room && f <= limit; ++f) {
             script.apply(f, rt().input());
             frame();
-            ASSERT_EQ(control->get(var::player_die), 0) << "the player died in frame " << f;
-            bool restarting = false;
-            rt().with(oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
-                restarting |= wipe->get(var::room_go) == room;
-            });
-            ASSERT_FALSE(restarting) << "the level restarted in frame " << f;
+            const std::string lost = testkit::levelLost(rt(), room);
+            ASSERT_TRUE(lost.empty()) << lost << " in frame " << f;
         }
         rt().input().releaseAll();  // a key the solution holds on past its goal
         ASSERT_NE(rt().room(), room) << "the solution did not finish the level by frame " << f;
-        const int next = game::levelOf(room) + 1 < kLevelsPerWorld ? room + 1 : kWorldCompleteRoom;
-        ASSERT_EQ(rt().room(), next);
+        ASSERT_EQ(rt().room(), testkit::roomAfterLevel(room));
     }
 
     // A world's twenty levels in turn, each entered by the game from the one before.

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "generated/handover.h"
+#include "generated/objects.h"
 #include "generated/variables.h"
+#include "core/rooms.h"
 #include "core/timing.h"
 #include "runner/files/ini_document.h"
 #include "runner/game_session.h"
@@ -47,6 +49,32 @@ inline std::uint64_t wipeFramesToChange() {
     using namespace game::timing;
     return static_cast<std::uint64_t>(std::ceil(1 / kWipeStep) + kWipeHoldFrames -
                                       kWipeChangeAtHold);
+}
+
+// The room a level's goal leads to: the next level, or after a world's last the world-complete
+// room.
+inline int roomAfterLevel(int room) {
+    return game::levelOf(room) + 1 < game::kLevelsPerWorld ? room + 1 : game::kWorldCompleteRoom;
+}
+
+// Frames a recorded solution may run on past its last input: a last roll or fall across the
+// whole room at the player's slowest speed (pulled along by its magnet, 2 px a frame).
+inline std::uint64_t settleFrames(const runner::Runtime& rt) {
+    constexpr double kSlowestMove = 2;
+    return static_cast<std::uint64_t>(std::ceil((rt.roomWidth() + rt.roomHeight()) / kSlowestMove));
+}
+
+// How a level played from a recorded solution was lost in the frame just run ("the player
+// died", "the level restarted": a wipe back into the same room), or empty while it is not.
+inline std::string levelLost(runner::Runtime& rt, int room) {
+    if (rt.resolve(generated::oControl)->get(::var::player_die) != 0) {
+        return "the player died";
+    }
+    bool restarting = false;
+    rt.with(generated::oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
+        restarting |= wipe->get(::var::room_go) == room;
+    });
+    return restarting ? "the level restarted" : "";
 }
 
 class GameRun {
