@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "tools/solver/level_rooms.h"
 
@@ -47,6 +48,40 @@ std::vector<RoomSource> chosenRooms(const fs::path& source, const std::vector<st
         rooms.push_back(*it);
     }
     return rooms;
+}
+
+ToolOptions::ToolOptions(const char* argv0)
+    : data(dataBeside(argv0)),
+      jobs(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) {}
+
+std::string ToolOptions::take(int argc, char** argv, int& i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    long long n = 0;
+    if (a == "--all") {
+        all = true;
+    } else if (a == "--data" && hasValue) {
+        data = argv[++i];
+    } else if (a == "--source" && hasValue) {
+        source = argv[++i];
+    } else if (a == "--world" && hasValue) {
+        const std::string w = argv[++i];
+        if (w.size() != 1 || w[0] < '0' || w[0] > '7') return "--world takes 0 to 7";
+        world = w[0] - '0';
+    } else if (a == "--jobs" && hasValue) {
+        if (!wholeNumber(argv[++i], n)) return "--jobs takes a whole number above 0";
+        jobs = static_cast<int>(std::min(n, 256LL));
+    } else if (a.starts_with("--")) {
+        return "unknown";
+    } else {
+        rooms.push_back(a);
+    }
+    return "";
+}
+
+std::string ToolOptions::checkChoice() const {
+    const int ways = (all ? 1 : 0) + (world >= 0 ? 1 : 0) + (rooms.empty() ? 0 : 1);
+    return ways == 1 ? "" : "name the rooms, or --world N, or --all";
 }
 
 }  // namespace solver

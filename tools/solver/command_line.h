@@ -22,4 +22,24 @@ std::vector<RoomSource> chosenRooms(const std::filesystem::path& source,
                                     const std::vector<std::string>& names, bool all,
                                     int world = -1);
 
+// The options the level tools share: --data FILE, --source DIR, --jobs N, --world N, --all,
+// and the rooms named.
+struct ToolOptions {
+    std::string data;
+    std::filesystem::path source = TARVOLIN_SOURCE_DIR;
+    int jobs = 1;
+    bool all = false;
+    int world = -1;
+    std::vector<std::string> rooms;
+
+    ToolOptions(const char* argv0);
+    // Takes the argument at `i` (and its value) when it is one of them; "" when taken, else
+    // "unknown" for an option it does not know, or what is wrong with it.
+    std::string take(int argc, char** argv, int& i);
+    // Exactly one of: rooms named, --world, --all; "" when so, else the problem.
+    std::string checkChoice() const;
+    // The rooms chosen (chosenRooms).
+    std::vector<RoomSource> chosen() const { return chosenRooms(source, rooms, all, world); }
+};
+
 }  // namespace solver

@@ -36,46 +36,36 @@ int usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string data = solver::dataBeside(argv[0]);
-    fs::path source = TARVOLIN_SOURCE_DIR;
+    solver::ToolOptions o(argv[0]);
     long long under = 35;
-    int world = -1;
-    std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (a == "--help") {
             std::cout << kUsage;
             return 0;
-        } else if (a == "--data" && hasValue) {
-            data = argv[++i];
-        } else if (a == "--source" && hasValue) {
-            source = argv[++i];
-        } else if (a == "--under" && hasValue) {
-            if (!solver::wholeNumber(argv[++i], under))
+        } else if (a == "--under" && i + 1 < argc) {
+            if (!solver::wholeNumber(argv[++i], under)) {
                 return usage("--under takes a whole number above 0");
-        } else if (a == "--world" && hasValue) {
-            const std::string w = argv[++i];
-            if (w.size() != 1 || w[0] < '0' || w[0] > '7') return usage("--world takes 0 to 7");
-            world = w[0] - '0';
-        } else if (a.starts_with("--")) {
+            }
+        } else if (a == "--all" || a == "--jobs") {
             return usage("unknown option " + a);
-        } else {
-            names.push_back(a);
+        } else if (const std::string problem = o.take(argc, argv, i); !problem.empty()) {
+            return usage(problem == "unknown" ? "unknown option " + a : problem);
         }
     }
-    if (world >= 0 && !names.empty()) return usage("name the rooms or a world, not both");
+    if (o.world >= 0 && !o.rooms.empty()) return usage("name the rooms or a world, not both");
+    o.all = o.rooms.empty() && o.world < 0;
     std::vector<solver::RoomSource> levels, wanted;
     try {
-        levels = solver::chosenRooms(source, {}, true);
-        wanted = solver::chosenRooms(source, names, names.empty() && world < 0, world);
+        levels = solver::chosenRooms(o.source, {}, true);
+        wanted = o.chosen();
     } catch (const std::invalid_argument& e) {
         return usage(e.what());
     }
 
     std::vector<solver::AlikePair> pairs;
     try {
-        solver::HeadlessGame game(data);
+        solver::HeadlessGame game(o.data);
         pairs = solver::alikePairs(game.runtime(), levels, static_cast<int>(under));
     } catch (const std::exception& e) {
         std::cerr << "alike_rooms: " << e.what() << "\n";

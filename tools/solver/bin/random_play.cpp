@@ -18,7 +18,6 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/solver/command_line.h"
@@ -49,59 +48,38 @@ struct Play {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string data = solver::dataBeside(argv[0]);
-    fs::path source = TARVOLIN_SOURCE_DIR;
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    solver::ToolOptions o(argv[0]);
     std::vector<solver::RandomKind> kinds(solver::kRandomKinds.begin(), solver::kRandomKinds.end());
     long long seeds = solver::kRandomSeeds, frames = solver::kRandomFrames;
-    bool everyLevel = false, table = false;
-    int world = -1;
-    std::vector<std::string> names;
+    bool table = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long long n = 0;
         if (a == "--help") {
             std::cout << kUsage;
             return 0;
-        } else if (a == "--all") {
-            everyLevel = true;
         } else if (a == "--table") {
             table = true;
-        } else if (a == "--data" && hasValue) {
-            data = argv[++i];
-        } else if (a == "--source" && hasValue) {
-            source = argv[++i];
-        } else if (a == "--kind" && hasValue) {
+        } else if (a == "--kind" && i + 1 < argc) {
             const auto kind = solver::kindNamed(argv[++i]);
             if (!kind) return usage("--kind takes short, hold or hold-stay");
             kinds = {*kind};
-        } else if (a == "--world" && hasValue) {
-            const std::string w = argv[++i];
-            if (w.size() != 1 || w[0] < '0' || w[0] > '7') return usage("--world takes 0 to 7");
-            world = w[0] - '0';
-        } else if ((a == "--jobs" || a == "--seeds" || a == "--frames") && hasValue) {
+        } else if ((a == "--seeds" || a == "--frames") && i + 1 < argc) {
+            long long& n = a == "--seeds" ? seeds : frames;
             if (!solver::wholeNumber(argv[++i], n) || n > 1000000) {
                 return usage(a + " takes a whole number from 1 to 1000000");
             }
-            if (a == "--jobs") jobs = static_cast<int>(std::min(n, 256LL));
-            if (a == "--seeds") seeds = n;
-            if (a == "--frames") frames = n;
-        } else if (a.starts_with("--")) {
-            return usage("unknown option " + a);
-        } else {
-            names.push_back(a);
+        } else if (const std::string problem = o.take(argc, argv, i); !problem.empty()) {
+            return usage(problem == "unknown" ? "unknown option " + a : problem);
         }
     }
-    const int ways = (everyLevel ? 1 : 0) + (world >= 0 ? 1 : 0) + (names.empty() ? 0 : 1);
-    if (ways != 1) return usage("name the rooms, or --world N, or --all");
+    if (const std::string problem = o.checkChoice(); !problem.empty()) return usage(problem);
     if (table && (kinds.size() != solver::kRandomKinds.size() || seeds != solver::kRandomSeeds ||
                   frames != solver::kRandomFrames)) {
         return usage("--table plays every kind with the level checks' seeds and frames");
     }
     std::vector<solver::RoomSource> rooms;
     try {
-        rooms = solver::chosenRooms(source, names, everyLevel, world);
+        rooms = o.chosen();
     } catch (const std::invalid_argument& e) {
         return usage(e.what());
     }
@@ -114,9 +92,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> finishes;  // per play: the frame of its finish, or empty
     try {
-        solver::HeadlessGame game(data);
+        solver::HeadlessGame game(o.data);
         finishes = solver::runInProcesses(
-            plays.size(), jobs,
+            plays.size(), o.jobs,
             [&](std::size_t i) {
                 const Play& p = plays[i];
                 const auto frame = solver::playRandomly(game, rooms[p.room].room, p.kind, p.seed,

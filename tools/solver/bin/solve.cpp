@@ -19,7 +19,6 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,15 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Options {
-    std::string data;
-    fs::path source = TARVOLIN_SOURCE_DIR;
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+struct Options : solver::ToolOptions {
+    using ToolOptions::ToolOptions;
     solver::SolveOptions search;
     fs::path write;
-    bool all = false, table = false, ablate = false;
-    int world = -1;
-    std::vector<std::string> rooms;
+    bool table = false, ablate = false;
 };
 
 const char* const kUsage =
@@ -110,54 +105,38 @@ bool ablate(solver::HeadlessGame& game, const Options& o,
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    o.data = solver::dataBeside(argv[0]);
+    Options o(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
         long long n = 0;
         if (a == "--help") {
             std::cout << kUsage;
             return 0;
-        } else if (a == "--all") {
-            o.all = true;
         } else if (a == "--table") {
             o.table = true;
         } else if (a == "--ablate") {
             o.ablate = true;
         } else if (a == "--secret") {
             o.search.secret = true;
-        } else if (a == "--data" && hasValue) {
-            o.data = argv[++i];
-        } else if (a == "--source" && hasValue) {
-            o.source = argv[++i];
-        } else if (a == "--write" && hasValue) {
+        } else if (a == "--write" && i + 1 < argc) {
             o.write = argv[++i];
-        } else if (a == "--world" && hasValue) {
-            const std::string w = argv[++i];
-            if (w.size() != 1 || w[0] < '0' || w[0] > '7') return usage("--world takes 0 to 7");
-            o.world = w[0] - '0';
-        } else if ((a == "--jobs" || a == "--max-states") && hasValue) {
+        } else if (a == "--max-states" && i + 1 < argc) {
             if (!solver::wholeNumber(argv[++i], n)) {
                 return usage(a + " takes a whole number above 0");
             }
-            if (a == "--jobs") o.jobs = static_cast<int>(std::min(n, 256LL));
-            if (a == "--max-states") o.search.maxStates = static_cast<std::size_t>(n);
-        } else if (a.starts_with("--")) {
-            return usage("unknown option " + a);
-        } else {
-            o.rooms.push_back(a);
+            o.search.maxStates = static_cast<std::size_t>(n);
+        } else if (const std::string problem = o.take(argc, argv, i); !problem.empty()) {
+            return usage(problem == "unknown" ? "unknown option " + a : problem);
         }
     }
-    const int ways = (o.all ? 1 : 0) + (o.world >= 0 ? 1 : 0) + (o.rooms.empty() ? 0 : 1);
-    if (ways != 1) return usage("name the rooms, or --world N, or --all");
+    if (const std::string problem = o.checkChoice(); !problem.empty()) return usage(problem);
     if (o.ablate && (o.table || !o.write.empty() || o.search.secret)) {
         return usage("--ablate goes with neither --table, --write nor --secret");
     }
 
     std::vector<solver::RoomSource> rooms;
     try {
-        rooms = solver::chosenRooms(o.source, o.rooms, o.all, o.world);
+        rooms = o.chosen();
     } catch (const std::invalid_argument& e) {
         return usage(e.what());
     }
