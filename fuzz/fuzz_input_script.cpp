@@ -1,7 +1,8 @@
 // Fuzzes the input-script reader with any bytes. A script is read whole or refused whole: read,
 // its changes come in frame order and name only inputs there are; refused, it holds no change
-// and says why in one line naming the source and the line. What was read is then played into an
-// input state, frame by frame, as a run plays it.
+// and says why in one line naming the source and the line, in plain printable characters
+// whatever bytes the script holds. What was read is then played into an input state, frame by
+// frame, as a run plays it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,15 @@
 
 namespace {
 
+bool printable(std::string_view text) {
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 bool knownInput(const runner::InputChange& c) {
     using Kind = runner::InputChange::Kind;
-    const bool button = c.code >= runner::gp_face1 && c.code <= runner::gp_padr;
     switch (c.kind) {
         case Kind::Key:
             return c.code >= 2 && c.code < 256;
@@ -26,7 +33,7 @@ bool knownInput(const runner::InputChange& c) {
         case Kind::PadConnect:
             return true;
         case Kind::PadButton:
-            return button;
+            return c.code >= runner::gp_face1 && c.code <= runner::gp_padr;
         case Kind::PadAxis:
             return c.code >= runner::gp_axislh && c.code <= runner::gp_axisrv && std::isfinite(c.x);
     }
@@ -42,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!script.parse(text, "fuzz.input", error)) {
         if (!script.changes().empty()) __builtin_trap();
-        if (!error.starts_with("fuzz.input line ") || error.find('\n') != std::string::npos) {
-            __builtin_trap();
-        }
+        if (!error.starts_with("fuzz.input line ") || !printable(error)) __builtin_trap();
         return 0;
     }
     std::uint64_t last = 0;
