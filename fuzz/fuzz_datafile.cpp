@@ -47,18 +47,23 @@ bool inflatesToItsEnd(const std::uint8_t* data, uLong size) {
     return status == Z_STREAM_END;
 }
 
+// The table's entry count, or -1 when the table does not fit in the file.
+int tableEntries(const std::vector<std::uint8_t>& b) {
+    if (b.size() < kHeader) return -1;
+    std::uint32_t chunks = 0;
+    std::memcpy(&chunks, &b[12], 4);
+    return chunks > 64 || kHeader + kEntry * chunks > b.size() ? -1 : static_cast<int>(chunks);
+}
+
 // The room chunk (after its byte count) deflated when it does not inflate as it is; chunks after
 // it move along.
 void deflateRooms(std::vector<std::uint8_t>& b) {
-    if (b.size() < kHeader) return;
-    std::uint32_t chunks = 0;
-    std::memcpy(&chunks, &b[12], 4);
-    if (chunks > 64 || kHeader + kEntry * chunks > b.size()) return;
-    for (std::uint32_t c = 0; c < chunks; ++c) {
-        std::uint8_t* e = &b[kHeader + kEntry * c];
+    const int chunks = tableEntries(b);
+    for (int c = 0; c < chunks; ++c) {
+        std::uint8_t* e = &b[kHeader + kEntry * static_cast<std::size_t>(c)];
         const std::uint64_t offset = get64(e + 4), length = get64(e + 12);
         // Only a chunk after the table, inside the file: the table itself stays where it is.
-        if (std::memcmp(e, "ROOM", 4) != 0 || offset < kHeader + kEntry * chunks ||
+        if (std::memcmp(e, "ROOM", 4) != 0 || offset < kHeader + kEntry * static_cast<std::size_t>(chunks) ||
             offset > b.size() || length > b.size() - offset || length < 4) {
             continue;
         }
@@ -75,9 +80,9 @@ void deflateRooms(std::vector<std::uint8_t>& b) {
         const std::uint64_t grow = chunk.size() - length;
         b.erase(b.begin() + static_cast<long>(offset), b.begin() + static_cast<long>(offset + length));
         b.insert(b.begin() + static_cast<long>(offset), chunk.begin(), chunk.end());
-        put64(&b[kHeader + kEntry * c + 12], chunk.size());
-        for (std::uint32_t other = 0; other < chunks; ++other) {
-            std::uint8_t* o = &b[kHeader + kEntry * other];
+        put64(&b[kHeader + kEntry * static_cast<std::size_t>(c) + 12], chunk.size());
+        for (int other = 0; other < chunks; ++other) {
+            std::uint8_t* o = &b[kHeader + kEntry * static_cast<std::size_t>(other)];
             const std::uint64_t at = get64(o + 4);
             if (at > offset) put64(o + 4, at + grow);
         }
@@ -87,21 +92,18 @@ void deflateRooms(std::vector<std::uint8_t>& b) {
 
 // Makes the file size, every chunk checksum and the table checksum agree with the bytes.
 void mendChecksums(std::vector<std::uint8_t>& b) {
-    constexpr std::size_t header = kHeader, entry = kEntry;
-    if (b.size() < header) return;
-    const std::uint64_t size = b.size();
-    for (int i = 0; i < 8; ++i) b[16 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-    std::uint32_t chunks = 0;
-    std::memcpy(&chunks, &b[12], 4);
-    if (chunks > 64 || header + entry * chunks > b.size()) return;
-    for (std::uint32_t c = 0; c < chunks; ++c) {
-        std::uint8_t* e = &b[header + entry * c];
-        const std::uint64_t offset = get64(e + 4), length = get64(e + 12);
+    if (b.size() < kHeader) return;
+    put64(&b[16], b.size());
+    const int chunks = tableEntries(b);
+    if (chunks < 0) return;
+    const std::size_t table = kEntry * static_cast<std::size_t>(chunks);
+    for (std::size_t e = kHeader; e < kHeader + table; e += kEntry) {
+        const std::uint64_t offset = get64(&b[e + 4]), length = get64(&b[e + 12]);
         if (offset <= b.size() && length <= b.size() - offset) {
-            put32(e + 20, static_cast<std::uint32_t>(crc32_z(0, b.data() + offset, length)));
+            put32(&b[e + 20], static_cast<std::uint32_t>(crc32_z(0, b.data() + offset, length)));
         }
     }
-    put32(&b[24], static_cast<std::uint32_t>(crc32_z(0, &b[header], entry * chunks)));
+    put32(&b[24], static_cast<std::uint32_t>(crc32_z(0, &b[kHeader], table)));
 }
 
 }  // namespace
