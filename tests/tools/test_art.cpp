@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
@@ -219,6 +221,35 @@ TEST(ShippedArt, SizesFramesAndOriginsTheCodeReliesOn) {
     // Conveyor ends animate in step with the belt.
     EXPECT_EQ(sprite("sConveyor_end_left").frames.size(), sprite("sConveyor_left").frames.size());
     EXPECT_EQ(sprite("sConveyor_end_right").frames.size(), sprite("sConveyor_right").frames.size());
+}
+
+// The goal runs through every frame of its sprite while it waits and holds the last once
+// reached: all of them are the one flag, in the same colours, waving from frame to frame.
+TEST(ShippedArt, GoalWavesOneFlagThroughItsWholeLoop) {
+    const content::Art& goal = sprite("sGoal");
+    auto colours = [](const content::Image& f) {
+        std::set<std::tuple<int, int, int, int>> out;
+        for (int y = 0; y < f.height(); ++y) {
+            for (int x = 0; x < f.width(); ++x) {
+                const content::Rgba p = f.at(x, y);
+                out.insert({p.r, p.g, p.b, p.a});
+            }
+        }
+        return out;
+    };
+    auto same = [](const content::Image& a, const content::Image& b) {
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (!(a.at(x, y) == b.at(x, y))) return false;
+            }
+        }
+        return true;
+    };
+    const auto& frames = goal.frames;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        EXPECT_EQ(colours(frames[k]), colours(frames[0])) << "frame " << k;
+        EXPECT_FALSE(same(frames[k], frames[(k + 1) % frames.size()])) << "frame " << k;
+    }
 }
 
 TEST(ShippedArt, BackgroundLayersCoverTheRepeatAndShowNothingWhenBlank) {

@@ -790,17 +790,19 @@ def add_goal(reg):
         c.rect(3, 14, 10, 1, '7')
         c.vline(4, 1, 13, 'o')
         c.vline(5, 1, 13, 'l')
-        done = f == 11
+        # One wave a loop: the goal animates through every frame while it waits, and holds
+        # the last one once reached, so all twelve are the same flag.
         for x in range(6, 15):
-            wave = math.sin((x - 6) / 2.0 - f * math.pi / 5.5) * (0 if done else 1.2)
+            wave = math.sin((x - 6) / 2.0 - f * 2 * math.pi / 12) * 1.2
             y0 = round(2 + wave)
             for y in range(y0, y0 + 6):
                 check = ((x - 6) // 2 + (y - y0) // 2) % 2
-                c.set(x, y, ('e' if check else 'w') if done else ('w' if check else 'k'))
+                c.set(x, y, 'w' if check else 'k')
         c.set(5, 0, 'y')
         c.set(4, 0, 'y')
         frames.append(c)
-    reg.sprite("sGoal", 16, 16, frames, what="goal flag, waving; frame 11 the finished look", who=WHO)
+    reg.sprite("sGoal", 16, 16, frames, what="goal flag, one wave in 12 frames; held on frame 11 once reached",
+               who=WHO)
     arrows = []
     for f in range(4):
         c = canvas16()
