@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/datafile/datafile.h"
 #include "runner/host.h"
 #include "runner/services/store.h"
 #include "runner/services/url.h"
@@ -60,6 +61,38 @@ TEST(OptionsScreen, RowsStopAtTheirEndsAndTheListWraps) {
         s.press(m.key);
         s.frames(1);
         EXPECT_EQ(s.var(var::options_select), m.row);
+    }
+}
+
+// The marker points at the middle of the selected row: its ink is centred on the white edge
+// bar drawn down the row's left side.
+TEST(OptionsScreen, TheMarkerPointsAtTheMiddleOfItsRow) {
+    static const runner::GameData data = runner::loadDataFile(TARVOLIN_BINARY_DIR "/game.ios");
+    for (double row : {0.0, 3.0, 5.0}) {
+        SCOPED_TRACE(row);
+        ScreenHost s;
+        s.open("options");
+        s.host()->var(var::options_select) = row;
+        s.frames(1);
+        const std::vector<runner::DrawCall> marker = s.sprites(g::sOptions_marker);
+        ASSERT_EQ(marker.size(), 1u);
+        const runner::Picture& art = data.sprites.at(g::sOptions_marker)
+                                         .frames.at(static_cast<std::size_t>(marker[0].frame));
+        int top = art.height, bottom = -1;
+        for (int y = 0; y < art.height; ++y) {
+            for (int x = 0; x < art.width; ++x) {
+                if ((art.rgbaAt(x, y) & 0xFF) == 0) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        const runner::DrawCall* bar = nullptr;
+        for (const runner::DrawCall& d : s.gfx().recorder().calls()) {
+            if (d.kind == runner::DrawKind::Rectangle && d.x == s.viewX() && d.x2 == d.x + 7)
+                bar = &d;
+        }
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(marker[0].y + (top + bottom) / 2.0, (bar->y + bar->y2) / 2);
     }
 }
 

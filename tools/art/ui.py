@@ -414,11 +414,14 @@ def add_wipe(reg):
 # --- options, credits, intro, tutorials ----------------------------------------------------------
 
 def add_options(reg):
-    m0 = Canvas(8, 8)
-    m0.poly([(0, 0), (7, 4), (0, 8)], 'w')
-    m1 = Canvas(8, 8)
-    m1.poly([(0, 0), (7, 4), (0, 8)], 'y')
-    reg.sprite("sOptions_marker", 8, 8, [m0, m1], what="row marker; 1 on the screen-shake row", who="options")
+    # As tall as the 24-pixel edge bar it is drawn against, from the bar's top, so that the
+    # pointer stands at the middle of the row.
+    m0 = Canvas(8, 24)
+    m0.poly([(0, 8), (7, 12), (0, 16)], 'w')
+    m1 = Canvas(8, 24)
+    m1.poly([(0, 8), (7, 12), (0, 16)], 'y')
+    reg.sprite("sOptions_marker", 8, 24, [m0, m1], what="row marker, centred on the row's edge bar; 1 on the screen-shake row",
+               who="options")
     seg_on = Canvas(7, 9)
     seg_on.rect(0, 0, 7, 9, 'o')
     seg_on.rect(1, 1, 5, 7, 'w')
