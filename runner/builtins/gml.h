@@ -181,6 +181,7 @@ void camera_set_view_size(double camera, double w, double h);
 inline constexpr double application_surface = 0;
 void draw_set_colour(double colour);
 void draw_set_alpha(double alpha);
+double draw_get_alpha();
 void draw_set_font(double font);
 void draw_set_halign(double align);
 void draw_set_valign(double align);
