@@ -219,6 +219,7 @@ GML_EVENT(gml_Object_oPause_Create_0) {
     for (int slot : {var::credits_select, var::credits_selecty, var::credits_alpha}) {
         self->var(slot) = 0;
     }
+    self->var(var::link_failed) = -1;  // no credits link has failed to open
     self->var(var::keyboard_icons) = sKeys_wasd;
     copyTrackers(self);
 }

@@ -112,7 +112,7 @@ std::string ini_read_string(const RValue& section, const RValue& key, const RVal
 void ini_write_string(const RValue& section, const RValue& key, const RValue& text);
 void ini_close();
 bool file_exists(const RValue& path);
-void url_open(const RValue& url);
+bool url_open(const RValue& url);  // false (and a line on stderr) when it cannot
 
 // ---- audio ----
 using runner::audio_is_playing;
