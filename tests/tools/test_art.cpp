@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
@@ -249,6 +251,45 @@ TEST(ShippedArt, GoalWavesOneFlagThroughItsWholeLoop) {
     for (std::size_t k = 0; k < frames.size(); ++k) {
         EXPECT_EQ(colours(frames[k]), colours(frames[0])) << "frame " << k;
         EXPECT_FALSE(same(frames[k], frames[(k + 1) % frames.size()])) << "frame " << k;
+    }
+}
+
+// Breakable metal shows its crack across the whole face, not in its corners: the pixels where
+// it differs from its whole twin run connected from the top edge to the bottom edge.
+TEST(ShippedArt, CrackedMetalIsCrackedAcrossItsFace) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"sMetal", "sMetal_break"},
+        {"sMetal_negative", "sMetal_break_negative"},
+        {"sMetal_swap", "sMetal_break_swap"}};
+    for (const auto& [whole, cracked] : pairs) {
+        SCOPED_TRACE(cracked);
+        const content::Image& a = sprite(whole).frames.at(0);
+        const content::Image& b = sprite(cracked).frames.at(0);
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        auto differs = [&](int x, int y) {
+            return b.contains(x, y) && !(a.at(x, y) == b.at(x, y));
+        };
+        std::set<std::pair<int, int>> reached;
+        std::vector<std::pair<int, int>> todo;
+        for (int x = 0; x < a.width(); ++x) {
+            for (int y = 0; y < 2; ++y) {
+                if (differs(x, y)) todo.push_back({x, y});
+            }
+        }
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            if (!reached.insert({x, y}).second) continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (differs(x + dx, y + dy)) todo.push_back({x + dx, y + dy});
+                }
+            }
+        }
+        int lowest = -1;
+        for (const auto& [x, y] : reached) lowest = std::max(lowest, y);
+        EXPECT_GE(lowest, a.height() - 2);
     }
 }
 
