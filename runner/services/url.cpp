@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,13 +45,6 @@ bool onPath(std::string_view program, std::string_view searchPath) {
     return false;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 UrlOpener::UrlOpener(bool headless) : UrlOpener(headless, environmentPath()) {}
@@ -67,10 +61,14 @@ std::string UrlOpener::filePath(const std::string& address) {
             path += address[i];
             continue;
         }
-        const int high = i + 2 < address.size() ? hexDigit(address[i + 1]) : -1;
-        const int low = i + 2 < address.size() ? hexDigit(address[i + 2]) : -1;
-        if (high < 0 || low < 0) return "";
-        path += static_cast<char>(high * 16 + low);
+        // Two hex digits (from_chars takes no sign or prefix for an unsigned number).
+        unsigned byte = 0;
+        const char* digits = address.data() + i + 1;
+        if (i + 2 >= address.size() ||
+            std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2) {
+            return "";
+        }
+        path += static_cast<char>(byte);
         i += 2;
     }
     return path.find('\0') == std::string::npos ? path : "";
