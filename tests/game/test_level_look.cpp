@@ -104,8 +104,9 @@ Rgb over(const Rgb& top, const Rgb& under, double alpha) {
 // and of its tileset.
 std::map<int, std::set<Rgb>> worldColours() {
     std::map<int, std::set<Rgb>> out;
-    for (const auto& [w, look] : looks()) {
-        std::set<Rgb>& set = out[w];
+    for (const auto& entry : looks()) {
+        const WorldLook& look = entry.second;
+        std::set<Rgb>& set = out[entry.first];
         set.insert(look.fill);
         auto add = [&](const runner::Picture& p) {
             for (int y = 0; y < p.height; ++y) {
