@@ -31,8 +31,8 @@ double loadAt(CInstance* self, int object) {
     return collision_point(self, self->x + 8, self->y - 8, object, true, true);
 }
 
-// Step 2: the player and a crate both on one of the lines over the top's corners (a push of a
-// crate across the lift): the lift then neither sinks nor, unless loaded, rises.
+// The probe lines: the player and a crate both on one of the lines over the top's corners (a push
+// of a crate across the lift): the lift then neither sinks nor, unless loaded, rises.
 void probeLines(CInstance* self) {
     self->var(var::both_collide) = 0;
     self->var(var::bcx1) = self->x - 2;
@@ -58,7 +58,7 @@ bool loads(const CInstance* found, int object) {
     return onColumn(found) && found->get(object == oPlr ? var::magnet_move : var::mag_move) == 0;
 }
 
-// Step 3: loaded by the player, a crate, a cloud or a charged cloud.
+// The load test: loaded by the player, a crate, a cloud or a charged cloud.
 void loadTest(CInstance* self) {
     self->var(var::active) = 0;
     if (instance_exists(oPlr) && loadAt(self, oPlr) != noone && loads(instance(oPlr), oPlr)) {
@@ -72,8 +72,8 @@ void loadTest(CInstance* self) {
     }
 }
 
-// Step 8 for one kind: rise a step (sounding the first one) and put what stands on the top
-// onto it.
+// Rising and carrying, for one kind: rise a step (sounding the first one) and put what stands on
+// the top onto it.
 void carry(CInstance* self, CInstance* other, int object, int slot) {
     const double found = loadAt(self, object);
     if (found == noone) return;
