@@ -7,6 +7,7 @@
 
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "player/paths.h"
 
 namespace game {
 
@@ -202,12 +203,15 @@ void conveyorTest(CInstance* self) {
     }
 }
 
-// A roll towards the cell whose centre is at (px, py) may start.
+// A roll towards the cell whose centre is at (px, py) may start. Not into a cell that a block
+// is moving into (a belt started it a frame ago and it has not stepped yet): both would end
+// there.
 bool mayRollTo(CInstance* self, double px, double py, int flag) {
     return collision_point(self, px, py, oSolid, true, true) == noone &&
            collision_point(self, px, py, oCloud_platform, true, true) == noone && G(flag) == 1 &&
            is(self, var::move_delay, 0) && is(self, var::conveyor_underneath, 0) &&
-           !instance_exists(oTransition) && !instance_exists(oIntro);
+           !instance_exists(oTransition) && !instance_exists(oIntro) &&
+           !blockHeadedInto(self, px - 8, py - 8);
 }
 
 // At rest, firing: the timer, the hit effect and sound (not again within 15 steps) and the
