@@ -136,6 +136,9 @@ class Graphics {
         int modeSwitches = 0;
     };
     const WindowChanges& windowChanges() const { return windowChanges_; }
+    // The window's title (headless runs keep it without a window).
+    void setWindowTitle(const std::string& title);
+    const std::string& windowTitle() const { return title_; }
 
   private:
     struct Backend;
@@ -156,6 +159,7 @@ class Graphics {
     double viewX_ = 0, viewY_ = 0;
     std::optional<std::pair<int, int>> display_;
     WindowChanges windowChanges_;
+    std::string title_;
 };
 
 }  // namespace runner
