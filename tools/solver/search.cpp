@@ -64,6 +64,8 @@ const char* outcomeName(Outcome o) {
             return "gave up";
         case Outcome::NoSecret:
             return "no secret";
+        case Outcome::TooLong:
+            return "too long";
     }
     return "?";
 }
@@ -145,7 +147,12 @@ SolveResult Solver::solve(const SolveOptions& options) {
 
     bool unsettled = false;
     RuntimeSnapshot scratch;
-    while (!frontier.empty()) {
+    for (std::size_t depth = 0; !frontier.empty(); ++depth) {
+        if (options.maxActions > 0 && depth == options.maxActions) {
+            result.outcome = Outcome::TooLong;
+            result.states = nodes.size();
+            return finish();
+        }
         std::vector<Open> next;
         std::unordered_map<std::uint32_t, std::size_t> inNext;  // node -> index in next
         const std::uint32_t firstOfLayer = static_cast<std::uint32_t>(nodes.size());

@@ -31,9 +31,11 @@ struct SolveOptions {
     std::size_t maxStates = 100000;  // distinct states before the search gives up
     int settleFrames = 600;          // frames an action may take to settle
     bool secret = false;             // the goal counts only once the room's secret is taken
+    std::size_t maxActions = 0;      // longest solution looked for; 0: no bound
 };
 
-enum class Outcome { Solved, Unsolvable, GaveUp, NoSecret };
+// TooLong: no solution within `maxActions` (there may be a longer one).
+enum class Outcome { Solved, Unsolvable, GaveUp, NoSecret, TooLong };
 const char* outcomeName(Outcome o);
 
 struct SolveResult {
