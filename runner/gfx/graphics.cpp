@@ -365,6 +365,11 @@ void Graphics::window_set_size(double w, double h) {
     if (oldW != size.w || oldH != size.h) {
         SDL_SetWindowSize(b.window, size.w, size.h);
         ++windowChanges_.resizes;
+        // A window that grows or shrinks from its corner ends up off-centre; set to a new size
+        // it is centred on its display again (a full-screen window keeps the place for later).
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(b.window));
+        SDL_SetWindowPosition(b.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
 }
 
@@ -382,6 +387,22 @@ double Graphics::window_get_height() const {
     int h = 0;
     SDL_GetWindowSize(b.window, nullptr, &h);
     return h;
+}
+
+double Graphics::window_get_x() const {
+    const Backend& b = *backend_;
+    if (b.headless) return 0;
+    int x = 0;
+    SDL_GetWindowPosition(b.window, &x, nullptr);
+    return x;
+}
+
+double Graphics::window_get_y() const {
+    const Backend& b = *backend_;
+    if (b.headless) return 0;
+    int y = 0;
+    SDL_GetWindowPosition(b.window, nullptr, &y);
+    return y;
 }
 
 void Graphics::window_set_fullscreen(bool on) {

@@ -120,9 +120,13 @@ class Graphics {
     bool surface_resize(double surface, double w, double h);
     int surfaceWidth() const;
     int surfaceHeight() const;
+    // A new size also centres the window on its display.
     void window_set_size(double w, double h);
     double window_get_width() const;
     double window_get_height() const;
+    // The window's place on the desktop (headless: 0).
+    double window_get_x() const;
+    double window_get_y() const;
     void window_set_fullscreen(bool on);
     bool window_get_fullscreen() const;
     double display_get_width() const;
