@@ -109,6 +109,9 @@ class Graphics {
     void draw_sprite_ext(double sprite, double frame, double x, double y, double xscale,
                          double yscale, double angle, double colour, double alpha);
     void draw_self(const InstanceLook& look);
+    // A tile of a tile map: draw_sprite_ext(sprite, tile, x, y, 1, 1, 0, c_white, 1) with a tile
+    // index inside the sprite, drawn (and recorded) the same, with less to work out per tile.
+    void drawTile(int sprite, int tile, double x, double y);
     void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
     void draw_line(double x1, double y1, double x2, double y2);
     void draw_line_width(double x1, double y1, double x2, double y2, double width);
@@ -120,9 +123,13 @@ class Graphics {
     bool surface_resize(double surface, double w, double h);
     int surfaceWidth() const;
     int surfaceHeight() const;
+    // A new size also centres the window on its display.
     void window_set_size(double w, double h);
     double window_get_width() const;
     double window_get_height() const;
+    // The window's place on the desktop (headless: 0).
+    double window_get_x() const;
+    double window_get_y() const;
     void window_set_fullscreen(bool on);
     bool window_get_fullscreen() const;
     double display_get_width() const;
@@ -149,6 +156,9 @@ class Graphics {
     void recordShape(DrawKind kind, double x1, double y1, double x2, double y2, bool outline,
                      double size);
     bool shapeColour();
+    bool shapeVisible() const;
+    bool anchored(double x, double y) const;
+    bool anchoredAt(double x, int px, double y, int py) const;
     // The largest window the desktop has room for.
     PixelSize desktopRoom() const;
 
