@@ -258,12 +258,12 @@ TEST(RoomLayout, CellsHoldWhatCoversTheirCentres) {
     EXPECT_EQ(solver::cellsApart(solver::roomCells(a.placed), cells), 1);
 
     // A placed instance is as large as its scale makes it: all_at_once's belt of eight cells,
-    // from column 11 (its other belt ends in column 10).
+    // from column 10 (its other belt ends in column 9).
     solver::HeadlessGame game(kData);
     const solver::RoomCells room = solver::roomCells(
         solver::placedInstances(game.runtime(), game.runtime().roomByName("all_at_once")));
-    for (int c = 11; c <= 19; ++c) {
-        const bool belt = c >= 11 && c <= 18;
+    for (int c = 10; c <= 18; ++c) {
+        const bool belt = c >= 10 && c <= 17;
         EXPECT_EQ(room[static_cast<std::size_t>(3 * 20 + c)] == std::vector<int>{oConveyor_left},
                   belt)
             << c;
