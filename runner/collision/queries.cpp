@@ -42,7 +42,9 @@ void CollisionQueries::sync() {
         inst->moved_ = false;
         if (inst->destroyed()) continue;
         if (const std::optional<Box> box = boxOf(*inst, inst->x, inst->y)) {
-            if (!index_.update(indexId(*inst), *box)) index_.insert(indexId(*inst), *box);
+            if (!index_.update(indexId(*inst), *box)) {
+                index_.insert(indexId(*inst), *box, inst->object_index == objects_.wallObject());
+            }
         } else {
             index_.remove(indexId(*inst));
         }
@@ -62,26 +64,40 @@ int CollisionQueries::firstMatch(int target, bool exact, const CInstance* skip) 
     return noone;
 }
 
+bool CollisionQueries::wantsWalls(int target, bool exact) const {
+    const int wall = objects_.wallObject();
+    if (target == all) return true;
+    if (target >= kFirstInstanceId) {
+        const CInstance* inst = store_.byId(target);
+        return inst && inst->object_index == wall;
+    }
+    return exact ? target == wall : objects_.collides(wall, target);
+}
+
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {
     if (!self) return false;
     const std::optional<Box> box = boxOf(*self, x, y);
     if (!box) return false;
     sync();
-    index_.queryBox(*box, found_);
+    const bool walls = wantsWalls(target, false);
+    // Most tests ask for the walls, and most walls stand each in its own cell of the grid.
+    if (walls && target < kFirstInstanceId && index_.wallMeets(*box, indexId(*self))) return true;
+    // None of those walls meets the box, so only the rest of the index is searched.
+    index_.queryBox(*box, found_, walls && target >= kFirstInstanceId);
     return firstMatch(target, false, self) != noone;
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
                                      bool exact) {
     sync();
-    index_.queryPoint(x, y, found_);
+    index_.queryPoint(x, y, found_, wantsWalls(target, exact));
     return firstMatch(target, exact, notMe ? self : nullptr);
 }
 
 int CollisionQueries::collisionLine(double x1, double y1, double x2, double y2, int target,
                                     bool notMe, CInstance* self, bool exact) {
     sync();
-    index_.querySegment(x1, y1, x2, y2, found_);
+    index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
     return firstMatch(target, exact, notMe ? self : nullptr);
 }
 

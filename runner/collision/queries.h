@@ -45,6 +45,8 @@ class CollisionQueries final : public InstanceListener {
 
   private:
     void sync();
+    // Whether instances of the wall object can answer a query for the target.
+    bool wantsWalls(int target, bool exact) const;
     int firstMatch(int target, bool exact, const CInstance* skip) const;
 
     const ObjectTable& objects_;

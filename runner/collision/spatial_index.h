@@ -34,7 +34,10 @@ class SpatialIndex {
     void clear();
 
     // Adds a box under a new id; false (and nothing changes) when the id is already stored.
-    bool insert(Id id, const Box& box);
+    // A wall's box that covers exactly one cell of the grid is kept in that cell's own place
+    // (one wall a cell; another one there goes on the cell's list), where `wallMeets` finds it
+    // without a search. It moves back there whenever it covers exactly a free cell again.
+    bool insert(Id id, const Box& box, bool wall = false);
     // Moves or resizes the box of a stored id; false (and nothing changes) when it is unknown.
     bool update(Id id, const Box& box);
     // Forgets an id; false when it is unknown.
@@ -45,10 +48,15 @@ class SpatialIndex {
     std::size_t size() const { return byId_.size(); }
 
     // Each query replaces the contents of `out` with the ids it finds. Reusing one vector keeps
-    // queries free of allocation once it has grown to the largest answer.
-    void queryBox(const Box& box, std::vector<Id>& out);
-    void queryPoint(double x, double y, std::vector<Id>& out);
-    void querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out);
+    // queries free of allocation once it has grown to the largest answer. Without `walls`, the
+    // walls kept in their cells' own places are left out (a query that wants no wall).
+    void queryBox(const Box& box, std::vector<Id>& out, bool walls = true);
+    void queryPoint(double x, double y, std::vector<Id>& out, bool walls = true);
+    void querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out,
+                      bool walls = true);
+    // Whether a wall kept in its cell's own place, other than `skip`, meets the box. Walls on
+    // the cells' lists are not looked at: the full query finds them.
+    bool wallMeets(const Box& box, Id skip) const;
 
   private:
     using Slot = std::uint32_t;
@@ -62,14 +70,17 @@ class SpatialIndex {
         Box box;
         CellRange cells;
         bool large = false;
-        std::uint32_t seen = 0;  // the query that last looked at it
+        bool wall = false;
+        bool inWallPlace = false;  // in its one cell's own place, not on the cell's list
+        std::uint32_t seen = 0;    // the query that last looked at it
     };
-    enum class Filing { None, Cells, Large };
+    enum class Filing { None, Cells, Large, WallPlace };
+    static constexpr Slot kNoSlot = 0xFFFFFFFF;
 
     int column(double x) const;
     int row(double y) const;
     CellRange cellsOf(const Box& box) const;
-    Filing filingOf(const Box& box, const CellRange& cells) const;
+    Filing filingOf(const Box& box, const CellRange& cells, Slot slot) const;
     void file(Slot slot);
     void unfile(Slot slot);
     std::vector<Slot>& cell(int cx, int cy) { return cells_[cy * columns_ + cx]; }
@@ -78,9 +89,9 @@ class SpatialIndex {
     const Slot* slotOf(Id id) const;
 
     template <typename Meets>
-    void collect(const CellRange& range, Meets meets, std::vector<Id>& out);
+    void collect(const CellRange& range, Meets meets, std::vector<Id>& out, bool walls);
     template <typename Meets>
-    void scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out);
+    void scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out, bool walls);
     template <typename Meets>
     void finish(Meets meets, std::vector<Id>& out);
     void beginQuery();
@@ -90,6 +101,7 @@ class SpatialIndex {
     double originX_ = 0, originY_ = 0;
     int columns_ = 0, rows_ = 0;
     std::vector<std::vector<Slot>> cells_;
+    std::vector<Slot> wallPlaces_;  // per cell: the wall covering exactly that cell, or kNoSlot
     std::vector<Slot> large_;
     std::vector<Entry> entries_;
     std::vector<Slot> freeSlots_;
