@@ -147,19 +147,19 @@ RValue& RValue::operator=(RValue&& other) noexcept {
     return *this;
 }
 
-void RValue::retain() noexcept {
+void RValue::retainShared() noexcept {
     if (kind() == ValueKind::String)
         str->retain();
-    else if (kind() == ValueKind::Array)
+    else
         arr->retain();
 }
 
-void RValue::release() noexcept {
+void RValue::releaseShared() noexcept {
     const ValueKind k = kind();
     kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
     if (k == ValueKind::String)
         str->release();
-    else if (k == ValueKind::Array)
+    else
         arr->release();
 }
 
@@ -175,7 +175,7 @@ bool RValue::isNumber() const {
     }
 }
 
-double RValue::num() const {
+double RValue::otherNum() const {
     switch (kind()) {
         case ValueKind::Real:
             return real;

@@ -92,7 +92,7 @@ struct RValue {
     bool isNumber() const;
 
     // The value as a number; any other kind ends the game with a fatal error.
-    double num() const;
+    double num() const { return kind() == ValueKind::Real ? real : otherNum(); }
     // Truth: a number greater than 0.5.
     bool truthy() const { return num() > 0.5; }
     // The text of a string value; any other kind is a fatal error.
@@ -109,8 +109,22 @@ struct RValue {
     std::int64_t arrayLength() const;
 
   private:
-    void release() noexcept;
-    void retain() noexcept;
+    // Strings and arrays are shared by reference count; every other kind owns nothing.
+    bool shared() const {
+        const std::uint32_t k = kindBits & kKindMask;
+        return k == static_cast<std::uint32_t>(ValueKind::String) ||
+               k == static_cast<std::uint32_t>(ValueKind::Array);
+    }
+    void release() noexcept {
+        if (shared()) releaseShared();
+        kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
+    }
+    void retain() noexcept {
+        if (shared()) retainShared();
+    }
+    void releaseShared() noexcept;
+    void retainShared() noexcept;
+    double otherNum() const;
     runner::RefArray& arrayForWrite();
 };
 
