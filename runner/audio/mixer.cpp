@@ -256,7 +256,7 @@ int Mixer::chunkLength(int frames) const {
 
 bool Mixer::gainsMoving() const {
     for (const Voice& v : voices_) {
-        if (v.gain.remaining() > 0 || v.fadeLeft >= 0) return true;
+        if (v.gain.remaining() > 0) return true;
     }
     for (const Sound& s : sounds_) {
         if (s.gain.remaining() > 0) return true;
@@ -266,7 +266,7 @@ bool Mixer::gainsMoving() const {
 
 void Mixer::mix(std::int16_t* out, int frames) {
     if (!out && !gainsMoving()) {
-        // Only the positions move, and they move alike in one step or in chunks.
+        // Only the positions move (and stop fades count down), alike in one step or in chunks.
         mixChunk(nullptr, frames);
         return;
     }

@@ -106,7 +106,7 @@ class Mixer {
     void stopVoice(Voice& v);
     bool makeRoom(double priority);
     int chunkLength(int frames) const;
-    // Whether a gain ramp or a stop fade is under way.
+    // Whether a gain ramp is under way.
     bool gainsMoving() const;
     void mixChunk(float* acc, int frames);
     void mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0, double g1);
