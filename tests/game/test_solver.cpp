@@ -17,6 +17,7 @@
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
+#include "tools/solver/parallel.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"
 
@@ -120,6 +121,49 @@ TEST(Solver, FindsTheKnownAnswers) {
     const SolveResult bounded = solver::Solver(game.runtime()).solve({.maxStates = 100});
     EXPECT_EQ(bounded.outcome, Outcome::GaveUp);
     EXPECT_EQ(bounded.bound, "more than 100 states");
+}
+
+// Spread over processes, the search finds the same answer as alone: a solution, a search to
+// the end and one stopped at its bound. It borrows the free processes and gives them back.
+TEST(Solver, SpreadOverProcessesFindsTheSameAnswer) {
+    struct Case {
+        const char* room;
+        std::size_t maxStates;
+    };
+    const Case cases[] = {
+        {"sort_the_crates", 100000}, {"solver_crates", 100000}, {"solver_crates", 700}};
+    solver::HeadlessGame game(kData);
+    solver::ProcessTokens tokens(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + " up to " + std::to_string(c.maxStates));
+        game.enter(game.runtime().roomByName(c.room));
+        const SolveResult alone = solver::Solver(game.runtime()).solve({.maxStates = c.maxStates});
+        game.enter(game.runtime().roomByName(c.room));
+        const std::size_t before = tokens.taken();
+        const SolveResult spread =
+            solver::Solver(game.runtime()).solve({.maxStates = c.maxStates, .tokens = &tokens});
+        EXPECT_GT(tokens.taken(), before);
+        EXPECT_EQ(spread.outcome, alone.outcome);
+        EXPECT_EQ(spread.bound, alone.bound);
+        EXPECT_EQ(spread.moves, alone.moves);
+        EXPECT_EQ(spread.frames, alone.frames);
+        EXPECT_EQ(spread.states, alone.states);
+    }
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(tokens.tryTake()) << "token " << n << " not given back";
+    EXPECT_FALSE(tokens.tryTake());
+}
+
+// Jobs run only while a token is free for them, and give it back when they end.
+TEST(ProcessTokens, JobsTakeAndGiveBackTheirTokens) {
+    solver::ProcessTokens tokens(2);
+    const std::vector<std::string> texts = solver::runInProcesses(
+        5, 4, [](std::size_t i) { return std::to_string(i * i); },
+        [](const std::string& why) { return "failed: " + why; }, &tokens);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "1", "4", "9", "16"}));
+    EXPECT_EQ(tokens.taken(), 5u);
+    EXPECT_TRUE(tokens.tryTake());
+    EXPECT_TRUE(tokens.tryTake());
+    EXPECT_FALSE(tokens.tryTake());
 }
 
 TEST(Solver, GivesTheSameFiguresEveryRun) {

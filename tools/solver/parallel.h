@@ -9,11 +9,36 @@
 
 namespace solver {
 
-// Runs `job(i)` for every i below `count`, at most `processes` at a time, and gives back the
-// text each returned, in the order of i. A job that fails (throws, or its process dies) gives
-// the text `failed` returns for its message.
+// The processes one run of a tool may keep busy, shared by all of its processes: a pipe that
+// holds a byte for each process free to start. Whoever starts a process takes one and gives it
+// back when the process has ended; forked children share the pipe, so a search in a child can
+// take the processes that other jobs leave free.
+class ProcessTokens {
+  public:
+    explicit ProcessTokens(int count);  // throws std::runtime_error without a pipe
+    ~ProcessTokens();
+    ProcessTokens(const ProcessTokens&) = delete;
+    ProcessTokens& operator=(const ProcessTokens&) = delete;
+
+    // Takes a token if one is free now; never waits.
+    bool tryTake();
+    void give(int count = 1);
+    // Readable while a token is free (for poll).
+    int readFd() const { return fds_[0]; }
+    // Tokens this process has taken so far (tests see whether work was spread).
+    std::size_t taken() const { return taken_; }
+
+  private:
+    int fds_[2] = {-1, -1};
+    std::size_t taken_ = 0;
+};
+
+// Runs `job(i)` for every i below `count`, at most `processes` at a time (and, given tokens,
+// only while a token is free for each), and gives back the text each returned, in the order of
+// i. A job that fails (throws, or its process dies) gives the text `failed` returns for its
+// message.
 std::vector<std::string> runInProcesses(
     std::size_t count, int processes, const std::function<std::string(std::size_t)>& job,
-    const std::function<std::string(const std::string&)>& failed);
+    const std::function<std::string(const std::string&)>& failed, ProcessTokens* tokens = nullptr);
 
 }  // namespace solver

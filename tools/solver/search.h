@@ -17,6 +17,8 @@
 
 namespace solver {
 
+class ProcessTokens;
+
 enum class Action : std::uint8_t { Right, Left, Magnet };
 const char* actionName(Action a);  // as an input script names the key: right, left, z
 
@@ -31,6 +33,9 @@ struct SolveOptions {
     std::size_t maxStates = 100000;  // distinct states before the search gives up
     int settleFrames = 600;          // frames an action may take to settle
     bool secret = false;             // the goal counts only once the room's secret is taken
+    // Processes the search may borrow while they are free, to spread its larger layers over
+    // them; none: it searches in this process alone. The answer is the same either way.
+    ProcessTokens* tokens = nullptr;
 };
 
 enum class Outcome { Solved, Unsolvable, GaveUp, NoSecret };
@@ -61,13 +66,22 @@ class Solver {
     const StateKeys& keys() const { return keys_; }
 
   private:
+    struct Open;
+    struct Step;
+    struct Layer;
     Ending afterFrame();
     int secretsLeft() const;
+    // The three actions from each state of the layer, in this process or spread over borrowed
+    // ones, into the layer's steps.
+    void expandLayer(Layer& layer);
+    void expandHere(Layer& layer, std::size_t i, bool pack);
+    bool expandInHelpers(Layer& layer, std::size_t from, int processes);
 
     runner::Runtime& rt_;
     StateKeys keys_;
     RestRules rest_;
     bool secret_ = false;
+    bool helpersFailed_ = false;  // a spread layer failed: the rest of the search stays here
 };
 
 }  // namespace solver

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "tools/solver/batch.h"
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_sources.h"
-#include "tools/solver/parallel.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"
 
@@ -115,20 +115,9 @@ int main(int argc, char** argv) {
     std::vector<solver::SolveResult> results;
     try {
         solver::HeadlessGame game(o.data);
-        const std::vector<std::string> texts = solver::runInProcesses(
-            rooms.size(), o.jobs,
-            [&](std::size_t i) {
-                game.enter(rooms[i].room);
-                solver::Solver search(game.runtime());
-                return solver::encode(search.solve(o.search));
-            },
-            [](const std::string& why) {
-                solver::SolveResult failed;
-                failed.outcome = solver::Outcome::GaveUp;
-                failed.bound = "the search failed: " + why;
-                return solver::encode(failed);
-            });
-        for (const std::string& t : texts) results.push_back(solver::decode(t));
+        std::vector<int> indices;
+        for (const solver::RoomSource& r : rooms) indices.push_back(r.room);
+        results = solver::solveRooms(game, indices, o.search, o.jobs);
     } catch (const std::exception& e) {
         std::cerr << "solve: " << e.what() << "\n";
         return 2;
