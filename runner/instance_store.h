@@ -55,8 +55,7 @@ class InstanceIds {
     CInstance* find(int id) const {
         const std::size_t at = offset(id);
         const std::size_t page = at / kPageSize;
-        return page < pages_.size() && pages_[page] ? pages_[page]->slots[at % kPageSize]
-                                                    : nullptr;
+        return page < pages_.size() && pages_[page] ? pages_[page]->slots[at % kPageSize] : nullptr;
     }
     // Files the instance under its id (which must not be filed already).
     void add(CInstance* inst);

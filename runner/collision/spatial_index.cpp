@@ -214,8 +214,8 @@ void SpatialIndex::scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<
                              bool walls) {
     for (int cx = cx0; cx <= cx1; ++cx) {
         // A wall in its cell's own place is in no other cell: no query meets it twice.
-        if (const Slot wall = walls ? wallPlaces_[static_cast<std::size_t>(cy * columns_ + cx)]
-                                    : kNoSlot;
+        if (const Slot wall =
+                walls ? wallPlaces_[static_cast<std::size_t>(cy * columns_ + cx)] : kNoSlot;
             wall != kNoSlot && meets(entries_[wall].box)) {
             out.push_back(entries_[wall].id);
         }
@@ -236,8 +236,7 @@ void SpatialIndex::finish(Meets meets, std::vector<Id>& out) {
 }
 
 template <typename Meets>
-void SpatialIndex::collect(const CellRange& range, Meets meets, std::vector<Id>& out,
-                           bool walls) {
+void SpatialIndex::collect(const CellRange& range, Meets meets, std::vector<Id>& out, bool walls) {
     for (int cy = range.y0; cy <= range.y1; ++cy) {
         scanCells(range.x0, range.x1, cy, meets, out, walls);
     }
@@ -296,7 +295,8 @@ bool SpatialIndex::wallMeets(const Box& box, Id skip) const {
     for (int cy = range.y0; cy <= range.y1; ++cy) {
         for (int cx = range.x0; cx <= range.x1; ++cx) {
             const Slot wall = wallPlaces_[static_cast<std::size_t>(cy * columns_ + cx)];
-            if (wall != kNoSlot && entries_[wall].id != skip && boxesMeet(box, entries_[wall].box)) {
+            if (wall != kNoSlot && entries_[wall].id != skip &&
+                boxesMeet(box, entries_[wall].box)) {
                 return true;
             }
         }

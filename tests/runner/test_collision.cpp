@@ -270,9 +270,9 @@ TEST(SpatialIndex, WallsStandingInOneCellAnswerTheWallTest) {
     SpatialIndex index;
     std::vector<SpatialIndex::Id> out;
     ASSERT_TRUE(index.insert(5, cellAt(32, 48), true));
-    ASSERT_TRUE(index.insert(6, cellAt(32, 48), true));   // the same cell: on its list
-    ASSERT_TRUE(index.insert(7, cellAt(64, 48)));         // on a cell, but no wall
-    ASSERT_TRUE(index.insert(8, cellAt(96, 50), true));   // a wall off the grid
+    ASSERT_TRUE(index.insert(6, cellAt(32, 48), true));  // the same cell: on its list
+    ASSERT_TRUE(index.insert(7, cellAt(64, 48)));        // on a cell, but no wall
+    ASSERT_TRUE(index.insert(8, cellAt(96, 50), true));  // a wall off the grid
     const Box probe{40, 40, 120, 60};
     index.queryBox(probe, out);
     EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5, 6, 7, 8}));

@@ -185,14 +185,14 @@ TEST(Mixer, WithoutOutputTheVoicesMoveAsWithIt) {
     std::vector<std::int16_t> out(2 * kFrame);
     for (int frame = 0; frame < 12; ++frame) {
         SCOPED_TRACE(frame);
-        std::vector<int> voices;
         for (Mixer* m : {&heard, &unheard}) {
-            voices.clear();
-            if (frame == 0) voices = {m->play(1, 1, false), m->play(2, 1, true), m->play(3, 1, true)};
-            if (frame == 3) m->setGain(3, 0.5, 30);  // a ramp of the sound over two frames
-            if (frame == 8) m->setGain(kFirstVoiceId + 2, 0.3, 50);  // and of a voice
-            if (frame == 6) m->stop(2);              // a fade over part of a frame
+            if (frame == 0) {
+                for (int sound : {1, 2, 3}) m->play(sound, 1, sound != 1);
+            }
+            if (frame == 3) m->setGain(3, 0.5, 30);  // the sound's gain ramps over two frames,
+            if (frame == 6) m->stop(2);              // a fade ends inside a frame,
             if (frame == 7) m->play(1, 1, false);
+            if (frame == 8) m->setGain(kFirstVoiceId + 2, 0.3, 50);  // a voice's gain ramps
             m->commit();
         }
         heard.mix(out.data(), kFrame);

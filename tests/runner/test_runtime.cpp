@@ -274,7 +274,8 @@ TEST_F(RuntimeTest, InstancesAreFoundByIdAcrossThousands) {
     runner::RuntimeSnapshot all;
     runtime.snapshot(all);
     for (int i = 0; i < 5000; ++i) {
-        if (i % 1500 != 7) runtime.destroyInstance(runtime.resolve(ids[static_cast<std::size_t>(i)]));
+        if (i % 1500 != 7)
+            runtime.destroyInstance(runtime.resolve(ids[static_cast<std::size_t>(i)]));
     }
     runtime.frame();  // removed
     for (int i = 0; i < 5000; ++i) {
@@ -462,7 +463,7 @@ TEST_F(CollisionTest, FamiliesWallsAndExactQueries) {
 // Walls standing in their own cells answer as any instance does: the first made among all
 // that meet, an instance id only for itself, and nothing for a query of other objects.
 TEST_F(CollisionTest, WallsInTheirCellsAnswerLikeEveryOtherInstance) {
-    b.place(room, crate, 0, 0);   // made first, in the same cell as a wall
+    b.place(room, crate, 0, 0);  // made first, in the same cell as a wall
     b.place(room, solid, 0, 0);
     b.place(room, solid, 32, 0);
     b.place(room, metal, 48, 0);
