@@ -4,15 +4,11 @@
 
 #include "runner/fatal.h"
 
-const RValue& CInstance::get(int slot) const {
+void CInstance::readUnset(int slot) const {
     const auto at = static_cast<std::size_t>(slot);
-    const RValue& v = raw(slot);
-    if (v.isUnset()) {
-        const std::string name =
-            at < slotNames_->size() ? (*slotNames_)[at] : "#" + std::to_string(slot);
-        runner::fatal("variable " + name + " read before it was set");
-    }
-    return v;
+    const std::string name =
+        at < slotNames_->size() ? (*slotNames_)[at] : "#" + std::to_string(slot);
+    runner::fatal("variable " + name + " read before it was set");
 }
 
 void CInstance::makeSlots() {

@@ -97,7 +97,12 @@ class CInstance {
 
     // ---- the game's own variables, by slot ----
     // Reading a slot that was never set ends the game with a fatal error naming the variable.
-    const RValue& get(int slot) const;
+    const RValue& get(int slot) const {
+        const RValue& v = raw(slot);
+        if (v.isUnset()) [[unlikely]]
+            readUnset(slot);
+        return v;
+    }
     // The slot itself, for writing (and for reads that may find it unset).
     RValue& var(int slot) {
         const auto at = static_cast<std::size_t>(slot);
@@ -130,6 +135,7 @@ class CInstance {
     friend class runner::CollisionQueries;
     friend class runner::GeomField;
     void moved();
+    [[noreturn]] void readUnset(int slot) const;
     void makeSlots();
     static const RValue& unsetValue();
     // Forgets slots written once but unset again (a restore unsets what the saved state lacks).

@@ -174,7 +174,11 @@ void Runtime::advanceAnimation() {
 void Runtime::stepPass() {
     if (rooms_.pending >= 0) return;
     beginPass();
-    for (const auto& list : store_.byObject()) {
+    const auto& byObject = store_.byObject();
+    for (std::size_t o = 0; o < byObject.size(); ++o) {
+        int definer = kNoObject;
+        if (objects_.resolve(static_cast<int>(o), EventKind::Step, definer) == kNoCode) continue;
+        const auto& list = byObject[o];
         for (std::size_t i = 0; i < list.size(); ++i) {
             CInstance* inst = list[i];
             if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
@@ -269,6 +273,13 @@ CInstance* Runtime::resolve(int target, CInstance* self, CInstance* other) const
 
 CInstance* Runtime::nth(int object, int n) const {
     if (n < 0) return nullptr;
+    if (objects_.valid(object) && objects_.family(object).size() == 1) {
+        // One object, no children: its own list is in creation order.
+        for (CInstance* inst : store_.byObject()[at(object)]) {
+            if (!inst->destroyed_ && n-- == 0) return inst;
+        }
+        return nullptr;
+    }
     const std::vector<CInstance*> list = targets(object, nullptr, nullptr);
     return n < static_cast<int>(list.size()) ? list[at(n)] : nullptr;
 }

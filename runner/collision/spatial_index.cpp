@@ -46,6 +46,9 @@ void SpatialIndex::reset(double roomWidth, double roomHeight) {
     const double height = sizeOrZero(roomHeight);
     const int inner = kMaxAxisCells - 2 * kMarginCells;
     cellSize_ = std::max({requestedCellSize_, width / inner, height / inner});
+    int exponent = 0;
+    exactInverse_ = std::frexp(cellSize_, &exponent) == 0.5;
+    inverseCell_ = 1 / cellSize_;
     columns_ = std::max(1, static_cast<int>(std::ceil(width / cellSize_))) + 2 * kMarginCells;
     rows_ = std::max(1, static_cast<int>(std::ceil(height / cellSize_))) + 2 * kMarginCells;
     originX_ = -kMarginCells * cellSize_;
@@ -64,12 +67,17 @@ void SpatialIndex::clear() {
     byId_.clear();
 }
 
+double SpatialIndex::inCells(double v) const {
+    // Multiplying by the inverse of a power of two is exact, as dividing is.
+    return exactInverse_ ? v * inverseCell_ : v / cellSize_;
+}
+
 int SpatialIndex::column(double x) const {
-    return clampIndex((x - originX_) / cellSize_, columns_);
+    return clampIndex(inCells(x - originX_), columns_);
 }
 
 int SpatialIndex::row(double y) const {
-    return clampIndex((y - originY_) / cellSize_, rows_);
+    return clampIndex(inCells(y - originY_), rows_);
 }
 
 SpatialIndex::CellRange SpatialIndex::cellsOf(const Box& box) const {
@@ -77,8 +85,8 @@ SpatialIndex::CellRange SpatialIndex::cellsOf(const Box& box) const {
     r.x0 = column(box.left);
     r.y0 = row(box.top);
     // The right and bottom edges are out: the last cell is the one holding the last point in.
-    r.x1 = std::max(r.x0, clampIndexBefore((box.right - originX_) / cellSize_, columns_));
-    r.y1 = std::max(r.y0, clampIndexBefore((box.bottom - originY_) / cellSize_, rows_));
+    r.x1 = std::max(r.x0, clampIndexBefore(inCells(box.right - originX_), columns_));
+    r.y1 = std::max(r.y0, clampIndexBefore(inCells(box.bottom - originY_), rows_));
     return r;
 }
 
@@ -287,21 +295,6 @@ void SpatialIndex::querySegment(double x1, double y1, double x2, double y2, std:
         scanCells(column(xa), column(xb), cy, meets, out, walls);
     }
     finish(meets, out);
-}
-
-bool SpatialIndex::wallMeets(const Box& box, Id skip) const {
-    if (box.empty()) return false;
-    const CellRange range = cellsOf(box);
-    for (int cy = range.y0; cy <= range.y1; ++cy) {
-        for (int cx = range.x0; cx <= range.x1; ++cx) {
-            const Slot wall = wallPlaces_[static_cast<std::size_t>(cy * columns_ + cx)];
-            if (wall != kNoSlot && entries_[wall].id != skip &&
-                boxesMeet(box, entries_[wall].box)) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace runner

@@ -264,8 +264,15 @@ TEST(SpatialIndex, RejectsMisuseAndOddValuesSafely) {
     EXPECT_EQ(index.size(), 3u);
 }
 
-// Walls in their cells' own places: found by the wall test and by every query, left out of
-// queries that want no wall; one wall a place, the next one in the cell on its list.
+// Whether a wall in its cell's own place, other than `skip`, meets the box.
+bool wallMeets(const SpatialIndex& index, const Box& box, SpatialIndex::Id skip) {
+    return index.anyMeets(box, true, [&](SpatialIndex::Id id, bool inWallPlace) {
+        return inWallPlace && id != skip;
+    });
+}
+
+// Walls in their cells' own places: found by every query, left out of queries that want no
+// wall; one wall a place, the next one in the cell on its list.
 TEST(SpatialIndex, WallsStandingInOneCellAnswerTheWallTest) {
     SpatialIndex index;
     std::vector<SpatialIndex::Id> out;
@@ -278,24 +285,24 @@ TEST(SpatialIndex, WallsStandingInOneCellAnswerTheWallTest) {
     EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5, 6, 7, 8}));
     index.queryBox(probe, out, false);
     EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{6, 7, 8}));
-    EXPECT_TRUE(index.wallMeets(cellAt(36, 40), 0));
-    EXPECT_FALSE(index.wallMeets(cellAt(36, 40), 5));  // itself does not count
-    EXPECT_FALSE(index.wallMeets(cellAt(64, 48), 0));  // no wall of its own cell there
-    EXPECT_FALSE(index.wallMeets(cellAt(48, 48), 0));  // touching only
+    EXPECT_TRUE(wallMeets(index, cellAt(36, 40), 0));
+    EXPECT_FALSE(wallMeets(index, cellAt(36, 40), 5));  // itself does not count
+    EXPECT_FALSE(wallMeets(index, cellAt(64, 48), 0));  // no wall of its own cell there
+    EXPECT_FALSE(wallMeets(index, cellAt(48, 48), 0));  // touching only
 
     // Off its cell the wall leaves its place, and takes it again back on a free cell.
     ASSERT_TRUE(index.update(5, cellAt(34, 48)));
-    EXPECT_FALSE(index.wallMeets(cellAt(36, 40), 0));
+    EXPECT_FALSE(wallMeets(index, cellAt(36, 40), 0));
     index.queryPoint(40, 50, out, false);
     EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5, 6}));
     ASSERT_TRUE(index.update(5, cellAt(0, 0)));
-    EXPECT_TRUE(index.wallMeets(cellAt(0, 8), 0));
+    EXPECT_TRUE(wallMeets(index, cellAt(0, 8), 0));
     index.querySegment(-50, 8, 50, 8, out, false);
     EXPECT_TRUE(out.empty());
     index.querySegment(-50, 8, 50, 8, out);
     EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5}));
     ASSERT_TRUE(index.remove(5));
-    EXPECT_FALSE(index.wallMeets(cellAt(0, 8), 0));
+    EXPECT_FALSE(wallMeets(index, cellAt(0, 8), 0));
 }
 
 // Random inserts, moves, resizes and removals, each followed by random queries whose answers
@@ -371,9 +378,14 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
         std::vector<SpatialIndex::Id> placed;
         onlyWallsLeftOut(got, placed);
         const SpatialIndex::Id skip = placed.empty() || rng.unit() < 0.5 ? 0 : placed.front();
-        ASSERT_EQ(index.wallMeets(q, skip),
+        ASSERT_EQ(wallMeets(index, q, skip),
                   std::any_of(placed.begin(), placed.end(), [&](auto id) { return id != skip; }))
             << "wall test at step " << step;
+        // Any one accepted: here those with an odd id.
+        const auto odd = [](SpatialIndex::Id id, bool) { return id % 2 == 1; };
+        ASSERT_EQ(index.anyMeets(q, true, odd),
+                  std::any_of(got.begin(), got.end(), [&](auto id) { return odd(id, false); }))
+            << "any box at step " << step;
         const double px = coord(roomWidth), py = coord(roomHeight);
         index.queryPoint(px, py, got);
         ASSERT_EQ(got,
@@ -381,6 +393,11 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
             << "point query at step " << step;
         index.queryPoint(px, py, without, false);
         onlyWallsLeftOut(got, placed);
+        const auto firstOdd =
+            std::find_if(got.begin(), got.end(), [&](auto id) { return odd(id, false); });
+        ASSERT_EQ(index.firstAtPoint(px, py, true, odd),
+                  firstOdd == got.end() ? std::nullopt : std::optional(*firstOdd))
+            << "first at a point at step " << step;
         const double sx = coord(roomWidth), sy = coord(roomHeight);
         const double ex = rng.unit() < 0.5 ? sx : coord(roomWidth);  // many axis-aligned
         const double ey = rng.unit() < 0.5 ? sy : coord(roomHeight);
