@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,10 @@ TEST(Solver, SpreadOverProcessesFindsTheSameAnswer) {
         const SolveResult alone = solver::Solver(game.runtime()).solve({.maxStates = c.maxStates});
         game.enter(game.runtime().roomByName(c.room));
         const std::size_t before = tokens.taken();
+        testing::internal::CaptureStderr();  // a spread that fails says so there
         const SolveResult spread =
             solver::Solver(game.runtime()).solve({.maxStates = c.maxStates, .tokens = &tokens});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_GT(tokens.taken(), before);
         EXPECT_EQ(spread.outcome, alone.outcome);
         EXPECT_EQ(spread.bound, alone.bound);
@@ -164,6 +167,33 @@ TEST(ProcessTokens, JobsTakeAndGiveBackTheirTokens) {
     EXPECT_TRUE(tokens.tryTake());
     EXPECT_TRUE(tokens.tryTake());
     EXPECT_FALSE(tokens.tryTake());
+}
+
+// Workers stay from round to round, see what changes through shared memory, answer in their
+// order, and leave when told or when one fails.
+TEST(Crew, WorkersAnswerEveryRoundUntilTheyLeave) {
+    solver::SharedMemory memory(4096);
+    ASSERT_NE(memory.data(), nullptr);
+    int* shared = reinterpret_cast<int*>(memory.data());  // the round, and whether to fail
+    int mine = 0;  // each worker keeps the value it was forked with
+    solver::Crew crew([&] {
+        if (shared[1] != 0) throw std::runtime_error("failed");
+        return std::to_string(shared[0]) + "/" + std::to_string(mine);
+    });
+    for (mine = 0; mine < 3; ++mine) ASSERT_TRUE(crew.grow());
+    std::vector<std::string> texts;
+    for (int round = 1; round <= 2; ++round) {
+        shared[0] = round;
+        ASSERT_TRUE(crew.round(texts));
+        const std::string r = std::to_string(round);
+        EXPECT_EQ(texts, (std::vector<std::string>{r + "/0", r + "/1", r + "/2"}));
+    }
+    crew.shrink();
+    ASSERT_TRUE(crew.round(texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"2/0", "2/1"}));
+    shared[1] = 1;
+    EXPECT_FALSE(crew.round(texts));
+    EXPECT_EQ(crew.size(), 0);
 }
 
 TEST(Solver, GivesTheSameFiguresEveryRun) {

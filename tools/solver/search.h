@@ -69,13 +69,21 @@ class Solver {
     struct Open;
     struct Step;
     struct Layer;
+    struct Spread;
     Ending afterFrame();
     int secretsLeft() const;
     // The three actions from each state of the layer, in this process or spread over borrowed
     // ones, into the layer's steps.
     void expandLayer(Layer& layer);
-    void expandHere(Layer& layer, std::size_t i, bool pack);
-    bool expandInHelpers(Layer& layer, std::size_t from, int processes);
+    void expandHere(Layer& layer, std::size_t i);
+    // The three steps from a state, frames counted on from `frames`; packed when `pack`.
+    void expandFrom(const runner::RuntimeSnapshot& from, std::uint64_t frames,
+                    const runner::RuntimeSnapshot& start, int settleFrames, Step* steps, bool pack);
+    // The layer's states from `from` on spread over the crew; what kept them from it, or
+    // nothing.
+    std::string expandInCrew(Layer& layer, std::size_t from);
+    // A worker's round: states from shared memory, its steps as records.
+    std::string crewRound(Spread& spread, const runner::RuntimeSnapshot& start, int settleFrames);
 
     runner::Runtime& rt_;
     StateKeys keys_;
