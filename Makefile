@@ -60,16 +60,18 @@ test: build
 	@cd $(BUILD_DIR) && $(CTEST)
 
 # Every test again in the clang tree, then the replays that both trees' tests recorded
-# (build/replays, build-clang/replays) held to each other: run `make test` first.
+# (build/replays, build-clang/replays) held to each other (run `make test` first), then a
+# short, fixed round of each fuzz target from its seeds in fuzz/corpus/.
 test-clang:
 	@$(INSTALL) $(GAME_PACKAGES) $(TEST_PACKAGES) $(CLANG_PACKAGES)
 	@echo "Building everything with clang and the sanitizers in $(CLANG_DIR)/"
-	@test -f $(CLANG_DIR)/CMakeCache.txt || $(CONFIGURE) -B $(CLANG_DIR) \
+	@grep -qs '^TARVOLIN_FUZZ:BOOL=ON' $(CLANG_DIR)/CMakeCache.txt || $(CONFIGURE) -B $(CLANG_DIR) \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVOLIN_SANITIZE=ON \
-		-DTARVOLIN_BENCHMARKS=OFF
+		-DTARVOLIN_BENCHMARKS=OFF -DTARVOLIN_FUZZ=ON
 	@cmake --build $(CLANG_DIR) -j $(JOBS)
 	@cd $(CLANG_DIR) && $(SANITIZER_ENV) $(call CTEST,-LE slow)
 	@python3 tools/compare_replays.py $(BUILD_DIR)/replays $(CLANG_DIR)/replays
+	@$(SANITIZER_ENV) tools/fuzz-round.sh $(CLANG_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -85,7 +85,8 @@ void desktopPause(CInstance* self, CInstance* other) {
 }
 
 // The world's name and the level number, fading out once the level is under way. It travels
-// with the level while the intro slides the view onto it.
+// with the level while the intro slides the view onto it. A pause menu puts its page's title
+// where the banner stands, so the banner goes on fading unseen while one is up.
 void levelBanner(CInstance* self, const View& view) {
     if (self->get(var::levelname_alpha) > 0 && !instance_exists(oTransition) &&
         !instance_exists(oIntro)) {
@@ -100,10 +101,12 @@ void levelBanner(CInstance* self, const View& view) {
     draw_set_alpha(self->get(var::levelname_alpha).num());
     draw_set_colour(runner::c_white);
     const RValue& world = self->get(var::current_world);
-    draw_text(self->get(var::drawx).num() - self->get(var::intro_offset).num(),
-              self->get(var::drawy).num(),
-              string(self->get(var::lname).at(world.num())) + " " +
-                  string(self->get(var::current_level) + 1) + "/20");
+    if (!instance_exists(oPause)) {
+        draw_text(self->get(var::drawx).num() - self->get(var::intro_offset).num(),
+                  self->get(var::drawy).num(),
+                  string(self->get(var::lname).at(world.num())) + " " +
+                      string(self->get(var::current_level) + 1) + "/20");
+    }
     draw_set_alpha(1);
 }
 

@@ -23,6 +23,39 @@ constexpr DepthRow kDefaultDepths[] = {
     {"oLaser_right", 0},   {"oKey", 0},             {"oKey_block", 0},     {"oKey_block_big", 0},
 };
 
+// Whether the progress opens a world, and a level (index) of it, as the menu shows them.
+bool worldOpen(double w) {
+    return G(var::level_unlock_setting) == 1 || G(var::worlds_unlocked) > w;
+}
+bool levelOpen(double w, double l) {
+    return worldOpen(w) &&
+           (G(var::level_unlock_setting) == 1 || !(G(var::levels_complete).at(w) < l + 1));
+}
+
+// The highest level of a world that the progress opens, by index.
+double highestOpenLevel(double w) {
+    return clamp(G(var::levels_complete).at(w).num() - 1, 0, 19);
+}
+
+// Play resumes only in a level that the progress opens. The menu's world page and options page
+// save where the selection stands, so a saved place may be one the player has not reached:
+// then the intro leads to the menu instead, on that world's level page with the highest open
+// level selected, or, for a locked world, on the menu's first page with the last open world
+// behind it.
+void keepToOpenLevels() {
+    double w = std::trunc(get(oControl, var::current_world).num());
+    if (levelOpen(w, std::trunc(get(oControl, var::current_level).num()))) return;
+    G(var::in_level_load) = 0;
+    if (worldOpen(w)) {
+        set(oControl, var::start_in_level, 1);
+    } else {
+        w = G(var::worlds_unlocked).num() - 1;
+        set(oControl, var::start_in_level, 0);
+        set(oControl, var::current_world, w);
+    }
+    set(oControl, var::current_level, highestOpenLevel(w));
+}
+
 }  // namespace
 
 }  // namespace game
@@ -94,6 +127,7 @@ GML_EVENT(gml_Room_rSorting_Create) {
         set(oControl, var::start_in_level, 0);
         set(oControl, var::current_level, 19);
     }
+    keepToOpenLevels();
     const RValue& levels = get(oControl, var::level_array);
     self->var(var::levelgo) =
         levels.at(std::trunc(get(oControl, var::current_world).num()),

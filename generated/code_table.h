@@ -1,5 +1,5 @@
-// The game's code table: one entry per code index, each bound to its function. Code that is
-// not written yet is bound to one shared placeholder that does nothing.
+// The game's code table: one entry per code index, each bound to the function registered under
+// its name. An entry with nothing registered has no function, and the hand-over refuses it.
 #pragma once
 
 #include <string_view>
@@ -14,8 +14,5 @@ const std::vector<runner::CodeEntry>& codeTable();
 
 // The names of the functions written so far (each must name an entry of the table).
 std::vector<std::string_view> boundNames();
-
-// The names of the entries still bound to the placeholder.
-std::vector<std::string_view> placeholderCode();
 
 }  // namespace generated

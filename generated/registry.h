@@ -1,7 +1,7 @@
 // How the game's code puts its functions into the code table: each event, creation code and
 // script is written with one of these macros, which names it by its code-table name, links its
-// stack-trace frame and registers it. The code table binds what is registered; every other
-// entry runs a placeholder until its code is written.
+// stack-trace frame and registers it. The code table binds what is registered; an entry left
+// without a function stops the game at start-up, naming it.
 //
 //   GML_EVENT(gml_Object_oControl_Step_0) { ... self, other ... }
 //   GML_SCRIPT(gml_Script_scrSave) { ... result = ...; }   // result starts as real 0

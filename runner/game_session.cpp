@@ -172,6 +172,10 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
     host_->openSaveArea(config.saveDir.empty() ? SaveArea::defaultSaveFolder()
                                                : std::filesystem::path(config.saveDir),
                         std::filesystem::absolute(config.dataPath).parent_path());
+    // A second copy of the game saves nothing: its window says so, where the player looks.
+    if (!host_->saveArea().writable()) {
+        gfx_->setWindowTitle(gc.title + " (not saving: another copy is running)");
+    }
     runtime_->setFrameStartHook([host = host_.get()] { host->beginFrame(); });
 
     // Sounds: on the device in a window, on the virtual clock headless.

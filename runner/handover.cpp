@@ -36,6 +36,20 @@ bool takeHandOver(SLLVMVars& vars, GameCode& game, std::string& error) {
             return false;
         }
     }
+    // Every entry carries exactly one function: an event or a script whose registration was
+    // lost would otherwise do nothing, silently.
+    std::string unbound;
+    for (int i = 0; i < vars.nYYCode; ++i) {
+        const CodeEntry& e = vars.pGMLFuncs[i];
+        if ((e.event == nullptr) == (e.script == nullptr)) {
+            unbound += unbound.empty() ? "" : ", ";
+            unbound += e.name ? e.name : "entry " + std::to_string(i);
+        }
+    }
+    if (!unbound.empty()) {
+        error = "the game's code table has no function for " + unbound;
+        return false;
+    }
     static std::vector<CodeEntry> code;
     code.assign(vars.pGMLFuncs, vars.pGMLFuncs + vars.nYYCode);
     game.code = &code;

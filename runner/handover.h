@@ -40,7 +40,8 @@ struct GameCode;
 
 // Reads the hand-over: the slot names of the game's variables, the code table, and the ids of
 // every built-in the records name, written into the records. False with a message when a
-// record names a built-in the runner does not have or the counts do not hold together.
+// record names a built-in the runner does not have, a code entry has no function (or two), or
+// the counts do not hold together.
 bool takeHandOver(SLLVMVars& vars, GameCode& game, std::string& error);
 
 }  // namespace runner

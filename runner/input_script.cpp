@@ -82,6 +82,32 @@ bool parseFrame(std::string_view word, std::uint64_t& out) {
     return ec == std::errc() && end == word.data() + word.size();
 }
 
+// A word of the script as an error message shows it: in quotes, at most a few dozen bytes of
+// it, anything but plain printable ASCII written as an escape, so that no byte of a damaged
+// or hostile script reaches the terminal as it stands.
+std::string quoted(std::string_view word) {
+    constexpr std::size_t kShown = 32;
+    std::string out = "'";
+    for (const char ch : word.substr(0, kShown)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += ch;
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    if (word.size() > kShown) out += "...";
+    out += '\'';
+    if (word.size() > kShown) out += " (" + std::to_string(word.size()) + " bytes)";
+    return out;
+}
+
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
@@ -102,6 +128,8 @@ bool InputScript::parse(std::string_view text, std::string_view sourceName, std:
     next_ = 0;
     std::uint64_t lastFrame = 0;
     int lineNo = 0;
+    // A byte-order mark, as some editors put at the start of a UTF-8 file.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t eol = std::min(text.find('\n', pos), text.size());
@@ -121,7 +149,7 @@ bool InputScript::parse(std::string_view text, std::string_view sourceName, std:
         };
         InputChange c;
         if (!parseFrame(w[0], c.frame))
-            return fail("expected a frame number, found '" + std::string(w[0]) + "'");
+            return fail("expected a frame number, found " + quoted(w[0]));
         if (c.frame < lastFrame)
             return fail("frame " + std::to_string(c.frame) + " comes after frame " +
                         std::to_string(lastFrame));
@@ -140,7 +168,7 @@ bool InputScript::parse(std::string_view text, std::string_view sourceName, std:
             if (!parseKey(w[2], c.code)) {
                 if (action == "down" || action == "up" ||
                     !lookup(kButtons, std::size(kButtons), w[2], c.code)) {
-                    return fail("unknown key '" + std::string(w[2]) + "'");
+                    return fail("unknown key " + quoted(w[2]));
                 }
                 c.kind = InputChange::Kind::PadButton;
             }
@@ -183,7 +211,7 @@ bool InputScript::parse(std::string_view text, std::string_view sourceName, std:
                 return fail("axis takes lh, lv, rh or rv and a number");
             c.kind = InputChange::Kind::PadAxis;
         } else {
-            return fail("unknown action '" + std::string(action) + "'");
+            return fail("unknown action " + quoted(action));
         }
         changes_.push_back(c);
     }

@@ -1,7 +1,8 @@
 // Input scripts: per-frame input for headless runs, replays and level solutions.
 //
 // One change per line: `<frame> <action> [arguments]`; frames count from 0 (the first frame
-// the game runs) and the lines' frames must not go backwards. `#` starts a comment.
+// the game runs) and the lines' frames must not go backwards. `#` starts a comment. A UTF-8
+// byte-order mark at the start is passed over.
 //   12 down right        key held from frame 12 (key names or codes: a-z, 0-9, left, right,
 //   20 up right          up, down, escape, backspace, enter, space, shift, control, alt)
 //   30 press r           held for exactly one frame (press and hold also take a gamepad
@@ -37,7 +38,8 @@ inline constexpr std::uint64_t kMaxInputScriptBytes = 16 * 1024 * 1024;
 
 class InputScript {
   public:
-    // Parses a script; on failure returns false and sets `error` to one line naming the line.
+    // Parses a script; on failure returns false and sets `error` to one line naming the line
+    // (and the word at fault, cut short and with escapes for bytes that are not plain text).
     bool parse(std::string_view text, std::string_view sourceName, std::string& error);
     // Reads a script file: a regular file of at most kMaxInputScriptBytes.
     bool load(const std::string& path, std::string& error);

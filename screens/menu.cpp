@@ -319,6 +319,7 @@ GML_EVENT(gml_Object_oMenu_Create_0) {
                      var::world_select, var::world_alpha}) {
         self->var(slot) = 0;
     }
+    self->var(var::link_failed) = -1;  // no credits link has failed to open
     countOn(self, var::i, 100,
             [self](double i) { self->var(var::world_name).set(i, "placeholder not set"); });
     for (int w = 0; w < kWorldCount; ++w) self->var(var::world_name).set(w, kWorldNames[w]);

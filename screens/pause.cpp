@@ -66,8 +66,9 @@ void footer(CInstance* self, const View& v) {
     drawTitle(v, "pause menu");
     if (G(var::on_mobile) == 1) return;
     drawHints(self, v, Hints::Select);
-    // The restart key works while paused: its glyph, then its name.
-    draw_sprite(self->get(var::keyboard_icons).num(), 6, v.r() - 167, v.b() - 18);
+    // The restart key works while paused: its glyph, then its name, as far apart as the other
+    // hints' keys and words.
+    draw_sprite(self->get(var::keyboard_icons).num(), 6, v.r() - 172, v.b() - 18);
     draw_set_halign(runner::fa_left);
     draw_text(v.r() - 154, v.b() - 20, "quick restart");
 }
@@ -218,6 +219,7 @@ GML_EVENT(gml_Object_oPause_Create_0) {
     for (int slot : {var::credits_select, var::credits_selecty, var::credits_alpha}) {
         self->var(slot) = 0;
     }
+    self->var(var::link_failed) = -1;  // no credits link has failed to open
     self->var(var::keyboard_icons) = sKeys_wasd;
     copyTrackers(self);
 }

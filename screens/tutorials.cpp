@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "core/prelude.h"
+#include "screens/menu.h"
 
 namespace game {
 
 namespace {
 
 constexpr double kHintDepth = -200000;
+constexpr double kBandHeight = 31;  // from two pixels above the rule to the view's bottom
+constexpr double kBandAlpha = 0.75;
 
 struct Glyph {
     double frame, left;  // glyph frame, and its x left of the view's right edge
@@ -36,6 +39,17 @@ bool visible(bool touchDrawing) {
            !instance_exists(oIntro) && get(oControl, var::player_die) == 0;
 }
 
+// Under the hint, a band across the bottom of the view in the world's dark colour, from just
+// above the rule: the rule then reads as the edge of an overlay, never as a ledge or a bridge
+// of the level, whatever lies under it.
+void overlayBand(double l, double r, double b) {
+    const double alpha = draw_get_alpha();
+    draw_set_alpha(kBandAlpha * alpha);
+    draw_set_colour(menu::darkWorldColour(get(oControl, var::current_world).num()));
+    draw_rectangle(l, b - kBandHeight, r, b, false);
+    draw_set_alpha(alpha);
+}
+
 // The word right-aligned at the bottom right, its keys beside it, and a rule above.
 void desktop(CInstance* self, const Hint& hint) {
     if (!visible(false) || !hint.word) return;
@@ -52,6 +66,7 @@ void desktop(CInstance* self, const Hint& hint) {
         if (method == "gamepad") self->var(var::keyboard_icons) = sKeys_gamepad;
     }
     if (&hint == &kMove) draw_set_alpha(1);
+    overlayBand(l, r, b);
     draw_set_colour(runner::c_white);
     draw_set_halign(runner::fa_right);
     draw_text(r - 7, b - 20, hint.word);

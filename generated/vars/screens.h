@@ -24,7 +24,8 @@
     /* the side buttons of touch devices */ \
     X(ribbon_color) \
     /* the options and credits screens */ \
-    X(creds_offset) X(option_txt) X(start_xoffset) X(vxc) X(vxstart) X(vyc) X(xoffset) \
+    X(creds_offset) X(link_failed) X(option_txt) X(start_xoffset) X(vxc) X(vxstart) X(vyc) \
+    X(xoffset) \
     /* the pause menu */ \
     X(active) X(button_width) X(fade_alpha) X(fade_color) X(last_pause_select) X(pause_alpha) \
     X(pause_select) X(tselect) \

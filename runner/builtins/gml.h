@@ -112,7 +112,7 @@ std::string ini_read_string(const RValue& section, const RValue& key, const RVal
 void ini_write_string(const RValue& section, const RValue& key, const RValue& text);
 void ini_close();
 bool file_exists(const RValue& path);
-void url_open(const RValue& url);
+bool url_open(const RValue& url);  // false (and a line on stderr) when it cannot
 
 // ---- audio ----
 using runner::audio_is_playing;
@@ -181,6 +181,7 @@ void camera_set_view_size(double camera, double w, double h);
 inline constexpr double application_surface = 0;
 void draw_set_colour(double colour);
 void draw_set_alpha(double alpha);
+double draw_get_alpha();
 void draw_set_font(double font);
 void draw_set_halign(double align);
 void draw_set_valign(double align);

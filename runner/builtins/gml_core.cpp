@@ -193,8 +193,8 @@ void ini_close() {
 bool file_exists(const RValue& path) {
     return runner::Host::current().ini().file_exists(path);
 }
-void url_open(const RValue& url) {
-    runner::Host::current().url().url_open(url);
+bool url_open(const RValue& url) {
+    return runner::Host::current().url().url_open(url);
 }
 
 // ---------------------------------------------------------------- store services

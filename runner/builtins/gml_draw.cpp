@@ -16,6 +16,9 @@ void draw_set_colour(double colour) {
 void draw_set_alpha(double alpha) {
     gfx().draw_set_alpha(alpha);
 }
+double draw_get_alpha() {
+    return gfx().state().alpha;
+}
 void draw_set_font(double font) {
     gfx().draw_set_font(font);
 }

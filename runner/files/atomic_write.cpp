@@ -47,17 +47,6 @@ std::string reason(const char* what, int err) {
     return std::string(what) + ": " + std::strerror(err);
 }
 
-// The file a path finally names, following symbolic links (relative ones from their folder).
-std::filesystem::path followLinks(std::filesystem::path path) {
-    std::error_code ec;
-    for (int hop = 0; hop < kMaxLinkHops && std::filesystem::is_symlink(path, ec); ++hop) {
-        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-        if (ec) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
-
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned count) {
     std::filesystem::path temp = target.parent_path();
     temp /= "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
@@ -119,12 +108,17 @@ void syncFolder(const std::filesystem::path& folder) {
     g_calls->close(fd);
 }
 
-WriteResult fail(const std::filesystem::path& path, const std::string& why) {
-    std::fprintf(stderr, "tarvolin: could not save %s: %s\n", path.c_str(), why.c_str());
-    return WriteResult::Failed;
-}
-
 }  // namespace
+
+std::filesystem::path linkedFile(std::filesystem::path path) {
+    std::error_code ec;
+    for (int hop = 0; hop < kMaxLinkHops && std::filesystem::is_symlink(path, ec); ++hop) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
 
 bool isTemporaryName(std::string_view name) {
     if (!name.starts_with('.') || !name.ends_with(kTemporarySuffix)) return false;
@@ -138,36 +132,51 @@ bool isTemporaryName(std::string_view name) {
            id.find('-', dash + 1) == std::string_view::npos;
 }
 
-WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    const std::filesystem::path target = followLinks(path);
+WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text,
+                                LinkRule links, std::string* failure) {
+    auto fail = [&](const std::string& why) {
+        if (failure) {
+            *failure = why;
+        } else {
+            std::fprintf(stderr, "tarvolin: could not save %s: %s\n", path.c_str(), why.c_str());
+        }
+        return WriteResult::Failed;
+    };
     std::error_code ec;
-    const auto type = std::filesystem::status(target, ec).type();
-    if (type != std::filesystem::file_type::not_found &&
-        type != std::filesystem::file_type::regular) {
-        return fail(path, "not a regular file");  // a folder or a device is never replaced
-    }
-    std::string old;
-    if (readRegularFile(target, text.size(), old).ok() && old == text) {
-        return WriteResult::Unchanged;
+    const bool isLink = std::filesystem::is_symlink(path, ec);
+    const bool replacingLink = isLink && links == LinkRule::Replace;
+    const std::filesystem::path target = replacingLink ? path : linkedFile(path);
+    if (!replacingLink) {
+        const auto type = std::filesystem::status(target, ec).type();
+        if (type != std::filesystem::file_type::not_found &&
+            type != std::filesystem::file_type::regular) {
+            return fail("not a regular file");  // a folder or a device is never replaced
+        }
+        std::string old;
+        if (readRegularFile(target, text.size(), old).ok() && old == text) {
+            return WriteResult::Unchanged;
+        }
     }
 
     const std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return fail(path, ec.message());
+    if (!isLink) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return fail(ec.message());
+    }
 
     std::string why;
     std::filesystem::path temp;
     const int fd = createTemporary(target, temp, why);
-    if (fd < 0) return fail(path, why);
+    if (fd < 0) return fail(why);
     if (!fillTemporary(fd, text, why)) {
         g_calls->unlink(temp.c_str());
-        return fail(path, why);
+        return fail(why);
     }
     if (g_calls->rename(temp.c_str(), target.c_str()) != 0) {
         why = reason("cannot replace the old file", errno);
         g_calls->unlink(temp.c_str());
-        return fail(path, why);
+        return fail(why);
     }
     syncFolder(folder);
     return WriteResult::Written;

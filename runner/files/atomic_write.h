@@ -17,10 +17,23 @@ enum class WriteResult {
     Failed,     // one line on stderr says why; the old file is whole
 };
 
-// Writes `text` to `path`, creating the folder when missing. A path that is a symbolic link is
-// written through to the file it names, so the link stays. Each write has a temporary file of
-// its own (".<name>.<process>-<count>.tmp"), so two writers never share one.
-WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+// What a write does with a path that is a symbolic link.
+enum class LinkRule {
+    Follow,   // the file the link names gets the text and the link stays
+    Replace,  // the link itself is replaced by a regular file; the file it names is left alone
+};
+
+// Writes `text` to `path`. Each write has a temporary file of its own
+// (".<name>.<process>-<count>.tmp"), so two writers never share one. Missing folders are
+// created only for a path that is not a link: a write through a link never makes folders
+// wherever the link points. A failure is said on stderr in one line, or, given `failure`,
+// put there instead.
+WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view text,
+                                LinkRule links = LinkRule::Follow, std::string* failure = nullptr);
+
+// The file a path finally names, following symbolic links (relative ones from their folder);
+// the path itself when it is no link.
+std::filesystem::path linkedFile(std::filesystem::path path);
 
 // Whether a file name is one of those temporary files (left behind by a killed write).
 bool isTemporaryName(std::string_view fileName);

@@ -35,6 +35,8 @@ public:
     std::string serialise() const;
 
     std::size_t sectionCount() const { return sections_.size(); }
+    // The name of the i-th section, in the order first met.
+    std::string_view sectionName(std::size_t i) const { return sections_[i].name; }
     std::size_t keyCount() const;
 
 private:

@@ -122,22 +122,63 @@ std::optional<std::filesystem::path> SaveArea::readPath(std::string_view gamePat
     return std::nullopt;
 }
 
-std::optional<std::string> SaveArea::read(std::string_view gamePath) {
+std::optional<std::string> SaveArea::read(std::string_view gamePath, bool* fromSaveFolder) {
+    if (fromSaveFolder) *fromSaveFolder = false;
     const auto source = readPath(gamePath);
     if (!source) return std::nullopt;
+    const bool own = *source == writePath(gamePath);
+    const std::filesystem::path named = linkedFile(*source);
     std::string text;
     const FileRead r = readRegularFile(*source, kMaxSaveFileBytes, text);
-    if (r.ok()) return text;
+    if (r.ok()) {
+        if (own) {
+            std::error_code ec;
+            if (std::filesystem::is_symlink(*source, ec)) {
+                // The file read, as long as the link named the same one before and after.
+                if (linkedFile(*source) == named) {
+                    linksRead_[*source] = named;
+                } else {
+                    linksRead_.erase(*source);
+                }
+            } else {
+                linksRead_.erase(*source);
+                linksVouched_.erase(*source);
+            }
+        }
+        if (fromSaveFolder) *fromSaveFolder = own;
+        return text;
+    }
     if (r.status == ReadStatus::Missing) return std::nullopt;  // gone since readPath looked
-    if (*source == writePath(gamePath) && writable()) {
-        keepAside(*source, r.why);
+    if (own) {
+        moveAside(*source, r.why);
     } else {
         std::fprintf(stderr, "tarvolin: could not read %s (%s)\n", source->c_str(), r.why.c_str());
     }
     return std::nullopt;
 }
 
-void SaveArea::keepAside(const std::filesystem::path& file, const std::string& why) {
+void SaveArea::keepAside(std::string_view gamePath, const std::string& why) {
+    if (const auto file = writePath(gamePath)) moveAside(*file, why);
+}
+
+void SaveArea::vouch(std::string_view gamePath) {
+    const auto file = writePath(gamePath);
+    if (!file) return;
+    if (const auto read = linksRead_.find(*file); read != linksRead_.end()) {
+        linksVouched_[*file] = read->second;
+    }
+}
+
+void SaveArea::moveAside(const std::filesystem::path& file, const std::string& why) {
+    linksRead_.erase(file);
+    linksVouched_.erase(file);
+    if (!writable()) {
+        // Nothing is written by this copy, so nothing needs moving; say it once.
+        if (toldUnreadable_.insert(file).second) {
+            std::fprintf(stderr, "tarvolin: could not read %s (%s)\n", file.c_str(), why.c_str());
+        }
+        return;
+    }
     for (int n = 1; n <= kMaxAsideNames; ++n) {
         std::filesystem::path aside = file;
         aside += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
@@ -155,11 +196,12 @@ void SaveArea::keepAside(const std::filesystem::path& file, const std::string& w
         }
         break;
     }
-    protected_.insert(file);
-    std::fprintf(stderr,
-                 "tarvolin: could not read %s (%s) nor move it aside; this run will "
-                 "not write over it\n",
-                 file.c_str(), why.c_str());
+    if (protected_.insert(file).second) {
+        std::fprintf(stderr,
+                     "tarvolin: could not read %s (%s) nor move it aside; this run will "
+                     "not write over it\n",
+                     file.c_str(), why.c_str());
+    }
 }
 
 WriteResult SaveArea::write(std::string_view gamePath, std::string_view text) {
@@ -170,7 +212,38 @@ WriteResult SaveArea::write(std::string_view gamePath, std::string_view text) {
         return WriteResult::Failed;
     }
     if (!writable() || protected_.contains(*target)) return WriteResult::Failed;
-    return writeFileAtomically(*target, text);
+
+    // A link is followed only to the file its reader vouched for; any other is replaced.
+    LinkRule links = LinkRule::Replace;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(*target, ec)) {
+        const std::filesystem::path named = linkedFile(*target);
+        const auto vouched = linksVouched_.find(*target);
+        if (vouched != linksVouched_.end() && vouched->second == named) {
+            links = LinkRule::Follow;
+        } else if (linksTold_.insert(*target).second) {
+            std::fprintf(stderr,
+                         "tarvolin: %s is a link to %s, which the game did not read as its own; "
+                         "it saves to a file of its own in the save folder instead and leaves "
+                         "%s alone\n",
+                         target->c_str(), named.c_str(), named.c_str());
+        }
+    }
+    std::string why;
+    const WriteResult result = writeFileAtomically(*target, text, links, &why);
+    if (result == WriteResult::Failed) {
+        if (failing_.insert(*target).second) {
+            std::fprintf(stderr, "tarvolin: could not save %s: %s\n", target->c_str(),
+                         why.c_str());
+        }
+        return result;
+    }
+    failing_.erase(*target);
+    if (links == LinkRule::Replace) {
+        linksRead_.erase(*target);
+        linksVouched_.erase(*target);
+    }
+    return result;
 }
 
 }  // namespace runner

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/gfx/backend.h"
+#include "runner/gfx/display.h"
 
 namespace runner {
 
@@ -182,7 +183,8 @@ FontTextures fontTextures(const FontData& font) {
 
 }  // namespace
 
-Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Backend>()) {
+Graphics::Graphics(const GraphicsConfig& config)
+    : backend_(std::make_unique<Backend>()), title_(config.title) {
     Backend& b = *backend_;
     b.headless = config.headless;
     b.windowW = std::max(1, config.windowWidth);
@@ -190,7 +192,11 @@ Graphics::Graphics(const GraphicsConfig& config) : backend_(std::make_unique<Bac
     const int surfaceW = std::clamp(config.surfaceWidth, 1, kMaxSurfaceSide);
     const int surfaceH = std::clamp(config.surfaceHeight, 1, kMaxSurfaceSide);
     if (!b.headless) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdlFailed("starting SDL video");
+        const bool driverChosen = chooseDisplayDrivers();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!driverChosen) throw GraphicsError(noDisplayMessage());
+            sdlFailed("starting SDL video");
+        }
         b.videoStarted = true;
         b.window =
             SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -359,6 +365,11 @@ void Graphics::window_set_size(double w, double h) {
     if (oldW != size.w || oldH != size.h) {
         SDL_SetWindowSize(b.window, size.w, size.h);
         ++windowChanges_.resizes;
+        // A window that grows or shrinks from its corner ends up off-centre; set to a new size
+        // it is centred on its display again (a full-screen window keeps the place for later).
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(b.window));
+        SDL_SetWindowPosition(b.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
 }
 
@@ -378,6 +389,22 @@ double Graphics::window_get_height() const {
     return h;
 }
 
+double Graphics::window_get_x() const {
+    const Backend& b = *backend_;
+    if (b.headless) return 0;
+    int x = 0;
+    SDL_GetWindowPosition(b.window, &x, nullptr);
+    return x;
+}
+
+double Graphics::window_get_y() const {
+    const Backend& b = *backend_;
+    if (b.headless) return 0;
+    int y = 0;
+    SDL_GetWindowPosition(b.window, nullptr, &y);
+    return y;
+}
+
 void Graphics::window_set_fullscreen(bool on) {
     Backend& b = *backend_;
     if (on == window_get_fullscreen()) return;
@@ -387,6 +414,11 @@ void Graphics::window_set_fullscreen(bool on) {
         return;
     }
     SDL_SetWindowFullscreen(b.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Graphics::setWindowTitle(const std::string& title) {
+    title_ = title;
+    if (backend_->window) SDL_SetWindowTitle(backend_->window, title_.c_str());
 }
 
 bool Graphics::window_get_fullscreen() const {

@@ -120,9 +120,13 @@ class Graphics {
     bool surface_resize(double surface, double w, double h);
     int surfaceWidth() const;
     int surfaceHeight() const;
+    // A new size also centres the window on its display.
     void window_set_size(double w, double h);
     double window_get_width() const;
     double window_get_height() const;
+    // The window's place on the desktop (headless: 0).
+    double window_get_x() const;
+    double window_get_y() const;
     void window_set_fullscreen(bool on);
     bool window_get_fullscreen() const;
     double display_get_width() const;
@@ -136,6 +140,9 @@ class Graphics {
         int modeSwitches = 0;
     };
     const WindowChanges& windowChanges() const { return windowChanges_; }
+    // The window's title (headless runs keep it without a window).
+    void setWindowTitle(const std::string& title);
+    const std::string& windowTitle() const { return title_; }
 
   private:
     struct Backend;
@@ -156,6 +163,7 @@ class Graphics {
     double viewX_ = 0, viewY_ = 0;
     std::optional<std::pair<int, int>> display_;
     WindowChanges windowChanges_;
+    std::string title_;
 };
 
 }  // namespace runner

@@ -54,30 +54,51 @@ TEST(Boot, TouchDevicesWriteTheSignInKey) {
     EXPECT_NE(run.saveText().find("google_login_status=\"MQ==\"\r\n"), std::string::npos);
 }
 
-// Where the boot room resumes, by the saved world and level.
-TEST(Boot, ResumesAtTheSavedLevel) {
+// Where the boot room resumes, by the saved place and the progress: only in a level the
+// progress opens; otherwise the intro leads to the menu, on the world's level page at its
+// highest open level, or for a locked world on the first page with the last open world.
+TEST(Boot, ResumesOnlyInAnOpenLevel) {
     struct Case {
-        const char* world;
-        const char* savedLevel;
-        const char* inLevel;
+        const char* name;
+        std::map<std::string, std::string> progress;
+        const char* unlockAll;  // the option that opens every level
         int room;
-        double level;
-        double inLevelLoad;
-        double startInLevel;
+        double world, level, inLevelLoad, startInLevel;
+    };
+    const std::map<std::string, std::string> twoWorlds = {
+        {"in_level", "1"}, {"world_unlock", "2"}, {"level_unlock0", "21"}, {"level_unlock1", "2"}};
+    auto with = [&](std::map<std::string, std::string> place) {
+        place.insert(twoWorlds.begin(), twoWorlds.end());
+        return place;
     };
     const Case cases[] = {
-        {"2", "20", "1", 3 + 40 + 19, 19, 0, 0},  // a finished world: its last level, via the menu
-        {"2", "19", "1", 3 + 40 + 19, 19, 1, 0},  // nothing corrected
-        {"5", "3", "1", 3 + 100 + 3, 3, 1, 0},
-        {"9", "3", "1", 3 + 140 + 3, 3, 1, 0},    // a world past the last is brought into range
-        {"-3", "25", "0", 3 + 19, 19, 0, 0},      // and so is a level past 20
+        {"open", with({{"current_world", "1"}, {"current_level", "1"}}), "0", 3 + 20 + 1, 1, 1, 1, 0},
+        {"open in a finished world", with({{"current_world", "0"}, {"current_level", "15"}}), "0",
+         3 + 15, 0, 15, 1, 0},
+        {"a finished world stands at 20: its last level, via the menu",
+         with({{"current_world", "0"}, {"current_level", "20"}}), "0", 3 + 19, 0, 19, 0, 0},
+        {"locked by level: the world's level page",
+         with({{"current_world", "1"}, {"current_level", "15"}}), "0", 3 + 20 + 1, 1, 1, 0, 1},
+        {"locked by world: the menu", with({{"current_world", "5"}, {"current_level", "3"}}), "0",
+         3 + 20 + 1, 1, 1, 0, 0},
+        {"locked, but the option opens every level",
+         with({{"current_world", "5"}, {"current_level", "3"}}), "1", 3 + 100 + 3, 5, 3, 1, 0},
+        {"out of range: world 9 is the last, locked",
+         with({{"current_world", "9"}, {"current_level", "3"}}), "0", 3 + 20 + 1, 1, 1, 0, 0},
+        {"out of range, all open", with({{"current_world", "9"}, {"current_level", "3"}}), "1",
+         3 + 140 + 3, 7, 3, 1, 0},
+        {"out of range: level past 20 and a negative world",
+         {{"current_world", "-3"}, {"current_level", "25"}, {"in_level", "0"},
+          {"level_unlock0", "21"}},
+         "0", 3 + 19, 0, 19, 0, 0},
+        {"nothing saved but the place: the first level of the first world",
+         {{"current_world", "3"}, {"current_level", "7"}, {"in_level", "1"}}, "0", 3, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.world << "/" << c.savedLevel);
-        GameRun run(GameRun::withSave(saveFile({}, {{"current_world", c.world},
-                                                    {"current_level", c.savedLevel},
-                                                    {"in_level", c.inLevel}})));
+        SCOPED_TRACE(c.name);
+        GameRun run(GameRun::withSave(saveFile({{"level_unlock_setting", c.unlockAll}}, c.progress)));
         EXPECT_EQ(run.runtime().room(), c.room);
+        EXPECT_EQ(controlVar(run, var::current_world), c.world);
         EXPECT_EQ(controlVar(run, var::current_level), c.level);
         EXPECT_EQ(run.global(var::in_level_load).num(), c.inLevelLoad);
         EXPECT_EQ(controlVar(run, var::start_in_level), c.startInLevel);
@@ -133,6 +154,9 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
         std::string text = "[OPTIONS]\r\n";
+        // The saved place is resumed only where the progress opens it.
+        const bool place = std::string(c.key) == "current_world" || std::string(c.key) == "current_level";
+        if (place) text += "level_unlock_setting=\"MQ==\"\r\n";
         if (std::string(c.section) == "OPTIONS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
         text += "[PROGRESS]\r\n";
         if (std::string(c.section) == "PROGRESS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "generated/code_names.h"
 #include "generated/code_table.h"
@@ -79,7 +78,24 @@ TEST(HandOver, AnUnknownBuiltInStopsStartUpClearly) {
     EXPECT_EQ(error, "the game calls a built-in the runner does not have: no_such_function");
 }
 
-TEST(CodeTable, WrittenCodeIsBoundAndTheRestListed) {
+void noEvent(CInstance*, CInstance*) {}
+
+// A code entry whose registration was lost must stop the start, not run as nothing.
+TEST(HandOver, ACodeEntryWithoutItsFunctionStopsStartUp) {
+    YYVAR* vars[] = {nullptr};
+    YYFUNC* funcs[] = {nullptr};
+    runner::CodeEntry code[] = {{"gml_Object_oA_Step_0", noEvent, nullptr},
+                                {"gml_Object_oB_Create_0", nullptr, nullptr},
+                                {"gml_Script_scrC", nullptr, nullptr}};
+    SLLVMVars hand{nullptr, 0, 0, 0, 3, vars, funcs, code, &SYYStackTrace::s_pStart};
+    runner::GameCode game;
+    std::string error;
+    EXPECT_FALSE(runner::takeHandOver(hand, game, error));
+    EXPECT_EQ(error, "the game's code table has no function for gml_Object_oB_Create_0, "
+                     "gml_Script_scrC");
+}
+
+TEST(CodeTable, EveryEntryIsBoundToWrittenCode) {
     const auto& table = generated::codeTable();
     ASSERT_EQ(table.size(), generated::kCodeNames.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -91,10 +107,7 @@ TEST(CodeTable, WrittenCodeIsBoundAndTheRestListed) {
                   generated::kCodeNames.end())
             << name << " is not in the code table";
     }
-    const std::vector<std::string_view> waiting = generated::placeholderCode();
-    EXPECT_EQ(waiting.size() + generated::boundNames().size(), table.size());
-    // The last issue of the project leaves none.
-    std::printf("code entries still to write: %zu of %zu\n", waiting.size(), table.size());
+    EXPECT_EQ(generated::boundNames().size(), table.size());
 }
 
 }  // namespace

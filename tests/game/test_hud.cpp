@@ -143,14 +143,19 @@ TEST(HudBanner, WaitsForTheIntroAndTheTransitionAndShowsTheLevel) {
     EXPECT_EQ(hud.text("the purple world 3/20")->x, hud.rt().view(0).cameraX + 8 - 320);
 }
 
-TEST(HudBanner, PauseCutsItToOneAndTheFadeGoesOn) {
+// The pause page's title stands where the banner does: the banner is not drawn while the menu
+// is up, and fades on unseen.
+TEST(HudBanner, PauseCutsItToOneAndTheFadeGoesOnUnseen) {
     Hud hud;
     hud.frames(10);     // 3.5
     hud.pressKey('P');  // in the same frame, after the pause menu is made
     EXPECT_EQ(hud.pauses(), 1);
     EXPECT_NEAR(hud.var(var::levelname_alpha), 1, 1e-9);
+    EXPECT_EQ(hud.text(kBanner), nullptr);
     hud.frames(10);
     EXPECT_NEAR(hud.var(var::levelname_alpha), 0.5, 1e-9);
+    EXPECT_EQ(hud.text(kBanner), nullptr);
+    ASSERT_NE(hud.text("pause menu"), nullptr);
 }
 
 TEST(HudBanner, NeverInTheWorldCompleteRoomNorTheMenu) {

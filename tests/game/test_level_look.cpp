@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "runner/datafile/datafile.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/graphics.h"
@@ -52,12 +54,18 @@ std::string hex(const Rgb& c) {
     return s;
 }
 
-// A world's ground: its fill colour, every colour of its background layers (over the fill)
-// and of its tileset, as the world's background object chooses them.
-std::map<int, std::set<Rgb>> worldColours() {
+// A world's look as its background object chooses it: the fill colour, the decorative layers
+// (back to front) and the tileset its levels are drawn in.
+struct WorldLook {
+    Rgb fill;
+    std::vector<std::size_t> layers;
+    std::size_t tileset = 0;
+};
+
+std::map<int, WorldLook> worldLooks() {
     testkit::GameRun run;
     runner::Runtime& rt = run.runtime();
-    std::map<int, std::set<Rgb>> out;
+    std::map<int, WorldLook> out;
     for (int w = 0; w < 8; ++w) {
         rt.with(generated::oBackground, nullptr, nullptr,
                 [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
@@ -67,31 +75,52 @@ std::map<int, std::set<Rgb>> worldColours() {
             game::call(gml_Script_instance_create, ctl, ctl, {0, 0, generated::oBackground}).num();
         CInstance* bg = rt.resolve(static_cast<int>(id));
         const auto colour = static_cast<runner::Colour>(bg->get(var::bg_color).at(w).num());
-        const Rgb fill{runner::colourRed(colour), runner::colourGreen(colour),
-                       runner::colourBlue(colour)};
-        std::set<Rgb>& set = out[w];
-        set.insert(fill);
+        WorldLook& look = out[w];
+        look.fill = {runner::colourRed(colour), runner::colourGreen(colour),
+                     runner::colourBlue(colour)};
+        for (int slot : {var::bg1, var::bg2, var::bg3, var::bg4}) {
+            look.layers.push_back(static_cast<std::size_t>(bg->get(slot).at(w).num()));
+        }
+        look.tileset = static_cast<std::size_t>(bg->get(var::ts_replace).num());
+    }
+    return out;
+}
+
+const std::map<int, WorldLook>& looks() {
+    static const std::map<int, WorldLook> l = worldLooks();
+    return l;
+}
+
+// A colour drawn at `alpha` over another.
+Rgb over(const Rgb& top, const Rgb& under, double alpha) {
+    auto mix = [alpha](int t, int u) {
+        return static_cast<int>(std::lround(t * alpha + u * (1 - alpha)));
+    };
+    return {mix(std::get<0>(top), std::get<0>(under)), mix(std::get<1>(top), std::get<1>(under)),
+            mix(std::get<2>(top), std::get<2>(under))};
+}
+
+// A world's ground: its fill colour, every colour of its background layers (over the fill)
+// and of its tileset.
+std::map<int, std::set<Rgb>> worldColours() {
+    std::map<int, std::set<Rgb>> out;
+    for (const auto& entry : looks()) {
+        const WorldLook& look = entry.second;
+        std::set<Rgb>& set = out[entry.first];
+        set.insert(look.fill);
         auto add = [&](const runner::Picture& p) {
             for (int y = 0; y < p.height; ++y) {
                 for (int x = 0; x < p.width; ++x) {
                     const std::uint32_t px = p.rgbaAt(x, y);
-                    const double a = alphaOf(px) / 255.0;
-                    if (a == 0) continue;
-                    const Rgb c = rgbOf(px);
-                    auto over = [a](int top, int under) {
-                        return static_cast<int>(std::lround(top * a + under * (1 - a)));
-                    };
-                    set.insert({over(std::get<0>(c), std::get<0>(fill)),
-                                over(std::get<1>(c), std::get<1>(fill)),
-                                over(std::get<2>(c), std::get<2>(fill))});
+                    if (alphaOf(px) == 0) continue;
+                    set.insert(over(rgbOf(px), look.fill, alphaOf(px) / 255.0));
                 }
             }
         };
-        for (int slot : {var::bg1, var::bg2, var::bg3, var::bg4}) {
-            const auto sprite = static_cast<std::size_t>(bg->get(slot).at(w).num());
+        for (std::size_t sprite : look.layers) {
             for (const runner::Picture& frame : packed().sprites.at(sprite).frames) add(frame);
         }
-        add(packed().tilesets.at(static_cast<std::size_t>(bg->get(var::ts_replace).num())).image);
+        add(packed().tilesets.at(look.tileset).image);
     }
     return out;
 }
@@ -178,6 +207,76 @@ TEST(Legibility, PlayerStandsOutInEveryWorld) {
                     << ") in world " << world << " on " << hex(c);
             }
         }
+    }
+}
+
+// The play space as the player sees it behind a level: the fill with the layers over it, the
+// view's height of them across one whole repeat of the layers (so that wherever the layers
+// stand, the mean is the same); its mean luminance.
+double backdropLuminance(const WorldLook& look) {
+    constexpr int kViewHeight = 180;
+    int width = 1;
+    for (std::size_t sprite : look.layers) {
+        width = std::max(width, packed().sprites.at(sprite).frames.at(0).width);
+    }
+    std::vector<Rgb> seen(static_cast<std::size_t>(width * kViewHeight), look.fill);
+    for (std::size_t sprite : look.layers) {
+        const runner::Picture& p = packed().sprites.at(sprite).frames.at(0);
+        for (int y = 0; y < std::min(p.height, kViewHeight); ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t px = p.rgbaAt(x, y);
+                Rgb& under = seen[static_cast<std::size_t>(y * width + x)];
+                under = over(rgbOf(px), under, alphaOf(px) / 255.0);
+            }
+        }
+    }
+    double sum = 0;
+    for (const Rgb& c : seen) sum += luminance(c);
+    return sum / static_cast<double>(seen.size());
+}
+
+// The walls as the player sees them: every wall cell of the world's level rooms, each in the
+// tile its room's layer gives it, from the world's tileset; their mean luminance.
+double wallLuminance(int world, std::size_t tileset) {
+    const runner::TilesetAsset& set = packed().tilesets.at(tileset);
+    const int columns = set.image.width / set.tileWidth;
+    std::map<int, double> tileMean;
+    auto mean = [&](int tile) {
+        if (auto it = tileMean.find(tile); it != tileMean.end()) return it->second;
+        const int ox = tile % columns * set.tileWidth, oy = tile / columns * set.tileHeight;
+        double sum = 0;
+        for (int y = 0; y < set.tileHeight; ++y) {
+            for (int x = 0; x < set.tileWidth; ++x)
+                sum += luminance(rgbOf(set.image.rgbaAt(ox + x, oy + y)));
+        }
+        return tileMean[tile] = sum / (set.tileWidth * set.tileHeight);
+    };
+    double sum = 0;
+    int cells = 0;
+    for (int level = 0; level < game::kLevelsPerWorld; ++level) {
+        const int room = game::kFirstLevelRoom + game::kLevelsPerWorld * world + level;
+        for (const runner::LayerDef& layer :
+             packed().rooms.at(static_cast<std::size_t>(room)).layers) {
+            if (layer.kind != runner::LayerKind::Tiles) continue;
+            for (int tile : layer.tilemap.tiles) {
+                if (tile <= 0) continue;
+                sum += mean(tile);
+                ++cells;
+            }
+        }
+    }
+    return cells ? sum / cells : 0;
+}
+
+// A player tells wall from space at a glance in every world: the walls' mean luminance and the
+// play space's stand at least 1.6:1 apart, the walls lighter or darker.
+TEST(Legibility, WallsStandApartFromThePlaySpaceInEveryWorld) {
+    for (const auto& [world, look] : looks()) {
+        const double walls = wallLuminance(world, look.tileset);
+        const double space = backdropLuminance(look);
+        ASSERT_GT(walls, 0) << "world " << world << " has no wall cells";
+        EXPECT_GE((std::max(walls, space) + 0.05) / (std::min(walls, space) + 0.05), 1.6)
+            << "world " << world << ": walls " << walls << ", play space " << space;
     }
 }
 

@@ -2,10 +2,14 @@
 // host matters), and the side buttons of touch screens on the world page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "runner/datafile/datafile.h"
 #include "runner/host.h"
 #include "runner/services/store.h"
 #include "runner/services/url.h"
@@ -60,6 +64,38 @@ TEST(OptionsScreen, RowsStopAtTheirEndsAndTheListWraps) {
         s.press(m.key);
         s.frames(1);
         EXPECT_EQ(s.var(var::options_select), m.row);
+    }
+}
+
+// The marker points at the middle of the selected row: its ink is centred on the white edge
+// bar drawn down the row's left side.
+TEST(OptionsScreen, TheMarkerPointsAtTheMiddleOfItsRow) {
+    static const runner::GameData data = runner::loadDataFile(TARVOLIN_BINARY_DIR "/game.ios");
+    for (double row : {0.0, 3.0, 5.0}) {
+        SCOPED_TRACE(row);
+        ScreenHost s;
+        s.open("options");
+        s.host()->var(var::options_select) = row;
+        s.frames(1);
+        const std::vector<runner::DrawCall> marker = s.sprites(g::sOptions_marker);
+        ASSERT_EQ(marker.size(), 1u);
+        const runner::Picture& art = data.sprites.at(g::sOptions_marker)
+                                         .frames.at(static_cast<std::size_t>(marker[0].frame));
+        int top = art.height, bottom = -1;
+        for (int y = 0; y < art.height; ++y) {
+            for (int x = 0; x < art.width; ++x) {
+                if ((art.rgbaAt(x, y) & 0xFF) == 0) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        const runner::DrawCall* bar = nullptr;
+        for (const runner::DrawCall& d : s.gfx().recorder().calls()) {
+            if (d.kind == runner::DrawKind::Rectangle && d.x == s.viewX() && d.x2 == d.x + 7)
+                bar = &d;
+        }
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(marker[0].y + (top + bottom) / 2.0, (bar->y + bar->y2) / 2);
     }
 }
 
@@ -236,6 +272,78 @@ TEST(CreditsScreen, LinksOpenTheNoticesBesideTheProgram) {
     const auto& opened = touch.run().session().host().url().recorded();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].ends_with("/notices/libraries.txt"));
+}
+
+// Each link's icon carries its caption within it. A link that cannot be opened (here: no
+// program on the desktop to open files with) says so on the panel with the file's path, until
+// another link is chosen or the page is left; one that opens says nothing.
+TEST(CreditsScreen, CaptionedLinksSayWhenTheyCannotOpen) {
+    ScreenHost s;
+    s.open("credits");
+    const double vxc = s.viewX() + s.viewW() / 2, vy = s.viewY() + s.viewH() / 2 - 90;
+    const struct {
+        const char* caption;
+        double left, top;  // the icon's corner
+    } icons[] = {{"credits", vxc - 129, vy + 37},
+                 {"libraries", vxc - 81, vy + 37},
+                 {"music", vxc - 129, vy + 101},
+                 {"vorbis", vxc - 81, vy + 101}};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.caption);
+        const runner::DrawCall* caption = nullptr;
+        for (const runner::DrawCall& d : s.gfx().recorder().calls()) {
+            if (d.kind == runner::DrawKind::Text && d.text == icon.caption) caption = &d;
+        }
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->state.halign, runner::fa_center);
+        EXPECT_EQ(caption->x, icon.left + 22);
+        EXPECT_GT(caption->y, icon.top);
+        EXPECT_LE(caption->y + 10, icon.top + 36);
+    }
+
+    // The path as the panel shows it: the lines under the message's first, put together again.
+    auto shownPath = [&s]() {
+        std::string path;
+        const runner::DrawCall* message = nullptr;
+        for (const runner::DrawCall& d : s.gfx().recorder().calls()) {
+            if (d.kind != runner::DrawKind::Text) continue;
+            if (message && d.x == message->x && d.y > message->y) path += d.text;
+            if (d.text == "could not open the file at") message = &d;
+        }
+        return message ? path : std::string("(no message)");
+    };
+    runner::UrlOpener& urls = s.run().session().host().url();
+    const std::filesystem::path desktop =
+        std::filesystem::temp_directory_path() / ("tarvolin-opener-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(desktop);
+    const std::filesystem::path opener = desktop / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+
+    urls.setSearchPath(desktop.string() + "-none");  // no opener anywhere
+    s.press(runner::vk_right);                       // libraries
+    s.press(testkit::kZ);
+    s.frames(1);
+    EXPECT_EQ(shownPath(), TARVOLIN_BINARY_DIR "/notices/libraries.txt");
+    EXPECT_EQ(urls.refused().size(), 1u);
+    s.frames(30);
+    EXPECT_EQ(shownPath(), TARVOLIN_BINARY_DIR "/notices/libraries.txt");
+    s.press(runner::vk_up);  // another link: the message goes
+    s.frames(1);
+    EXPECT_EQ(shownPath(), "(no message)");
+    s.press(testkit::kZ);
+    s.frames(1);
+    EXPECT_EQ(shownPath(), TARVOLIN_BINARY_DIR "/notices/vorbis.txt");
+    s.press(testkit::kX);  // back to the options, and in again
+    s.open("credits");
+    EXPECT_EQ(shownPath(), "(no message)");
+
+    urls.setSearchPath(desktop.string());
+    s.press(testkit::kZ);
+    s.frames(1);
+    EXPECT_EQ(shownPath(), "(no message)");
+    EXPECT_EQ(urls.refused().size(), 2u);
+    std::filesystem::remove_all(desktop);
 }
 
 // The side buttons of touch screens, on the world page only: options, the achievements list

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "runner/datafile/datafile.h"
 #include "tests/game/scenario.h"
 #include "tests/game/screen_host.h"
 
@@ -142,6 +143,42 @@ TEST(PauseMenu, EntriesAndTheirRooms) {
 
 // While a transition runs the page takes no input; whatever inputs come together, the menu
 // starts one transition at most.
+// The footer names each key beside its glyph with the same gap: the restart key stands as far
+// from "quick restart" as the confirm key from "select".
+TEST(PauseMenu, FooterKeysKeepTheirDistanceFromTheirWords) {
+    static const runner::GameData data = runner::loadDataFile(TARVOLIN_BINARY_DIR "/game.ios");
+    auto width = [](const std::string& text) {
+        int w = -1;  // the advance holds a column of spacing after the last glyph
+        for (const char c : text) {
+            for (const runner::FontGlyph& g : data.fonts.at(0).glyphs) {
+                if (g.codepoint == static_cast<std::uint32_t>(c)) w += g.advance;
+            }
+        }
+        return w;
+    };
+    ScreenHost s(Host::Pause);
+    s.frames(1);
+    const double sheet = s.var(var::keyboard_icons);
+    const double glyphW = data.sprites.at(static_cast<std::size_t>(sheet)).frames.at(0).width;
+    auto gap = [&](double frame, const std::string& word) {
+        double glyphRight = -1, wordLeft = -1;
+        for (const runner::DrawCall& d : s.gfx().recorder().calls()) {
+            if (d.kind == runner::DrawKind::Sprite && d.sprite == sheet && d.frame == frame) {
+                glyphRight = d.x + glyphW;
+            }
+            if (d.kind == runner::DrawKind::Text && d.text == word) {
+                wordLeft = d.state.halign == runner::fa_right ? d.x - width(word) : d.x;
+            }
+        }
+        EXPECT_GE(glyphRight, 0) << word;
+        EXPECT_GE(wordLeft, 0) << word;
+        return wordLeft - glyphRight;
+    };
+    const double select = gap(4, "select");
+    EXPECT_GE(select, 5);
+    EXPECT_EQ(gap(6, "quick restart"), select);
+}
+
 TEST(PauseMenu, OneTransitionAtMost) {
     ScreenHost s(Host::Pause);
     s.hold('R', true);  // the controller's restart, which works while paused

@@ -11,6 +11,7 @@
 #include "runner/files/ini_document.h"
 #include "runner/handover.h"
 #include "runner/services/base64.h"
+#include "tests/support/game_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -140,6 +141,116 @@ TEST_F(Program, ResumesAHandWrittenSaveAndWritesEveryValueBack) {
     EXPECT_EQ(written, runner::IniDocument::parse(hand).serialise());
 }
 
+bool isSave(const std::string& text) {
+    return runner::IniDocument::parse(text).get("PROGRESS", "world_unlock").has_value();
+}
+
+// Nothing outside the save folder is written through a link to a file the game did not read as
+// its save, and no folder is made there: a link to some other file, or to nothing, gives way to
+// a regular save in the folder. A player's own save linked from elsewhere is saved through the
+// link.
+TEST_F(Program, SavesThroughALinkOnlyToTheGamesOwnSave) {
+    const std::string decoy = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/sh\n";
+    const std::string handSave = "[PROGRESS]\nworld_unlock=\"Mw==\"\nlevel_unlock0=\"MjE=\"\n";
+    struct Case {
+        const char* name;
+        std::string target;  // where the link points, under the test's folder
+        std::string text;    // what is there; none: nothing
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a link to another file", "elsewhere/passwd", decoy, false},
+        {"a link to nothing", "elsewhere/deep/file", "", false},
+        {"the player's save, linked", "elsewhere/my_save", handSave, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("save"));
+        fs::remove_all(path("elsewhere"));
+        fs::create_directories(path("save"));
+        if (!c.text.empty()) write(c.target, c.text);
+        fs::create_symlink(path(c.target), path("save/tarvolin_savedata"));
+
+        const Result r = run("--headless --frames 40");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (c.followed) {
+            EXPECT_TRUE(fs::is_symlink(path("save/tarvolin_savedata")));
+            const std::string saved = read(c.target);
+            EXPECT_NE(saved, handSave);  // written by the game, in its own form
+            EXPECT_EQ(testkit::savedValue(saved, "PROGRESS", "world_unlock"), 3);
+            EXPECT_FALSE(fs::exists(path("save/tarvolin_savedata.unreadable")));
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("save/tarvolin_savedata"))));
+        EXPECT_TRUE(isSave(read("save/tarvolin_savedata")));
+        if (c.text.empty()) {
+            EXPECT_FALSE(fs::exists(path("elsewhere"))) << "made outside the save folder";
+            EXPECT_EQ(r.err, "tarvolin: " + path("save/tarvolin_savedata") + " is a link to " +
+                                 path(c.target) +
+                                 ", which the game did not read as its own; it saves to a file "
+                                 "of its own in the save folder instead and leaves " +
+                                 path(c.target) + " alone\n");
+        } else {
+            EXPECT_EQ(read(c.target), c.text);
+            // The link itself is kept aside, still naming the file.
+            EXPECT_EQ(fs::read_symlink(path("save/tarvolin_savedata.unreadable")), path(c.target));
+        }
+    }
+}
+
+// A save file that opens but holds no save is kept aside byte for byte and a new save started:
+// junk, zeros, a save with four worlds of progress re-encoded as UTF-16. Each one kept aside
+// stays: the next goes beside it under a name of its own.
+TEST_F(Program, AFileHoldingNoSaveIsKeptAsideByteForByte) {
+    std::string progress = "[PROGRESS]\r\nworld_unlock=\"NA==\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : progress) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919 + 13) & 0xFF);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string aside;
+    };
+    const Case cases[] = {
+        {"binary junk", junk, "save/tarvolin_savedata.unreadable"},
+        {"zeros", std::string(8600, '\0'), "save/tarvolin_savedata.unreadable-2"},
+        {"a save in UTF-16", utf16, "save/tarvolin_savedata.unreadable-3"},
+        {"text without a section of the game's", "[s1]\n[s2]\n" + std::string(70000, 'A'),
+         "save/tarvolin_savedata.unreadable-4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("save/tarvolin_savedata", c.text);
+        const Result r = run("--headless --frames 40");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("it is kept as " + path(c.aside)), std::string::npos) << r.err;
+        EXPECT_EQ(read(c.aside), c.text);
+        EXPECT_TRUE(isSave(read("save/tarvolin_savedata")));
+    }
+    EXPECT_EQ(read("save/tarvolin_savedata.unreadable"), junk);  // the first is still there
+}
+
+// A second copy of the game on the same save folder does not save, and says so where a player
+// sees it: in its window's title.
+TEST_F(Program, ASecondCopySaysInItsTitleThatItDoesNotSave) {
+    testkit::GameRun::Options options;
+    options.saveDir = path("save");
+    options.start = false;
+    testkit::GameRun first(options);
+    testing::internal::CaptureStderr();
+    testkit::GameRun second(options);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first.session().gfx().windowTitle(), "tarvolin");
+    EXPECT_EQ(second.session().gfx().windowTitle(),
+              "tarvolin (not saving: another copy is running)");
+}
+
 TEST_F(Program, StartsInANamedRoom) {
     ASSERT_EQ(run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode, 0);
     EXPECT_NE(read("d.json").find("\"room\": 166"), std::string::npos);
@@ -149,6 +260,17 @@ TEST_F(Program, PretendsADisplay) {
     ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
                   path("d.json")).exitCode, 0);
     EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
+}
+
+// Without a display the game does not run on unseen: one line says what is missing and how to
+// run without a window.
+TEST_F(Program, NoDisplayIsOneLineAndAnError) {
+    if (fs::exists("/dev/dri")) GTEST_SKIP() << "a graphics console may show the window here";
+    const Result r = run("--frames 1", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER;");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "tarvolin: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not "
+              "set); --headless runs without one\n");
 }
 
 // Without a sound card the game says so in one line of its own: the sound library's own

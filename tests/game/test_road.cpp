@@ -105,7 +105,8 @@ TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
 TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
     write(
         "save/tarvolin_savedata",
-        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"}}));
+        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"},
+                               {"level_unlock0", "2"}}));
     write("still.input", kTitleKey);
     write("roll.input", std::string(kTitleKey) + "400 hold right 20\n");
     for (const char* f : {"still", "roll"}) {

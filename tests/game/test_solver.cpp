@@ -122,6 +122,16 @@ TEST(Solver, FindsTheKnownAnswers) {
     const SolveResult bounded = solver::Solver(game.runtime()).solve({.maxStates = 100});
     EXPECT_EQ(bounded.outcome, Outcome::GaveUp);
     EXPECT_EQ(bounded.bound, "more than 100 states");
+
+    // The walled-in room has eight states: a level with as many as the bound allows is searched
+    // to its end, and only one more than the bound makes the search give up.
+    for (const std::size_t bound : {8, 7}) {
+        SCOPED_TRACE(bound);
+        game.enter(game.runtime().roomByName("solver_walled_in"));
+        const SolveResult r = solver::Solver(game.runtime()).solve({.maxStates = bound});
+        EXPECT_EQ(r.outcome, bound == 8 ? Outcome::Unsolvable : Outcome::GaveUp) << r.bound;
+        EXPECT_EQ(r.states, 8u);
+    }
 }
 
 // Spread over processes, the search finds the same answer as alone: a solution, a search to

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/prelude.h"
 #include "tests/support/game_run.h"
@@ -94,6 +95,42 @@ TEST(TutorialHints, WhenTheyShow) {
             EXPECT_FALSE(hidden.shows(c.word));
             EXPECT_EQ(hidden.hint->get(var::finger_img).num(), finger);
         }
+    }
+}
+
+// A desktop hint stands on a translucent band across the bottom of the view, drawn under its
+// rule and words and reaching from above the rule to the view's edges, so that the rule never
+// reads as part of the level (a ledge, or a bridge over a pit).
+TEST(TutorialHints, DesktopHintsStandOnAnOverlayBand) {
+    for (const auto& [object, word] :
+         {std::pair{g::oTutorial1, "move"}, std::pair{g::oTutorial2, "magnet"},
+          std::pair{g::oTutorial_pause, "pause menu"}}) {
+        SCOPED_TRACE(word);
+        Hint h(object, runner::os_macosx);
+        h.frame();
+        const auto& view = h.run.runtime().view(0);
+        const auto& calls = h.run.session().gfx().recorder().calls();
+        int band = -1, rule = -1, text = -1;
+        for (int k = 0; k < static_cast<int>(calls.size()); ++k) {
+            const runner::DrawCall& d = calls[static_cast<std::size_t>(k)];
+            // The last filled rectangle before the rule (the backdrop's fill comes first).
+            if (d.kind == runner::DrawKind::Rectangle && !d.outline && rule < 0) band = k;
+            if (d.kind == runner::DrawKind::LineWidth) rule = k;
+            if (d.kind == runner::DrawKind::Text && d.text == word) text = k;
+        }
+        ASSERT_GE(band, 0);
+        ASSERT_GE(rule, 0);
+        ASSERT_GE(text, 0);
+        const runner::DrawCall& b = calls[static_cast<std::size_t>(band)];
+        const runner::DrawCall& r = calls[static_cast<std::size_t>(rule)];
+        EXPECT_LT(band, text);
+        EXPECT_LE(b.x, view.cameraX);
+        EXPECT_GE(b.x2, view.cameraX + view.cameraW);
+        EXPECT_LT(b.y, r.y - r.size / 2);
+        EXPECT_GE(b.y2, view.cameraY + view.cameraH);
+        EXPECT_GT(b.alpha, 0.5);
+        EXPECT_LT(b.alpha, 1);
+        EXPECT_EQ(calls[static_cast<std::size_t>(text)].alpha, 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "runner/gfx/graphics.h"
 
@@ -452,6 +453,12 @@ TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {
     EXPECT_EQ(gfx.window_get_width(), 960);
     EXPECT_EQ(gfx.window_get_height(), 540);
     EXPECT_GT(gfx.display_get_width(), 0);
+    // Set to a new size, the window stands in the middle of its display again.
+    for (const auto& [w, h] : {std::pair{320, 180}, std::pair{960, 540}}) {
+        gfx.window_set_size(w, h);
+        EXPECT_EQ(gfx.window_get_x(), std::floor((gfx.display_get_width() - w) / 2)) << w;
+        EXPECT_EQ(gfx.window_get_y(), std::floor((gfx.display_get_height() - h) / 2)) << w;
+    }
     gfx.window_set_size(gfx.display_get_width() * 2, gfx.display_get_width() * 9 / 8);
     EXPECT_LE(gfx.window_get_width(), gfx.display_get_width());  // shrunk to fit the desktop
     EXPECT_LE(gfx.window_get_height(), gfx.display_get_height());

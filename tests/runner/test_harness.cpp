@@ -21,8 +21,8 @@ using testkit::GameBuilder;
 
 TEST(InputScript, BadLinesNameTheirLine) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
     const Case cases[] = {
         {"x down a", "t line 1: expected a frame number, found 'x'"},
@@ -34,14 +34,25 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"1 paddown face9", "t line 1: unknown gamepad button"},
         {"1 axis lh nan", "t line 1: axis takes lh, lv, rh or rv and a number"},
         {"1 jump", "t line 1: unknown action 'jump'"},
+        // A word is shown cut short, with escapes for anything but plain printable text.
+        {"1 down \x1b[2J\x07\\'", "t line 1: unknown key '\\x1b[2J\\x07\\\\\\''"},
+        {"12" + std::string(10000, 'x') + " down a",
+         "t line 1: expected a frame number, found '12" + std::string(30, 'x') +
+             "...' (10002 bytes)"},
     };
     for (const Case& c : cases) {
         InputScript script;
         std::string error;
-        EXPECT_FALSE(script.parse(c.text, "t", error)) << c.text;
+        EXPECT_FALSE(script.parse(c.text, "t", error)) << c.text.substr(0, 40);
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(script.changes().empty());
     }
+    // A byte-order mark at the very start is passed over, as an editor may save one.
+    InputScript marked;
+    std::string markedError;
+    ASSERT_TRUE(marked.parse("\xEF\xBB\xBF" "0 down a\n", "t", markedError)) << markedError;
+    ASSERT_EQ(marked.changes().size(), 1u);
+    EXPECT_EQ(marked.changes()[0].frame, 0u);
     // Only regular files: a folder is refused, and a device is not read without end.
     for (const auto& [path, why] : {std::pair{"/nonexistent/script", "no such file"},
                                     {"/tmp", "not a regular file"},

@@ -166,6 +166,55 @@ TEST_F(SaveAreaTest, ASecondUnreadableSaveDoesNotReplaceTheFirstKeptAside) {
     EXPECT_EQ(readFile(file.string() + ".unreadable-2"), "unreadable now");
 }
 
+// A save-folder file that is a link is written through only to the file its reader vouched
+// for, as the link named it at that read; any other link gives way to a regular file of the
+// folder, said once, and the file it names stays as it was.
+TEST_F(SaveAreaTest, ALinkIsWrittenThroughOnlyToTheFileVouchedFor) {
+    struct Case {
+        const char* name;
+        bool vouch;
+        bool relinked;  // the link names another file by the time of the write
+        bool followed;
+    };
+    const Case cases[] = {
+        {"not vouched for", false, false, false},
+        {"vouched for", true, false, true},
+        {"vouched for, then linked elsewhere", true, true, false},
+    };
+    const std::filesystem::path link = root_ / "save" / "f";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_);
+        writeFile(root_ / "out" / "a", "a's own");
+        writeFile(root_ / "out" / "b", "b's own");
+        std::filesystem::create_directories(root_ / "save");
+        std::filesystem::create_symlink(root_ / "out" / "a", link);
+        SaveArea area(root_ / "save", "");
+        ASSERT_TRUE(area.claim());
+        EXPECT_EQ(area.read("f"), "a's own");
+        if (c.vouch) area.vouch("f");
+        if (c.relinked) {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(root_ / "out" / "b", link);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(area.write("f", "saved"), WriteResult::Written);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.followed) {
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(readFile(root_ / "out" / "a"), "saved");
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(readFile(link), "saved");
+        EXPECT_EQ(readFile(root_ / "out" / "a"), "a's own");
+        EXPECT_EQ(readFile(root_ / "out" / "b"), "b's own");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(link.string() + " is a link to "), std::string::npos) << err;
+    }
+}
+
 class IniFilesTest : public TempFolder {
 protected:
     void SetUp() override {
@@ -249,34 +298,41 @@ TEST_F(IniFilesTest, UnchangedTextIsNotRewritten) {
     EXPECT_NE(inode(file_), first);  // replaced by rename, never edited in place
 }
 
-// Each call of the write failing, as a full disk or an I/O error would make it fail.
+// Each call of the write failing, as a full disk or an I/O error would make it fail. A save
+// that keeps failing (the game saves again and again on a full disk) says so once; after a save
+// that succeeds, the next failure is said again.
 TEST_F(IniFilesTest, FailedWriteKeepsTheOldFileReportsOnceAndTheNextSaveWorks) {
-    const std::string old = "[A]\r\nk=\"old\"\r\n";
-    writeFile(file_, old);
+    writeFile(file_, "[A]\r\nk=\"old\"\r\n");
     IniFiles ini(*area_);
-    for (const char* call : {"open temp", "write temp", "fsync temp", "close temp", "rename"}) {
-        SCOPED_TRACE(call);
-        WatchedCalls calls;
-        calls.failing = {call};
-        calls.failError = std::string(call) == "write temp" ? ENOSPC : EIO;
+    auto save = [&](const std::string& value) {
         ini.ini_open(path_);
-        ini.ini_write_string("A", "k", "new");
+        ini.ini_write_string("A", "k", value);
         testing::internal::CaptureStderr();
         ini.ini_close();  // the game goes on: no throw
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find("could not save " + file_.string()), std::string::npos) << err;
-        EXPECT_NE(err.find(std::strerror(calls.failError)), std::string::npos) << err;
-        EXPECT_EQ(readFile(file_), old);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file_.parent_path()),
-                                std::filesystem::directory_iterator()),
-                  1);  // no temporary file left behind
+        return testing::internal::GetCapturedStderr();
+    };
+    for (const char* call : {"open temp", "write temp", "fsync temp", "close temp", "rename"}) {
+        SCOPED_TRACE(call);
+        const std::string old = readFile(file_);
+        {
+            WatchedCalls calls;
+            calls.failing = {call};
+            calls.failError = std::string(call) == "write temp" ? ENOSPC : EIO;
+            const std::string err = save("new");
+            EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find("could not save " + file_.string()), std::string::npos) << err;
+            EXPECT_NE(err.find(std::strerror(calls.failError)), std::string::npos) << err;
+            EXPECT_EQ(save("newer"), "");  // failing again: already said
+            EXPECT_EQ(ini.lastClose(), WriteResult::Failed);
+            EXPECT_EQ(readFile(file_), old);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file_.parent_path()),
+                                    std::filesystem::directory_iterator()),
+                      1);  // no temporary file left behind
+        }
+        EXPECT_EQ(save(call), "");
+        EXPECT_EQ(readFile(file_), "[A]\r\nk=\"" + std::string(call) + "\"\r\n");
     }
-    ini.ini_open(path_);
-    ini.ini_write_string("A", "k", "new");
-    ini.ini_close();
-    EXPECT_EQ(readFile(file_), "[A]\r\nk=\"new\"\r\n");
 }
 
 TEST_F(IniFilesTest, SaveFolderThatIsAFileFailsCleanly) {
@@ -306,21 +362,89 @@ TEST_F(IniFilesTest, PathsOutsideTheSaveFolderAreNeitherReadNorWritten) {
     EXPECT_EQ(readFile(root_ / "outside.ini"), "[A]\nk=\"secret\"\n");
 }
 
-TEST_F(IniFilesTest, CorruptOrUnreadableFilesReadAsWhatParses) {
+// A save-folder copy that holds no save is kept aside byte for byte, never written over: one
+// that is no text (binary junk, zeros, UTF-16, a save's section among junk), and one that is
+// text but holds none of the sections the game asks for. Only what the game writes is saved.
+// A damaged save that keeps one of its sections is read for what parses.
+TEST_F(IniFilesTest, AFileHoldingNoSaveIsKeptAsideByteForByte) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
-    writeFile(file_, junk + "\n[PROGRESS]\ncurrent_level=\"MjA=\"\n" + junk);
-    IniFiles ini(*area_);
-    ini.ini_open(path_);
-    EXPECT_EQ(ini.ini_read_string("PROGRESS", "current_level", "MA=="), "MjA=");
-    EXPECT_EQ(ini.ini_read_string("PROGRESS", "world_unlock", "MQ=="), "MQ==");
-    ini.ini_close();
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[PROGRESS]\r\ncurrent_level=\"MjA=\"\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;  // "" when it is read as a save
+    };
+    const Case cases[] = {
+        {"binary junk", junk, "not text"},
+        {"zeros", std::string(9000, '\0'), "not text"},
+        {"UTF-16", utf16, "not text"},
+        {"a save's section among junk", junk + "\n[PROGRESS]\ncurrent_level=\"MjA=\"\n" + junk,
+         "not text"},
+        {"a long line", std::string(100000, 'A'), "it holds no save"},
+        {"other sections", "[NOTES]\r\ncurrent_level=\"MjA=\"\r\n[PROGRESS2]\r\n",
+         "it holds no save"},
+        {"a damaged save", "[PROG\r\n~~~\r\n[PROGRESS]\r\ncurrent_level=\"MjA=\"\r\nwor", ""},
+        {"a save in UTF-8 with a mark and a name in it",
+         "\xEF\xBB\xBF; caf\xC3\xA9\r\n[PROGRESS]\r\ncurrent_level=\"MjA=\"\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_ / "save");
+        writeFile(file_, c.text);
+        IniFiles ini(*area_);
+        testing::internal::CaptureStderr();
+        ini.ini_open(path_);
+        const std::string read = ini.ini_read_string("PROGRESS", "current_level", "MA==");
+        ini.ini_write_string("PROGRESS", "world_unlock", "Mg==");
+        ini.ini_close();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string aside = file_.string() + ".unreadable";
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(read, "MjA=");
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(std::filesystem::exists(aside));
+            continue;
+        }
+        EXPECT_EQ(read, "MA==");
+        EXPECT_EQ(err, "tarvolin: could not read " + file_.string() + " (" + c.why +
+                           "); it is kept as " + aside + " and a new one is started\n");
+        EXPECT_EQ(readFile(aside), c.text);
+        EXPECT_EQ(readFile(file_), "[PROGRESS]\r\nworld_unlock=\"Mg==\"\r\n");
+    }
 
-    std::filesystem::remove(file_);
+    std::filesystem::remove_all(root_ / "save");
     std::filesystem::create_directories(file_);  // a folder where the file should be
+    IniFiles ini(*area_);
     ini.ini_open(path_);
     EXPECT_EQ(ini.ini_read_string("PROGRESS", "current_level", "MA=="), "MA==");
     ini.ini_close();
+}
+
+// An empty file has nothing to keep; a file the game opens without asking for any section is
+// not judged; and the read-only resources' copy is never moved, whatever it holds.
+TEST_F(IniFilesTest, OnlyAFileWithBytesAskedForIsJudged) {
+    IniFiles ini(*area_);
+    writeFile(file_, "");
+    writeFile(root_ / "res" / "other", std::string(100, '\0'));
+    testing::internal::CaptureStderr();
+    ini.ini_open(path_);
+    ini.ini_write_string("A", "k", "v");
+    ini.ini_close();
+    writeFile(root_ / "save" / "notes", "no sections here");
+    ini.ini_open(area_->workingDirectory() + "notes");
+    ini.ini_close();
+    ini.ini_open(area_->workingDirectory() + "other");
+    EXPECT_EQ(ini.ini_read_string("A", "k", "none"), "none");
+    ini.ini_close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile(file_), "[A]\r\nk=\"v\"\r\n");
+    EXPECT_EQ(readFile(root_ / "save" / "notes"), "no sections here");
+    EXPECT_EQ(std::filesystem::file_size(root_ / "res" / "other"), 100u);
 }
 
 TEST_F(IniFilesTest, MisuseIsFatal) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runner/fatal.h"
 #include "runner/files/atomic_write.h"
@@ -107,12 +109,51 @@ TEST_F(SteamTest, DamagedRecordAndBadNames) {
     EXPECT_THROW(steam.steam_get_achievement(3), runner::FatalError);
 }
 
-TEST(UrlOpen, HeadlessRunsOnlyRecord) {
-    runner::UrlOpener opener(true);
-    opener.url_open("https://example.org/credits");
-    ASSERT_EQ(opener.recorded().size(), 1u);
-    EXPECT_EQ(opener.recorded()[0], "https://example.org/credits");
-    EXPECT_THROW(opener.url_open(1), runner::FatalError);
+class UrlOpen : public TempFolder {};
+
+// An address opens only when the desktop has a program to open it with (looked for along the
+// search path, executable), and a file address only when its file is there; what cannot be
+// opened is said on stderr. A headless run records every address and those it could not open.
+TEST_F(UrlOpen, OpensOnlyWhatCanBeOpenedAndSaysWhenNot) {
+    const std::string opener = (root_ / "bin").string(), empty = (root_ / "empty").string();
+    const std::string dud = (root_ / "dud").string();
+    writeFile(root_ / "bin" / "xdg-open", "#!/bin/sh\n");
+    std::filesystem::permissions(root_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    writeFile(root_ / "dud" / "xdg-open", "not a program\n");  // not executable
+    std::filesystem::create_directories(root_ / "empty");
+    writeFile(root_ / "notices" / "our credits.txt", "credits\n");
+    const std::string file = "file://" + (root_ / "notices").string() + "/our%20credits.txt";
+    const std::string missing = "file://" + (root_ / "notices").string() + "/music.txt";
+    const struct {
+        const char* name;
+        std::string address, searchPath;
+        bool opened;
+    } cases[] = {
+        {"web address", "https://example.org/credits", opener, true},
+        {"file there", file, opener, true},
+        {"opener in a later folder", file, empty + "::" + opener, true},
+        {"file missing", missing, opener, false},
+        {"broken encoding", "file:///tmp/a%2", opener, false},
+        {"no opener", file, empty, false},
+        {"no search path", "https://example.org/credits", "", false},
+        {"opener not executable", file, dud, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner::UrlOpener urls(true, c.searchPath);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(urls.url_open(RValue(c.address)), c.opened);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(urls.recorded(), std::vector<std::string>{c.address});
+        EXPECT_EQ(urls.refused().size(), c.opened ? 0u : 1u);
+        EXPECT_EQ(said.empty(), c.opened) << said;
+        if (!c.opened) {
+            EXPECT_NE(said.find(c.address), std::string::npos) << said;
+        }
+    }
+    EXPECT_EQ(runner::UrlOpener::filePath(file), (root_ / "notices" / "our credits.txt").string());
+    runner::UrlOpener urls(true, opener);
+    EXPECT_THROW(urls.url_open(1), runner::FatalError);
 }
 
 }  // namespace

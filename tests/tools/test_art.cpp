@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tools/content/art.h"
 #include "tools/content/font.h"
@@ -219,6 +223,74 @@ TEST(ShippedArt, SizesFramesAndOriginsTheCodeReliesOn) {
     // Conveyor ends animate in step with the belt.
     EXPECT_EQ(sprite("sConveyor_end_left").frames.size(), sprite("sConveyor_left").frames.size());
     EXPECT_EQ(sprite("sConveyor_end_right").frames.size(), sprite("sConveyor_right").frames.size());
+}
+
+// The goal runs through every frame of its sprite while it waits and holds the last once
+// reached: all of them are the one flag, in the same colours, waving from frame to frame.
+TEST(ShippedArt, GoalWavesOneFlagThroughItsWholeLoop) {
+    const content::Art& goal = sprite("sGoal");
+    auto colours = [](const content::Image& f) {
+        std::set<std::tuple<int, int, int, int>> out;
+        for (int y = 0; y < f.height(); ++y) {
+            for (int x = 0; x < f.width(); ++x) {
+                const content::Rgba p = f.at(x, y);
+                out.insert({p.r, p.g, p.b, p.a});
+            }
+        }
+        return out;
+    };
+    auto same = [](const content::Image& a, const content::Image& b) {
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (!(a.at(x, y) == b.at(x, y))) return false;
+            }
+        }
+        return true;
+    };
+    const auto& frames = goal.frames;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        EXPECT_EQ(colours(frames[k]), colours(frames[0])) << "frame " << k;
+        EXPECT_FALSE(same(frames[k], frames[(k + 1) % frames.size()])) << "frame " << k;
+    }
+}
+
+// Breakable metal shows its crack across the whole face, not in its corners: the pixels where
+// it differs from its whole twin run connected from the top edge to the bottom edge.
+TEST(ShippedArt, CrackedMetalIsCrackedAcrossItsFace) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"sMetal", "sMetal_break"},
+        {"sMetal_negative", "sMetal_break_negative"},
+        {"sMetal_swap", "sMetal_break_swap"}};
+    for (const auto& [whole, cracked] : pairs) {
+        SCOPED_TRACE(cracked);
+        const content::Image& a = sprite(whole).frames.at(0);
+        const content::Image& b = sprite(cracked).frames.at(0);
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        auto differs = [&](int x, int y) {
+            return b.contains(x, y) && !(a.at(x, y) == b.at(x, y));
+        };
+        std::set<std::pair<int, int>> reached;
+        std::vector<std::pair<int, int>> todo;
+        for (int x = 0; x < a.width(); ++x) {
+            for (int y = 0; y < 2; ++y) {
+                if (differs(x, y)) todo.push_back({x, y});
+            }
+        }
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            if (!reached.insert({x, y}).second) continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (differs(x + dx, y + dy)) todo.push_back({x + dx, y + dy});
+                }
+            }
+        }
+        int lowest = -1;
+        for (const auto& [x, y] : reached) lowest = std::max(lowest, y);
+        EXPECT_GE(lowest, a.height() - 2);
+    }
 }
 
 TEST(ShippedArt, BackgroundLayersCoverTheRepeatAndShowNothingWhenBlank) {

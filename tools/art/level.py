@@ -122,10 +122,10 @@ def wall_frame(w, crown=True):
             c.vline(x, y0, y0 + 6, D)
         for y in (0, 8):
             c.hline(0, 15, y, m)
-    elif w == 1:    # green: earth with a grassy crown
-        c.rect(0, 0, 16, 16, D)
+    elif w == 1:    # green: dark earth with a grassy crown
+        c.rect(0, 0, 16, 16, '`')
         for x, y in ((3, 7), (10, 10), (6, 13), (13, 5), (1, 12)):
-            c.rect(x, y, 2, 1, d)
+            c.rect(x, y, 2, 1, D)
         if crown:
             c.rect(0, 0, 16, 4, m)
             c.hline(0, 15, 0, L)
@@ -140,26 +140,18 @@ def wall_frame(w, crown=True):
         c.set(2, 2, L)
         c.set(3, 2, L)
         c.set(2, 3, L)
-    elif w == 3:    # orange: layered sandstone
-        for y in range(16):
-            c.hline(0, 15, y, [m, d, d, D][(y // 2) % 4] if y % 4 else L)
-        c.rect(5, 6, 3, 1, D)
-        c.rect(11, 12, 2, 1, D)
-    elif w == 4:    # pink: soft quilted tiles
-        c.rect(0, 0, 16, 16, m)
-        c.rect(1, 1, 14, 14, d)
-        for x, y in ((4, 4), (11, 4), (4, 11), (11, 11)):
-            c.rect(x - 1, y - 1, 2, 2, L)
-        c.line(1, 1, 14, 14, D)
-        c.line(1, 14, 14, 1, D)
-    elif w == 5:    # red: cracked basalt with glowing seams
-        c.rect(0, 0, 16, 16, D)
-        c.line(0, 5, 6, 7, m)
-        c.line(6, 7, 9, 15, m)
-        c.line(6, 7, 15, 3, m)
-        c.set(7, 8, 'j')
-        c.set(11, 5, 'j')
-        c.hline(0, 15, 0, d)
+    elif w == 3:    # orange: smooth sandstone, a grain or two
+        c.rect(5, 5, 3, 1, m)
+        c.set(12, 10, D)
+    elif w == 4:    # pink: soft quilting, light stitches running on from cell to cell
+        for i in range(0, 16, 2):
+            c.set(i, i, m)
+            c.set(15 - i, i, m)
+        c.set(0, 0, L)
+    elif w == 5:    # red: black basalt with a faint vein
+        c.rect(0, 0, 16, 16, '|')
+        c.line(3, 6, 7, 8, '~')
+        c.line(7, 8, 12, 7, '~')
     elif w == 6:    # emerald: mossy blocks with vines
         c.rect(0, 0, 16, 16, D)
         c.rect(1, 1, 14, 14, d)
@@ -169,13 +161,12 @@ def wall_frame(w, crown=True):
                 c.vline(x, 3, 3 + ln, m)
                 c.set(x + 1, 3 + ln, L)
             c.hline(0, 15, 0, L)
-    else:           # night: riveted steel under starlight
-        c.rect(0, 0, 16, 16, d)
-        c.rect(2, 2, 12, 12, D)
-        for x, y in ((1, 1), (14, 1), (1, 14), (14, 14)):
-            c.set(x, y, L)
-        c.set(6, 5, m)
-        c.set(10, 9, L)
+    else:           # night: slate steel under starlight, a rivet here and there
+        c.rect(0, 0, 16, 16, '{')
+        c.set(4, 5, m)
+        c.set(5, 6, '}')
+        c.set(11, 10, m)
+        c.set(12, 11, '}')
     # A dark rim so neighbouring walls read as a built mass, lit from the top left.
     c.vline(15, 0, 15, D)
     c.hline(0, 15, 15, D)
@@ -679,11 +670,30 @@ def metal(sign, breakable, swap=False):
     if not swap:
         (plus if sign > 0 else minus)(c, 7, 7, 'w', arm=1, thick=2)
     if breakable:
-        c.line(0, 6, 4, 8, '9')
-        c.line(11, 11, 15, 9, '9')
-        c.line(9, 0, 8, 4, '9')
-        c.line(6, 12, 5, 15, '9')
+        crack(c)
     return c
+
+
+def crack(c):
+    """A crack across the whole face of a metal block, edge to edge and through the corner of
+    its core (clear of the sign), with a lit lip on the metal beside it, so that it reads as
+    split at a glance."""
+    main = [(11, 0), (10, 2), (12, 4), (10, 6), (11, 8), (9, 10), (7, 11), (6, 13), (4, 15)]
+    branches = ([(12, 4), (15, 6)], [(6, 13), (3, 12), (0, 13)])
+    pixels = []
+    for path in (main,) + branches:
+        for (x0, y0), (x1, y1) in zip(path, path[1:]):
+            n = max(abs(x1 - x0), abs(y1 - y0))
+            for i in range(n + 1):
+                p = (round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n))
+                if p not in pixels:
+                    pixels.append(p)
+    for x, y in pixels:
+        if c.get(x, y) != 'w':  # the sign stays whole
+            c.set(x, y, '9')
+    for x, y in pixels:         # the lip: metal just right of the crack catches the light
+        if c.get(x + 1, y) in ('7', '6') and (x + 1, y) not in pixels:
+            c.set(x + 1, y, '8')
 
 
 def add_metal(reg):
@@ -790,17 +800,19 @@ def add_goal(reg):
         c.rect(3, 14, 10, 1, '7')
         c.vline(4, 1, 13, 'o')
         c.vline(5, 1, 13, 'l')
-        done = f == 11
+        # One wave a loop: the goal animates through every frame while it waits, and holds
+        # the last one once reached, so all twelve are the same flag.
         for x in range(6, 15):
-            wave = math.sin((x - 6) / 2.0 - f * math.pi / 5.5) * (0 if done else 1.2)
+            wave = math.sin((x - 6) / 2.0 - f * 2 * math.pi / 12) * 1.2
             y0 = round(2 + wave)
             for y in range(y0, y0 + 6):
                 check = ((x - 6) // 2 + (y - y0) // 2) % 2
-                c.set(x, y, ('e' if check else 'w') if done else ('w' if check else 'k'))
+                c.set(x, y, 'w' if check else 'k')
         c.set(5, 0, 'y')
         c.set(4, 0, 'y')
         frames.append(c)
-    reg.sprite("sGoal", 16, 16, frames, what="goal flag, waving; frame 11 the finished look", who=WHO)
+    reg.sprite("sGoal", 16, 16, frames, what="goal flag, one wave in 12 frames; held on frame 11 once reached",
+               who=WHO)
     arrows = []
     for f in range(4):
         c = canvas16()

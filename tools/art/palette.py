@@ -45,6 +45,16 @@ SHARED = [
     ('[', (255, 218, 204), 'player_positive_light'),
 ]
 
+# Wall colours of the worlds whose own ramp sits too close in tone to their backdrop: a wall
+# mass must read apart from the play space at a glance.
+WALL_EXTRA = [
+    ('`', (0, 34, 15), 'green_soil'),          # below the green deep shade: walls darker than the meadow
+    ('|', (22, 14, 16), 'red_basalt'),         # near-black rock against the red glow behind it
+    ('~', (44, 28, 30), 'red_basalt_light'),
+    ('{', (70, 86, 140), 'night_steel'),       # slate steel, lighter than the night sky
+    ('}', (46, 56, 96), 'night_steel_dark'),
+]
+
 # Per world: deep, dark, mid (the bright colour), light.
 RAMP_CHARS = ["ABCD", "EFGH", "IJKL", "MNOP", "QRST", "UVWX", "YZ01", "2345"]
 # Per world: two dim shades for the decorative layers, between the fill and the deep shade.
@@ -65,8 +75,15 @@ def world_ramp(w):
     return [deep, dark, mid, light]
 
 
+# The red world's bright colour is a deep red that hardly lifts its dim shades off the fill;
+# its backdrop glows toward orange instead, so that its dark rock stands apart.
+RED_GLOW = (255, 110, 50)
+
+
 def world_dim(w):
     fill, bright = WORLD_FILL[w], WORLD_BRIGHT[w]
+    if WORLD_NAMES[w] == "red":
+        bright = RED_GLOW
     return [mix(fill, bright, 0.18), mix(fill, bright, 0.32)]
 
 
@@ -77,7 +94,7 @@ def entries():
             out.append((RAMP_CHARS[w][i], rgb, f"{WORLD_NAMES[w]}_{['deep', 'dark', 'mid', 'light'][i]}"))
         for i, rgb in enumerate(world_dim(w)):
             out.append((DIM_CHARS[w][i], rgb, f"{WORLD_NAMES[w]}_dim{i}"))
-    return out
+    return out + WALL_EXTRA
 
 
 def rgba_of(ch):

@@ -414,11 +414,14 @@ def add_wipe(reg):
 # --- options, credits, intro, tutorials ----------------------------------------------------------
 
 def add_options(reg):
-    m0 = Canvas(8, 8)
-    m0.poly([(0, 0), (7, 4), (0, 8)], 'w')
-    m1 = Canvas(8, 8)
-    m1.poly([(0, 0), (7, 4), (0, 8)], 'y')
-    reg.sprite("sOptions_marker", 8, 8, [m0, m1], what="row marker; 1 on the screen-shake row", who="options")
+    # As tall as the 24-pixel edge bar it is drawn against, from the bar's top, so that the
+    # pointer stands at the middle of the row.
+    m0 = Canvas(8, 24)
+    m0.poly([(0, 8), (7, 12), (0, 16)], 'w')
+    m1 = Canvas(8, 24)
+    m1.poly([(0, 8), (7, 12), (0, 16)], 'y')
+    reg.sprite("sOptions_marker", 8, 24, [m0, m1], what="row marker, centred on the row's edge bar; 1 on the screen-shake row",
+               who="options")
     seg_on = Canvas(7, 9)
     seg_on.rect(0, 0, 7, 9, 'o')
     seg_on.rect(1, 1, 5, 7, 'w')
@@ -502,27 +505,29 @@ def add_options(reg):
 def add_credits(reg):
     def link_icon(licence, sel):
         """A notice that ships with the game: a page of our own credits, or a page of licences
-        with its seal."""
+        with its seal. The page keeps to the upper part: the credits screen writes the icon's
+        caption along its foot."""
         c = Canvas(44, 36)
+        back = 'l' if sel else 'd'
         c.rect(0, 0, 44, 36, 'w' if sel else 'o')
-        c.rect(1, 1, 42, 34, 'l' if sel else 'd')
+        c.rect(1, 1, 42, 34, back)
         rim = 'k' if sel else 'o'
-        c.rect(13, 5, 18, 26, rim)
-        c.rect(14, 6, 16, 24, 'w')
+        c.rect(15, 3, 14, 19, rim)
+        c.rect(16, 4, 12, 17, 'w')
         # The folded top corner.
-        for i in range(5):
-            c.hline(30 - 5 + i, 30, 6 + i - 1, 'l' if sel else 'd')
-        c.line(25, 5, 30, 10, rim)
-        c.hline(25, 30, 10, rim)
-        c.vline(25, 5, 10, rim)
-        lines = (12, 15, 18, 21) if licence else (12, 15, 18, 21, 24, 27)
+        for i in range(4):
+            c.hline(24 + i, 28, 3 + i, back)
+        c.line(24, 3, 28, 7, rim)
+        c.hline(24, 28, 7, rim)
+        c.vline(24, 3, 7, rim)
+        lines = (6, 9, 12) if licence else (6, 9, 12, 15, 18)
         for y in lines:
-            c.hline(16, 27 if y > 12 else 23, y, 'g')
+            c.hline(18, 25 if y > 6 else 22, y, 'g')
         if licence:
-            c.disc(25, 25, 4, 'j')
-            c.ring(25, 25, 4, 'u', 1)
-            c.poly([(22, 27), (21, 33), (24, 31), (25, 33), (26, 28)], 'q')
-            c.set(25, 25, 'h')
+            c.disc(24, 16, 3, 'j')
+            c.ring(24, 16, 3, 'u', 1)
+            c.poly([(22, 18), (21, 23), (23, 21.5), (24, 23), (25, 19)], 'q')
+            c.set(24, 16, 'h')
         return c
     frames = [link_icon(False, False), link_icon(True, False),
               link_icon(False, True), link_icon(True, True)]

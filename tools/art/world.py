@@ -248,16 +248,18 @@ def terrain_tile(w, mask):
         c.vline(15, 0, 15, c.get(14, 8))
     if mask & 4:
         c.hline(0, 15, 15, c.get(8, 14))
+    # The red world's black rock is lit by the glow around it: red edges, not light ones.
+    top, under = (L, m) if w != 5 else (m, 'q')
     if not mask & 1:
-        c.hline(0, 15, 0, L)
-        c.hline(0, 15, 1, m)
+        c.hline(0, 15, 0, top)
+        c.hline(0, 15, 1, under)
     if not mask & 8:
         c.vline(0, 0, 15, m)
     if not mask & 2:
         c.vline(15, 0, 15, D)
     if not mask & 4:
         c.hline(0, 15, 15, D)
-        c.hline(0, 15, 14, D if w != 5 else 'j')
+        c.hline(0, 15, 14, D if w != 5 else 'q')
     return c
 
 
@@ -288,21 +290,21 @@ def interior_tile(w, v):
             c.set(6, 4, m)
             c.set(8, 3, m)
             c.set(7, 2, L)
-    elif name == "green":       # packed earth with specks
-        c.rect(0, 0, 16, 16, D)
+    elif name == "green":       # packed dark earth with specks
+        c.rect(0, 0, 16, 16, '`')
         for x, y in ((2, 3), (9, 6), (5, 11), (13, 13), (12, 1)):
-            c.set(x, y, d)
+            c.set(x, y, D)
         if v == 1:              # a buried stone
-            c.ellipse(8, 9, 3, 2, d)
-            c.hline(7, 9, 7, m)
+            c.ellipse(8, 9, 3, 2, D)
+            c.hline(7, 9, 7, d)
         elif v == 2:            # roots
-            c.line(3, 0, 6, 6, d)
-            c.line(6, 6, 5, 10, d)
-            c.line(6, 6, 10, 8, d)
+            c.line(3, 0, 6, 6, D)
+            c.line(6, 6, 5, 10, D)
+            c.line(6, 6, 10, 8, D)
         elif v == 3:            # pebbles
-            c.set(4, 6, m)
-            c.set(11, 10, m)
-            c.set(10, 10, d)
+            c.set(4, 6, d)
+            c.set(11, 10, d)
+            c.set(10, 10, D)
     elif name == "blue":        # deep ice
         c.set(4, 5, m)
         c.set(12, 12, m)
@@ -317,26 +319,24 @@ def interior_tile(w, v):
             c.line(2, 3, 7, 7, D)
             c.line(7, 7, 13, 6, D)
             c.line(7, 7, 8, 12, D)
-    elif name == "orange":      # sandstone strata
-        for y in (5, 13):
-            c.hline(0, 15, y, D)
-        for x, y in ((3, 2), (11, 9), (7, 15)):
+    elif name == "orange":      # smooth sandstone, a grain here and there
+        for x, y in ((3, 4), (12, 11)):
             c.set(x, y, m)
-        if v == 1:              # a fossil shell
-            c.ring(8, 10, 2.5, D)
-            c.set(8, 10, m)
-        elif v == 2:            # a ripple in the layers
-            c.hline(2, 6, 9, m)
-            c.hline(6, 10, 8, m)
-            c.hline(10, 13, 9, m)
+        if v == 1:              # a short seam
+            c.hline(4, 10, 8, D)
+            c.hline(5, 9, 9, m)
+        elif v == 2:            # a pebble
+            c.rect(8, 6, 2, 2, D)
+            c.set(8, 6, m)
         elif v == 3:            # a flint
-            c.hline(10, 12, 2, L)
-            c.hline(9, 11, 3, m)
-    elif name == "pink":        # quilting: stitched diamonds, buttons where they cross
+            c.hline(10, 12, 5, L)
+            c.hline(9, 11, 6, m)
+    elif name == "pink":        # quilting: light stitched diamonds, buttons where they cross
         for i in range(0, 16, 2):
-            c.set(i, i, D)
-            c.set(15 - i, i, D)
-        c.set(0, 0, m)
+            c.set(i, i, m)
+            c.set(15 - i, i, m)
+        for x, y in ((0, 0), (15, 0), (0, 15), (15, 15)):
+            c.set(x, y, L)      # four cells' corners make one button
         if v == 1:              # a heart
             for x, y in ((7, 5), (9, 5), (6, 6), (7, 6), (8, 6), (9, 6), (10, 6), (7, 7), (8, 7),
                          (9, 7), (8, 8)):
@@ -346,21 +346,21 @@ def interior_tile(w, v):
             c.set(7, 7, L)
         elif v == 3:            # a loose stitch
             c.line(3, 9, 5, 12, D)
-    elif name == "red":         # basalt with dim seams
-        c.rect(0, 0, 16, 16, D)
-        c.line(0, 6, 5, 8, d)
-        c.line(5, 8, 15, 5, d)
-        c.line(5, 8, 8, 15, d)
+    elif name == "red":         # black basalt, calm inside
+        c.rect(0, 0, 16, 16, '|')
+        c.set(4, 4, '~')
+        c.set(11, 12, '~')
         if v == 1:              # a glowing seam
-            c.line(9, 0, 11, 6, 'j')
-            c.set(11, 6, 'y')
+            c.line(9, 2, 11, 7, '~')
+            c.line(10, 3, 11, 6, 'q')
+            c.set(11, 5, 'j')
         elif v == 2:            # embers
             c.set(3, 12, 'j')
-            c.set(12, 11, 'j')
-            c.set(13, 12, m)
+            c.set(12, 10, 'q')
+            c.set(13, 11, '~')
         elif v == 3:            # a gas hole
-            c.disc(11, 11, 1.5, 'k')
-            c.set(12, 12, d)
+            c.disc(11, 11, 1.5, '~')
+            c.set(11, 11, 'k')
     elif name == "emerald":     # old stones, offset row by row
         c.rect(0, 0, 16, 16, D)
         c.rect(1, 1, 14, 6, d)
@@ -375,21 +375,19 @@ def interior_tile(w, v):
             c.set(10, 6, L)
         elif v == 3:            # a split stone
             c.line(11, 9, 13, 14, D)
-    else:                       # night: dark steel plates, bolted
-        c.rect(0, 0, 16, 16, D)
-        c.hline(0, 15, 15, d)
-        c.vline(15, 0, 15, d)
-        for x, y in ((2, 2), (13, 2), (2, 13), (13, 13)):
-            c.set(x, y, d)
+    else:                       # night: slate steel, seamless from cell to cell
+        c.rect(0, 0, 16, 16, '{')
         if v == 1:              # vent slots
             for y in (5, 8, 11):
-                c.hline(5, 10, y, d)
+                c.hline(5, 10, y, '}')
         elif v == 2:            # a lit window
-            c.rect(6, 6, 4, 4, d)
+            c.rect(6, 6, 4, 4, '}')
             c.rect(7, 7, 2, 2, 'y')
-        elif v == 3:            # a patch plate
-            c.box(4, 4, 8, 8, d)
+        elif v == 3:            # two rivets
             c.set(5, 5, m)
+            c.set(6, 6, '}')
+            c.set(10, 9, m)
+            c.set(11, 10, '}')
     return c
 
 

@@ -9,6 +9,13 @@
 
 namespace solver {
 
+SolveResult failedSearch(const std::string& why) {
+    SolveResult failed;
+    failed.outcome = Outcome::GaveUp;
+    failed.bound = "the search failed: " + why;
+    return failed;
+}
+
 std::vector<SolveResult> solveRooms(HeadlessGame& game, const std::vector<int>& rooms,
                                     SolveOptions options, int processes) {
     // The longest searches first, so that the short ones fill in around them.
@@ -25,12 +32,7 @@ std::vector<SolveResult> solveRooms(HeadlessGame& game, const std::vector<int>& 
             Solver search(game.runtime());
             return encode(search.solve(options));
         },
-        [](const std::string& why) {
-            SolveResult failed;
-            failed.outcome = Outcome::GaveUp;
-            failed.bound = "the search failed: " + why;
-            return encode(failed);
-        },
+        [](const std::string& why) { return encode(failedSearch(why)); },
         &tokens);
     std::vector<SolveResult> results(rooms.size());
     for (std::size_t i = 0; i < texts.size(); ++i) results[order[i]] = decode(texts[i]);

@@ -19,9 +19,15 @@ RoomSource readHead(const fs::path& file) {
     bool head = true;  // still in the comment lines the file starts with
     for (std::string line; std::getline(in, line) && line != "grid";) {
         if (head && line.starts_with("#")) {
-            const std::size_t text = line.find_first_not_of("# ");
-            if (text == std::string::npos) continue;
-            src.idea += (src.idea.empty() ? "" : " ") + line.substr(text);
+            const std::size_t from = line.find_first_not_of("# ");
+            if (from == std::string::npos) continue;
+            const std::string text = line.substr(from);
+            if (text.starts_with(kNoMagnetTag) || text.starts_with(kDecoyTag)) {
+                src.notes.push_back(text);
+            } else {
+                std::string& into = src.notes.empty() ? src.idea : src.notes.back();
+                into += (into.empty() ? "" : " ") + text;
+            }
             continue;
         }
         head = false;
@@ -50,6 +56,16 @@ std::vector<RoomSource> roomSources(const fs::path& roomsDir) {
 std::vector<RoomSource> designedLevels(const fs::path& roomsDir) {
     std::vector<RoomSource> out = roomSources(roomsDir);
     std::erase_if(out, [](const RoomSource& r) { return r.placeholder || !isLevelRoom(r.room); });
+    return out;
+}
+
+std::vector<std::string> notesTagged(const RoomSource& room, std::string_view tag) {
+    std::vector<std::string> out;
+    for (const std::string& note : room.notes) {
+        if (!note.starts_with(tag)) continue;
+        const std::size_t from = note.find_first_not_of(' ', tag.size());
+        out.push_back(from == std::string::npos ? "" : note.substr(from));
+    }
     return out;
 }
 

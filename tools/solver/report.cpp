@@ -1,5 +1,6 @@
 #include "tools/solver/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -43,13 +44,28 @@ SolveResult decode(const std::string& text) {
         m.action = static_cast<Action>(action);
         r.moves.push_back(m);
     }
-    if (!in || outcome < 0 || outcome > static_cast<int>(Outcome::NoSecret)) {
+    if (!in || outcome < 0 || outcome > static_cast<int>(Outcome::TooLong)) {
         throw std::runtime_error("a search sent back a result that cannot be read");
     }
     r.outcome = static_cast<Outcome>(outcome);
     in.ignore(1);
     std::getline(in, r.bound);
     return r;
+}
+
+std::size_t movesOf(const std::vector<Move>& solution) {
+    std::size_t moves = 0;
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        const Action a = solution[i].action;
+        if (a == Action::Magnet || i == 0 || solution[i - 1].action != a) ++moves;
+    }
+    return moves;
+}
+
+std::size_t magnetPressesOf(const std::vector<Move>& solution) {
+    return static_cast<std::size_t>(
+        std::count_if(solution.begin(), solution.end(),
+                      [](const Move& m) { return m.action == Action::Magnet; }));
 }
 
 std::string shortestText(const SolveResult& r) {
@@ -65,7 +81,7 @@ std::string shortestText(const SolveResult& r) {
 std::string resultLine(const std::string& name, const SolveResult& r) {
     std::string what = outcomeName(r.outcome);
     if (r.outcome == Outcome::Solved) {
-        what += format("  %3zu actions  %5llu frames", r.moves.size(),
+        what += format("  %3zu actions  %2zu moves  %5llu frames", r.moves.size(), movesOf(r.moves),
                        static_cast<unsigned long long>(r.frames));
     } else if (!r.bound.empty()) {
         what += " (" + r.bound + ")";
@@ -85,8 +101,12 @@ std::string solutionScript(const std::string& name, const SolveResult& r) {
 }
 
 std::string tableRow(const RoomSource& room, const SolveResult& r) {
+    const bool solved = r.outcome == Outcome::Solved;
+    const std::string moves = solved ? std::to_string(movesOf(r.moves)) : "-";
+    const std::string presses = solved ? std::to_string(magnetPressesOf(r.moves)) : "-";
     return "| " + std::to_string(room.room) + " | " + room.name + " | " + room.idea + " | " +
-           shortestText(r) + " | " + std::to_string(r.states) + " |";
+           shortestText(r) + " | " + moves + " | " + presses + " | " + std::to_string(r.states) +
+           " |";
 }
 
 std::string worldTables(const std::vector<RoomSource>& rooms,
@@ -99,8 +119,10 @@ std::string worldTables(const std::vector<RoomSource>& rooms,
             world = worldOf(rooms[i].room);
             out += format("%s### World %d (%s)\n\n", out.empty() ? "" : "\n", world,
                           kWorldNames[world]);
-            out += "| room | name | idea | shortest solution | states explored |\n";
-            out += "|---|---|---|---|---|\n";
+            out +=
+                "| room | name | idea | shortest solution | moves | magnet presses | "
+                "states explored |\n";
+            out += "|---|---|---|---|---|---|---|\n";
         }
         out += tableRow(rooms[i], results[i]) + "\n";
     }

@@ -176,6 +176,8 @@ const char* outcomeName(Outcome o) {
             return "gave up";
         case Outcome::NoSecret:
             return "no secret";
+        case Outcome::TooLong:
+            return "too long";
     }
     return "?";
 }
@@ -263,7 +265,12 @@ SolveResult Solver::solve(const SolveOptions& options) {
     }
     helpersFailed_ = false;
     bool unsettled = false;
-    while (!frontier.empty()) {
+    for (std::size_t depth = 0; !frontier.empty(); ++depth) {
+        if (options.maxActions > 0 && depth == options.maxActions) {
+            result.outcome = Outcome::TooLong;
+            result.states = nodes.size();
+            return finish();
+        }
         Layer layer{frontier,
                     nodes,
                     start,

@@ -33,12 +33,14 @@ struct SolveOptions {
     std::size_t maxStates = 100000;  // distinct states before the search gives up
     int settleFrames = 600;          // frames an action may take to settle
     bool secret = false;             // the goal counts only once the room's secret is taken
+    std::size_t maxActions = 0;      // longest solution looked for; 0: no bound
     // Processes the search may borrow while they are free, to spread its larger layers over
     // them; none: it searches in this process alone. The answer is the same either way.
     ProcessTokens* tokens = nullptr;
 };
 
-enum class Outcome { Solved, Unsolvable, GaveUp, NoSecret };
+// TooLong: no solution within `maxActions` (there may be a longer one).
+enum class Outcome { Solved, Unsolvable, GaveUp, NoSecret, TooLong };
 const char* outcomeName(Outcome o);
 
 struct SolveResult {

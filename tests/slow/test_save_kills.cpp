@@ -2,25 +2,31 @@
 // are killed at random moments; after every kill the save left behind must load whole, hold
 // at least the progress of every save that had finished, and never go backwards.
 //
-// Not part of the quick suite: tools/kill-during-save.sh runs it (TARVOLIN_KILL_ROUNDS kills
-// per case). Each copy is this test program run again as "SaveUnderKills.Copy", which saves in
-// a loop, ticking one more level before each save, and reports every save that finished.
+// A short round runs with the slow checks (100 kills of one copy, 50 rounds of two copies);
+// tools/kill-during-save.sh runs the long one (TARVOLIN_KILL_ROUNDS rounds per case). Each copy
+// is this test program run again as "SaveUnderKills.Copy", which saves in a loop, ticking one
+// more level before each save, and reports every save that finished.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/prelude.h"
@@ -60,7 +66,11 @@ void report(const std::string& line) {
 // copy holds the save folder, and the progress of every save that reached the disk.
 TEST(SaveUnderKills, Copy) {
     const char* dir = std::getenv("TARVOLIN_CHURN_DIR");
-    if (dir == nullptr) GTEST_SKIP() << "run by the kill tests only";
+    const char* parent = std::getenv("TARVOLIN_CHURN_PARENT");
+    if (dir == nullptr || parent == nullptr) GTEST_SKIP() << "run by the kill tests only";
+    // A copy dies with the test that started it, however that test ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (std::to_string(::getppid()) != parent) std::_Exit(1);
     GameRun::Options options;
     options.saveDir = dir;
     GameRun run(options);
@@ -77,16 +87,43 @@ TEST(SaveUnderKills, Copy) {
     for (;;) ::pause();  // everything ticked: wait for the kill
 }
 
+// A running copy and the read end of its reports. Whatever ends its scope (the round's end, a
+// failed assertion, an exception), a copy not yet reaped is killed and reaped, and its pipe
+// closed: no copy outlives its round.
 struct Copy {
     pid_t pid = -1;
-    int fd = -1;  // the read end of its reports
+    int fd = -1;
     std::string pending;
     std::vector<std::string> lines;
+
+    Copy() = default;
+    Copy(Copy&& o) noexcept
+        : pid(std::exchange(o.pid, -1)), fd(std::exchange(o.fd, -1)),
+          pending(std::move(o.pending)), lines(std::move(o.lines)) {}
+    Copy& operator=(Copy&&) = delete;
+    ~Copy() {
+        kill();
+        reap();
+        if (fd >= 0) ::close(fd);
+    }
+    void kill() const {
+        if (pid > 0) ::kill(pid, SIGKILL);
+    }
+    void reap() {
+        if (pid > 0) {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid = -1;
+        }
+    }
 };
 
 Copy startCopy(const fs::path& dir) {
+    Copy copy;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    copy.fd = fds[0];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
@@ -94,19 +131,20 @@ Copy startCopy(const fs::path& dir) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = "--gtest_filter=SaveUnderKills.Copy";
-    std::vector<std::string> env = {"TARVOLIN_CHURN_DIR=" + dir.string()};
+    std::vector<std::string> env = {"TARVOLIN_CHURN_DIR=" + dir.string(),
+                                    "TARVOLIN_CHURN_PARENT=" + std::to_string(::getpid())};
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-    Copy copy;
-    if (posix_spawn(&copy.pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
-        throw std::runtime_error("cannot start a copy");
-    }
+    const int spawned = posix_spawn(&copy.pid, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    copy.fd = fds[0];
+    if (spawned != 0) {
+        copy.pid = -1;
+        throw std::runtime_error("cannot start a copy");
+    }
     return copy;
 }
 
@@ -158,14 +196,25 @@ int progressOnDisk(const fs::path& file, std::string& text) {
     return ticks;
 }
 
-void killRounds(int copies) {
-    const char* roundsText = std::getenv("TARVOLIN_KILL_ROUNDS");
-    if (roundsText == nullptr) GTEST_SKIP() << "set TARVOLIN_KILL_ROUNDS (tools/kill-during-save.sh)";
-    const int rounds = std::atoi(roundsText);
+// `rounds` rounds of `copies` copies started on one save folder and killed, or
+// TARVOLIN_KILL_ROUNDS rounds when it is set (the long run by hand).
+void killRounds(int copies, int rounds) {
+    if (const char* roundsText = std::getenv("TARVOLIN_KILL_ROUNDS")) {
+        rounds = std::atoi(roundsText);
+        ASSERT_GT(rounds, 0) << "TARVOLIN_KILL_ROUNDS must be a number of rounds";
+    }
     const fs::path dir = fs::temp_directory_path() /
                          ("tarvolin_kills_" + std::to_string(::getpid()) + "_" + std::to_string(copies));
     const fs::path file = dir / "tarvolin_savedata";
     fs::remove_all(dir);
+    // The folder goes when the case ends, also when an assertion ends it early.
+    struct RemoveAtEnd {
+        fs::path dir;
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } removeAtEnd{dir};
     std::mt19937 random(20240601u + static_cast<unsigned>(copies));
     std::uniform_int_distribution<int> delayUs(0, 40000);
 
@@ -181,15 +230,13 @@ void killRounds(int copies) {
         }
         for (Copy& copy : running) {
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-            ::kill(copy.pid, SIGKILL);
+            copy.kill();
             ++kills;
         }
         int confirmed = 0;
         for (Copy& copy : running) {
-            int status = 0;
-            ::waitpid(copy.pid, &status, 0);
+            copy.reap();
             readReports(copy, 0);
-            ::close(copy.fd);
             confirmed = std::max(confirmed, confirmedProgress(copy));
         }
         for (const auto& e : fs::directory_iterator(dir)) {
@@ -217,7 +264,6 @@ void killRounds(int copies) {
             ++epochs;
         }
     }
-    fs::remove_all(dir);
     std::printf("kill -9 during saves, %d cop%s at once: %d kills in %d rounds, %d left a "
                 "write unfinished, %d saves loaded whole, progress lost or gone back %d "
                 "times; %d starts found the folder taken; %d runs from nothing to all %d "
@@ -229,11 +275,11 @@ void killRounds(int copies) {
 }
 
 TEST(SaveUnderKills, OneCopy) {
-    killRounds(1);
+    killRounds(1, 100);
 }
 
 TEST(SaveUnderKills, TwoCopiesAtOnce) {
-    killRounds(2);
+    killRounds(2, 50);
 }
 
 }  // namespace
