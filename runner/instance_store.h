@@ -71,7 +71,7 @@ class InstanceIds {
     };
     // Ids below the first become huge offsets, beyond every page.
     static std::size_t offset(int id) {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(id - kFirstInstanceId));
+        return static_cast<std::size_t>(static_cast<std::int64_t>(id) - kFirstInstanceId);
     }
     std::vector<std::unique_ptr<Page>> pages_;
 };

@@ -52,9 +52,15 @@ class Reader {
     template <typename T>
     T get() {
         static_assert(std::is_trivially_copyable_v<T>);
-        T v;
-        std::memcpy(&v, bytes(sizeof v), sizeof v);
-        return v;
+        if constexpr (std::is_same_v<T, bool>) {
+            const auto b = get<std::uint8_t>();  // a flag is 0 or 1, nothing else
+            if (b > 1) bad();
+            return b == 1;
+        } else {
+            T v;
+            std::memcpy(&v, bytes(sizeof v), sizeof v);
+            return v;
+        }
     }
     std::string_view text() {
         const auto n = get<std::uint32_t>();
