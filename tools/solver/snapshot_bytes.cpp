@@ -38,7 +38,7 @@ class Writer {
     template <typename T>
     void list(const std::vector<T>& v) {
         put(static_cast<std::uint32_t>(v.size()));
-        out_.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+        if (!v.empty()) out_.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
     }
     std::string take() { return std::move(out_); }
 
@@ -71,7 +71,7 @@ class Reader {
         const auto n = get<std::uint32_t>();
         if (n > in_.size() / sizeof(T)) bad();
         out.resize(n);
-        std::memcpy(out.data(), bytes(n * sizeof(T)), n * sizeof(T));
+        if (n > 0) std::memcpy(out.data(), bytes(n * sizeof(T)), n * sizeof(T));
     }
     bool done() const { return in_.empty(); }
     [[noreturn]] static void bad() { throw std::runtime_error("a state's bytes are broken"); }
