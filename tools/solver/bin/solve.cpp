@@ -27,6 +27,7 @@
 #include "tools/solver/command_line.h"
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_sources.h"
+#include "tools/solver/parallel.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"
 
