@@ -77,6 +77,7 @@ class GfxSink : public DrawSink {
         gfx_.beginFrame(v.cameraX, v.cameraY);
     }
     void endFrame() override { gfx_.endFrame(); }
+    bool idle() const override { return !gfx_.rasterising() && !gfx_.recorder().enabled(); }
 
     void drawInstance(const CInstance& inst) override {
         InstanceLook look;
