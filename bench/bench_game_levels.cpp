@@ -1,9 +1,13 @@
 // The real game, headless: logic frames per second in level rooms, without and with pixels
-// (the software drawing of a whole level frame: backgrounds, tiles, sprites and the HUD).
+// (the software drawing of a whole level frame: backgrounds, tiles, sprites and the HUD), and
+// the frame with pixels of every level, summarised as the median level and the worst.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "generated/handover.h"
 #include "generated/objects.h"
@@ -81,6 +85,91 @@ void BM_LevelWithPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelWithPixels)->Unit(benchmark::kMicrosecond);
+
+// The processor time of this thread in microseconds: on a shared machine, time spent waiting
+// for a core does not count against a level.
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// A level's frame with pixels as a player sees it: entered ready to play, its banner faded (the
+// first frames without pixels), drawn long enough for its still backdrop to be cached, then the
+// mean of `frames` frames in microseconds of processor time, the median of `batches` such means.
+double levelFrameMicros(Game& game, int room, int batches, int frames) {
+    runner::Runtime& rt = game.session->runtime();
+    runner::Graphics& gfx = game.session->gfx();
+    game::enterRoomReadyToPlay(rt, room);
+    gfx.setRasterise(false);
+    for (int i = 0; i < 100; ++i) rt.frame();
+    gfx.setRasterise(true);
+    for (int i = 0; i < 40; ++i) rt.frame();  // the still backdrop is cached by now
+    std::vector<double> means;
+    for (int b = 0; b < batches; ++b) {
+        const double start = threadMicros();
+        for (int i = 0; i < frames; ++i) rt.frame();
+        means.push_back((threadMicros() - start) / frames);
+    }
+    std::nth_element(means.begin(), means.begin() + batches / 2, means.end());
+    return means[static_cast<std::size_t>(batches / 2)];
+}
+
+struct LevelTime {
+    int room = 0;
+    double micros = 0;
+};
+
+std::vector<LevelTime> everyLevelFrame(Game& game, int batches, int frames) {
+    std::vector<LevelTime> times;
+    const auto rooms = static_cast<int>(game.session->data().rooms.size());
+    for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < rooms; ++r) {
+        times.push_back({r, levelFrameMicros(game, r, batches, frames)});
+    }
+    return times;
+}
+
+double extreme(const std::vector<double>& v, bool largest) {
+    return largest ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
+}
+
+// Every level's frame with pixels: the median level, the worst (labelled) and their ratio.
+void BM_EveryLevelWithPixels(benchmark::State& state) {
+    Game game;
+    std::vector<LevelTime> times;
+    for (auto _ : state) times = everyLevelFrame(game, 5, 40);
+    std::vector<LevelTime> sorted = times;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LevelTime& a, const LevelTime& b) { return a.micros < b.micros; });
+    const double median = sorted[sorted.size() / 2].micros;
+    const LevelTime& worst = sorted.back();
+    state.counters["median_us"] = median;
+    state.counters["worst_us"] = worst.micros;
+    state.counters["worst_per_median"] = worst.micros / median;
+    state.counters["over_120us"] = static_cast<double>(
+        std::count_if(times.begin(), times.end(), [](const LevelTime& t) { return t.micros > 120; }));
+    state.SetLabel("worst " + game.session->data().rooms[static_cast<std::size_t>(worst.room)].name);
+}
+BENCHMARK(BM_EveryLevelWithPixels)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return extreme(v, false); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return extreme(v, true); });
+
+// The slowest level's frame with pixels, the level found by a quicker pass over all of them.
+void BM_SlowestLevelWithPixels(benchmark::State& state) {
+    Game game;
+    const std::vector<LevelTime> times = everyLevelFrame(game, 3, 20);
+    const LevelTime& slowest = *std::max_element(
+        times.begin(), times.end(),
+        [](const LevelTime& a, const LevelTime& b) { return a.micros < b.micros; });
+    levelFrameMicros(game, slowest.room, 1, 10);
+    state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(slowest.room)].name);
+    for (auto _ : state) game.session->runtime().frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SlowestLevelWithPixels)->Unit(benchmark::kMicrosecond);
 
 // With crates standing about: `n` plain crates on the floor from x = 64, every other cell, each
 // with a negative crate on top. With the player on plus, the negative ones take the push side of

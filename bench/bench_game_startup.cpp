@@ -1,6 +1,7 @@
 // Start-up and memory of the real game: the phases from the data file to the first frame (read,
-// checksum, unpack, the session's set-up, the first room), the size of game.ios, and the peak
-// resident memory of a headless run of the densest level as a whole process.
+// checksum, unpack, the session's set-up, the first room), the size of game.ios and of each of
+// its chunks, and the peak resident memory of a headless run of the densest level as a whole
+// process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "generated/handover.h"
@@ -35,6 +37,27 @@ void BM_StartRead(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(kDataFile)) / 1e6;
 }
 BENCHMARK(BM_StartRead)->Unit(benchmark::kMillisecond);
+
+// The size of game.ios in MB (millions of bytes), and of each chunk in kB, from its table of
+// contents (docs/formats/data-file.md).
+void BM_DataFileSize(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    for (auto _ : state) bytes = readWhole();
+    auto number = [&](std::size_t at, int size) {
+        std::uint64_t v = 0;
+        for (int i = size - 1; i >= 0; --i) v = v << 8 | bytes[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    constexpr std::size_t kHeader = 32, kEntry = 24;
+    const std::uint64_t chunks = bytes.size() >= kHeader ? number(12, 4) : 0;
+    for (std::uint64_t c = 0; c < chunks && kHeader + kEntry * (c + 1) <= bytes.size(); ++c) {
+        const std::size_t entry = kHeader + kEntry * c;
+        const std::string tag(reinterpret_cast<const char*>(&bytes[entry]), 4);
+        state.counters[tag + "_kB"] = static_cast<double>(number(entry + 12, 8)) / 1e3;
+    }
+}
+BENCHMARK(BM_DataFileSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StartChecksum(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = readWhole();

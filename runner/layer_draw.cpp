@@ -103,8 +103,7 @@ void drawTilemap(Graphics& gfx, const Layer& layer, const TilemapDef& map, const
             if (cell >= map.tiles.size()) return;
             const int tile = map.tiles[cell];
             if (tile <= 0 || tile >= tiles) continue;  // 0: no tile
-            gfx.draw_sprite_ext(sprite, tile, layer.x + tw * col, layer.y + th * row, 1, 1, 0,
-                                c_white, 1);
+            gfx.drawTile(sprite, tile, layer.x + tw * col, layer.y + th * row);
         }
     }
 }

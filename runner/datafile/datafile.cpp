@@ -21,10 +21,11 @@ constexpr std::size_t kTocEntrySize = 4 + 8 + 8 + 4;
 // Limits that no real asset comes near; they keep a corrupt file from asking for absurd memory.
 constexpr int kMaxPictureSide = 8192;
 constexpr std::uint32_t kMaxSoundSamples = 64u * 1024 * 1024;
+constexpr std::uint32_t kMaxRoomBytes = 256u * 1024 * 1024;
 
-// How a sound's samples are stored.
-constexpr std::uint8_t kPcm = 0;
+// How a sound's samples are stored (0, the plain samples, was how older files stored them).
 constexpr std::uint8_t kVorbis = 1;
+constexpr std::uint8_t kDeflatedPcm = 2;
 
 constexpr std::uint32_t tag(const char (&t)[5]) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(t[0])) |
@@ -48,20 +49,43 @@ std::uint32_t crc(const std::uint8_t* data, std::size_t n) {
 
 // ---------------------------------------------------------------- writing
 
-// Pictures are most of the file: their indices are stored deflated.
+// Bytes deflated (zlib), at the best compression.
+std::vector<std::uint8_t> deflated(const std::uint8_t* data, std::size_t n, const char* what) {
+    uLongf packed = compressBound(static_cast<uLong>(n));
+    std::vector<std::uint8_t> out(packed);
+    if (compress2(out.data(), &packed, data, static_cast<uLong>(n), Z_BEST_COMPRESSION) != Z_OK) {
+        throw DataFileError(std::string("cannot deflate ") + what);
+    }
+    out.resize(packed);
+    return out;
+}
+
+// Pictures: their indices are stored deflated.
 void writePicture(ByteWriter& w, const Picture& p) {
     w.i32(p.width);
     w.i32(p.height);
     w.u32(static_cast<std::uint32_t>(p.palette.size()));
     for (std::uint32_t c : p.palette) w.u32(c);
-    uLongf packed = compressBound(static_cast<uLong>(p.indices.size()));
-    std::vector<std::uint8_t> out(packed);
-    if (compress2(out.data(), &packed, p.indices.data(), static_cast<uLong>(p.indices.size()),
-                  Z_BEST_COMPRESSION) != Z_OK) {
-        throw DataFileError("cannot deflate a picture");
+    const std::vector<std::uint8_t> packed = deflated(p.indices.data(), p.indices.size(), "a picture");
+    w.u32(static_cast<std::uint32_t>(packed.size()));
+    w.bytes(packed.data(), packed.size());
+}
+
+// Short sounds: each sample's difference from the one a frame before (the first frame's from
+// silence), wrapping in 16 bits, as all the low bytes and then all the high bytes, deflated.
+// Sound changes little from sample to sample, and the high bytes of small differences are
+// nearly all 0 or 255: about half the size of the samples deflated as they are.
+std::vector<std::uint8_t> pcmDifferences(const std::vector<std::int16_t>& samples, int channels) {
+    const std::size_t n = samples.size();
+    std::vector<std::uint8_t> planes(2 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto before = k >= static_cast<std::size_t>(channels) ? samples[k - channels] : 0;
+        const auto d = static_cast<std::uint16_t>(static_cast<std::uint16_t>(samples[k]) -
+                                                  static_cast<std::uint16_t>(before));
+        planes[k] = static_cast<std::uint8_t>(d & 0xff);
+        planes[n + k] = static_cast<std::uint8_t>(d >> 8);
     }
-    w.u32(static_cast<std::uint32_t>(packed));
-    w.bytes(out.data(), packed);
+    return planes;
 }
 
 void writeObject(ByteWriter& w, const ObjectDef& o) {
@@ -142,6 +166,21 @@ void writeInts(ByteWriter& w, const std::vector<int>& v) {
 
 // ---------------------------------------------------------------- reading
 
+// `packed` bytes that must inflate (zlib) to exactly `size` bytes, every one of them used.
+std::vector<std::uint8_t> inflated(const ByteReader& r, const std::uint8_t* packed, std::size_t n,
+                                   std::size_t size, const std::string& what) {
+    // Deflate packs at most 1032 bytes into one: a size beyond that is corrupt, and must not
+    // drive an allocation.
+    if (size / 1032 > n) r.fail(what + " is larger than its stream can hold");
+    std::vector<std::uint8_t> out(size);
+    uLongf unpacked = static_cast<uLongf>(size);
+    uLong used = static_cast<uLong>(n);
+    if (uncompress2(out.data(), &unpacked, packed, &used) != Z_OK || unpacked != size || used != n) {
+        r.fail(what + " does not inflate to its size");
+    }
+    return out;
+}
+
 Picture readPicture(ByteReader& r) {
     Picture p;
     p.width = r.i32();
@@ -155,12 +194,7 @@ Picture readPicture(ByteReader& r) {
     for (std::uint32_t i = 0; i < colours; ++i) p.palette.push_back(r.u32());
     const auto n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
     const std::uint32_t packed = r.count(1);
-    const std::uint8_t* px = r.bytes(packed);
-    p.indices.resize(n);
-    uLongf unpacked = static_cast<uLongf>(n);
-    if (uncompress(p.indices.data(), &unpacked, px, packed) != Z_OK || unpacked != n) {
-        r.fail("a picture that does not inflate to its size");
-    }
+    p.indices = inflated(r, r.bytes(packed), packed, n, "a picture");
     for (std::uint8_t index : p.indices) {
         if (index >= colours) r.fail("a pixel outside its palette");
     }
@@ -347,9 +381,15 @@ std::vector<std::uint8_t> writeDataFile(const GameData& d) {
     objt.u32(static_cast<std::uint32_t>(d.objects.size()));
     for (const ObjectDef& o : d.objects) writeObject(objt, o);
 
+    // The rooms are mostly walls, each placed alike: deflated, a fortieth of the size.
+    ByteWriter rooms;
+    rooms.u32(static_cast<std::uint32_t>(d.rooms.size()));
+    for (const RoomDef& r : d.rooms) writeRoom(rooms, r);
     ByteWriter& room = chunks[tag("ROOM")];
-    room.u32(static_cast<std::uint32_t>(d.rooms.size()));
-    for (const RoomDef& r : d.rooms) writeRoom(room, r);
+    room.u32(static_cast<std::uint32_t>(rooms.data().size()));
+    const std::vector<std::uint8_t> packedRooms =
+        deflated(rooms.data().data(), rooms.data().size(), "the rooms");
+    room.bytes(packedRooms.data(), packedRooms.size());
 
     ByteWriter& sprt = chunks[tag("SPRT")];
     sprt.u32(static_cast<std::uint32_t>(d.sprites.size()));
@@ -384,19 +424,20 @@ std::vector<std::uint8_t> writeDataFile(const GameData& d) {
         sond.str(s.name);
         sond.i32(s.rate);
         sond.i32(s.channels);
-        sond.u8(s.compressed() ? kVorbis : kPcm);
         if (s.compressed()) {
+            sond.u8(kVorbis);
             sond.u32(s.lead);
             sond.u32(s.frames);
             sond.u32(static_cast<std::uint32_t>(s.vorbis.size));
             sond.bytes(s.vorbis.data, s.vorbis.size);
             continue;
         }
+        sond.u8(kDeflatedPcm);
+        const std::vector<std::uint8_t> planes = pcmDifferences(s.samples, s.channels);
+        const std::vector<std::uint8_t> packed = deflated(planes.data(), planes.size(), "a sound");
         sond.u32(static_cast<std::uint32_t>(s.samples.size()));
-        for (std::int16_t v : s.samples) {
-            sond.u8(static_cast<std::uint8_t>(v & 0xff));
-            sond.u8(static_cast<std::uint8_t>((v >> 8) & 0xff));
-        }
+        sond.u32(static_cast<std::uint32_t>(packed.size()));
+        sond.bytes(packed.data(), packed.size());
     }
 
     // Table of contents, then the chunks in tag order (so the same data gives the same bytes).
@@ -484,8 +525,15 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
     ByteReader objt = open("OBJT");
     for (std::uint32_t i = 0, n = objt.count(16); i < n; ++i) d.objects.push_back(readObject(objt));
 
-    ByteReader room = open("ROOM");
+    ByteReader packedRooms = open("ROOM");
+    const std::uint32_t roomBytes = packedRooms.u32();
+    if (roomBytes > kMaxRoomBytes) packedRooms.fail("room data of an impossible size");
+    const std::size_t packedLength = packedRooms.remaining();
+    const std::vector<std::uint8_t> roomData = inflated(
+        packedRooms, packedRooms.bytes(packedLength), packedLength, roomBytes, "the room data");
+    ByteReader room(roomData.data(), roomData.size(), "game.ios chunk ROOM");
     for (std::uint32_t i = 0, n = room.count(16); i < n; ++i) d.rooms.push_back(readRoom(room));
+    if (room.remaining() != 0) room.fail("bytes after the last room");
 
     ByteReader sprt = open("SPRT");
     for (std::uint32_t i = 0, n = sprt.count(16); i < n; ++i) d.sprites.push_back(readSprite(sprt));
@@ -516,7 +564,8 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
                 *v = font.i32();
             }
             if (glyph.x < 0 || glyph.y < 0 || glyph.width < 0 || glyph.height < 0 ||
-                glyph.x + glyph.width > f.atlas.width || glyph.y + glyph.height > f.atlas.height) {
+                std::int64_t{glyph.x} + glyph.width > f.atlas.width ||
+                std::int64_t{glyph.y} + glyph.height > f.atlas.height) {
                 font.fail("font " + f.name + " has a glyph outside its atlas");
             }
             f.glyphs.push_back(glyph);
@@ -547,13 +596,18 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
             d.sounds.push_back(std::move(s));
             continue;
         }
-        if (encoding != kPcm) sond.fail("sound " + s.name + " has an unknown encoding");
-        const std::uint32_t samples = sond.count(2);
+        if (encoding != kDeflatedPcm) sond.fail("sound " + s.name + " has an unknown encoding");
+        const std::uint32_t samples = sond.u32();
         if (samples > kMaxSoundSamples) sond.fail("sound " + s.name + " is impossibly long");
-        const std::uint8_t* p = sond.bytes(std::size_t{samples} * 2);
+        const std::uint32_t length = sond.count(1);
+        const std::uint8_t* p = sond.bytes(length);
+        const std::vector<std::uint8_t> planes =
+            inflated(sond, p, length, std::size_t{samples} * 2, "sound " + s.name);
         s.samples.resize(samples);
         for (std::uint32_t k = 0; k < samples; ++k) {
-            s.samples[k] = static_cast<std::int16_t>(p[2 * k] | (p[2 * k + 1] << 8));
+            const auto d16 = static_cast<std::uint16_t>(planes[k] | planes[samples + k] << 8);
+            const auto before = k >= static_cast<std::uint32_t>(s.channels) ? s.samples[k - s.channels] : 0;
+            s.samples[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>(before) + d16);
         }
         d.sounds.push_back(std::move(s));
     }

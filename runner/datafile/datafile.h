@@ -3,7 +3,7 @@
 //   header   magic "TRVLDAT\x1a", version, chunk count, file size, CRC-32 of the table
 //   table    per chunk: tag (4 characters), offset, size, CRC-32 of the chunk's bytes
 //   chunks   GENL (name, game speed, room order, global scripts), CODE (code names), OBJT,
-//            ROOM, SPRT, TSET, FONT, SOND
+//            ROOM (deflated), SPRT, TSET, FONT, SOND
 //
 // All numbers little-endian. docs/formats/data-file.md describes every chunk.
 #pragma once
@@ -18,7 +18,7 @@
 
 namespace runner {
 
-inline constexpr std::uint32_t kDataFileVersion = 2;
+inline constexpr std::uint32_t kDataFileVersion = 3;
 
 std::vector<std::uint8_t> writeDataFile(const GameData& data);
 

@@ -3,20 +3,25 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "runner/gfx/graphics.h"
 #include "runner/gfx/software_blit.h"
+#include "runner/gfx/still_backdrop.h"
 #include "runner/gfx/text_layout.h"
 
 namespace runner {
 
 // A picture the drawing keeps: its source (palette-indexed, or ARGB pixels), its pixels once it
-// is drawn, and its texture once the renderer draws it.
+// is drawn, its turned and mirrored pixels once drawn so, and its texture once the renderer
+// draws it.
 struct DrawImage {
     IndexedFrame indexed;  // the source, unless the pixels are
     BlitImage pixels;      // ARGB8888 with its runs; made on first use from `indexed`
+    // By quarter turns clockwise (0-3) plus 4 when mirrored left to right; made on first use.
+    std::unique_ptr<std::array<BlitImage, 8>> turned;
     SDL_Texture* texture = nullptr;
 };
 
@@ -64,18 +69,39 @@ struct Graphics::Backend {
 
     // The image's pixels, made on first use.
     const BlitImage& pixelsOf(DrawImage& image, int w, int h);
+    // Its pixels mirrored left to right when `mirror`, then turned `quarters` quarter turns
+    // clockwise; made on first use.
+    const BlitImage& turnedOf(DrawImage& image, int w, int h, int quarters, bool mirror);
     // The frame's silhouette, made on first use.
     DrawImage& silhouetteOf(SpriteTextures& s, int frame);
     // The image's texture, made on first use; throws GraphicsError.
     SDL_Texture* textureOf(DrawImage& image, int w, int h);
-    // The renderer, for a call the own blits do not make.
+    // The renderer, for a call the own blits do not make that may draw anywhere (what waits for
+    // the backdrop is drawn first).
     SDL_Renderer* render() {
+        settleBackdrop();
+        backdrop.drewAnywhere();
         rendererPending = true;
         return renderer;
     }
-    // The canvas for an own blit, with the renderer's drawing flushed onto it first; null when
-    // tests ask for the renderer only.
+    // The same for a call that draws only inside the rectangle (x1, y1)-(x2, y2) of the canvas,
+    // corners included.
+    SDL_Renderer* renderWithin(double x1, double y1, double x2, double y2);
+    // The canvas for an own blit, with what waits for the backdrop and the renderer's drawing
+    // put on it first; null when tests ask for the renderer only.
     const BlitTarget* blitTarget();
+    bool ownBlits() const { return !forceRenderer; }
+
+    // The frame's opening own draws wait in the still backdrop (still_backdrop.h): room pixel
+    // (x, y) is canvas pixel (x + shiftX, y + shiftY) in this frame.
+    StillBackdrop backdrop;
+    int shiftX = 0, shiftY = 0;
+    // An own draw in canvas pixels; `anchored` when its place is a room pixel whatever the view
+    // (see Graphics::anchored), so that it may wait for the backdrop.
+    void ownDraw(const OwnDraw& canvasDraw, bool anchored);
+    void settleBackdrop();
+    // Settles, then forgets every draw the backdrop keeps (pictures may move).
+    void forgetBackdrop();
 
   private:
     BlitTarget target_;
@@ -83,7 +109,13 @@ struct Graphics::Backend {
 };
 
 // Room coordinate to surface pixel: pixels whose centre the point's square covers, as a GPU
-// would fill them; far-off values are held where they cannot overflow.
-int toPixel(double v);
+// would fill them (floor(v + 0.5)); far-off values are held where they cannot overflow. Every
+// draw call takes several, so it is inline and rounds without a call.
+inline int toPixel(double v) {
+    if (!(v >= -1e6)) return v > 0 ? 1000000 : -1000000;  // far below, or not a number
+    const double t = (v > 1e6 ? 1e6 : v) + 0.5;
+    const int i = static_cast<int>(t);  // towards zero: one too many below zero
+    return static_cast<double>(i) > t ? i - 1 : i;
+}
 
 }  // namespace runner

@@ -14,6 +14,7 @@ double clampAlpha(double a) {
 }
 
 Uint8 alphaByte(double a) {
+    if (a >= 1) return 255;  // the usual case, without rounding
     return static_cast<Uint8>(std::lround(clampAlpha(a) * 255.0));
 }
 
@@ -112,6 +113,23 @@ void Graphics::draw_self(const InstanceLook& look) {
                     look.image_angle, look.image_blend, look.image_alpha);
 }
 
+void Graphics::drawTile(int sprite, int tile, double x, double y) {
+    Backend& b = *backend_;
+    const SpriteTextures* s = b.sprite(sprite);
+    // The common case at its shortest: an unrecorded, unfogged own blit of a tile whose origin is
+    // its corner. Anything else as draw_sprite_ext draws it.
+    if (recorder_.enabled() || !s || state_.fog || !b.ownBlits() || s->info.xorigin != 0 ||
+        s->info.yorigin != 0 || tile < 0 || tile >= s->info.frames) {
+        draw_sprite_ext(sprite, tile, x, y, 1, 1, 0, c_white, 1);
+        return;
+    }
+    if (!rasterise_) return;
+    DrawImage& image = b.sprites[static_cast<std::size_t>(sprite)].frames[static_cast<std::size_t>(tile)];
+    const int w = s->info.width, h = s->info.height;
+    const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
+    b.ownDraw({&b.pixelsOf(image, w, h), 0, 0, w, h, px, py, {}}, anchoredAt(x, px, y, py));
+}
+
 DrawCall Graphics::newCall(DrawKind kind, double x, double y) const {
     DrawCall call;
     call.kind = kind;
@@ -146,31 +164,57 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     // The origin inside the destination rectangle; a mirrored sprite mirrors about its origin.
     const int ox = toPixel((xscale > 0 ? s->info.xorigin : s->info.width - s->info.xorigin) * sx);
     const int oy = toPixel((yscale > 0 ? s->info.yorigin : s->info.height - s->info.yorigin) * sy);
-    const SDL_Rect dst{toPixel(x - viewX_) - ox, toPixel(y - viewY_) - oy,
-                       std::max(1, toPixel(s->info.width * sx)),
+    const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
+    const SDL_Rect dst{px - ox, py - oy, std::max(1, toPixel(s->info.width * sx)),
                        std::max(1, toPixel(s->info.height * sy))};
     if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-    const double turn = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+    const double turn = angle == 0 || !std::isfinite(angle) ? 0.0 : std::fmod(angle, 360.0);
     const bool plain = flip == 0 && turn == 0;
-    if (plain && dst.w == s->info.width && dst.h == s->info.height) {
-        if (const BlitTarget* t = b.blitTarget()) {
-            const BlitImage& pixels = b.pixelsOf(image, s->info.width, s->info.height);
-            blitBlend(*t, pixels, 0, 0, dst.w, dst.h, dst.x, dst.y, mod);
+    // Unscaled and turned by whole quarter turns, if at all: the own blits draw it.
+    if (b.ownBlits() && dst.w == s->info.width && dst.h == s->info.height &&
+        (turn == 0 || std::fmod(turn, 90.0) == 0)) {
+        const int w = s->info.width, h = s->info.height;
+        const bool anchor = anchoredAt(x, px, y, py);
+        if (plain) {
+            b.ownDraw({&b.pixelsOf(image, w, h), 0, 0, w, h, dst.x, dst.y, mod}, anchor);
             return;
         }
+        // As the renderer turns: the picture flipped in place, then turned clockwise by the
+        // renderer's angle (-turn) about the origin. A vertical flip is a horizontal one and a
+        // half turn.
+        const int quarters = ((static_cast<int>(-turn / 90) % 4) + 4) % 4;
+        const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
+        const BlitImage& turned =
+            b.turnedOf(image, w, h, (quarters + (flipY ? 2 : 0)) % 4, flipX != flipY);
+        // Where the turned rectangle's top-left corner comes to.
+        int left = dst.x, top = dst.y;
+        if (quarters == 1) {
+            left += ox + oy - h;
+            top += oy - ox;
+        } else if (quarters == 2) {
+            left += 2 * ox - w;
+            top += 2 * oy - h;
+        } else if (quarters == 3) {
+            left += ox - oy;
+            top += oy + ox - w;
+        }
+        b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
+        return;
     }
     SDL_Texture* tex = b.textureOf(image, s->info.width, s->info.height);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, a);
-    SDL_Renderer* r = b.render();
     if (plain) {
-        SDL_RenderCopy(r, tex, nullptr, &dst);
+        SDL_RenderCopy(b.renderWithin(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h), tex, nullptr, &dst);
     } else {
-        // The game turns counter-clockwise on a y-down screen; SDL turns clockwise.
+        // The game turns counter-clockwise on a y-down screen; SDL turns clockwise. Turned, the
+        // picture stays within its farthest corner's reach of the origin.
         const SDL_Point centre{ox, oy};
-        SDL_RenderCopyEx(r, tex, nullptr, &dst, -turn, &centre,
-                         static_cast<SDL_RendererFlip>(flip));
+        const double reach = std::hypot(std::max(ox, dst.w - ox), std::max(oy, dst.h - oy));
+        const double cx = dst.x + ox, cy = dst.y + oy;
+        SDL_RenderCopyEx(b.renderWithin(cx - reach, cy - reach, cx + reach, cy + reach), tex, nullptr,
+                         &dst, -turn, &centre, static_cast<SDL_RendererFlip>(flip));
     }
 }
 
@@ -185,34 +229,59 @@ void Graphics::recordShape(DrawKind kind, double x1, double y1, double x2, doubl
     recorder_.record(std::move(call));
 }
 
-// Sets the renderer's colour for a shape; false when nothing is to be drawn.
+// Whether a draw at room point (x, y) lands on the room pixel the still backdrop keeps it at: a
+// whole number whose pixel in this frame is that number moved by the view, as rounding might
+// tell otherwise for some views.
+bool Graphics::anchored(double x, double y) const {
+    return anchoredAt(x, toPixel(x - viewX_), y, toPixel(y - viewY_));
+}
+
+// The same with the point's pixel in this frame (px, py) at hand.
+bool Graphics::anchoredAt(double x, int px, double y, int py) const {
+    const auto at = [](double v, int pixel, int shift) {
+        return v >= -1e5 && v <= 1e5 && static_cast<double>(static_cast<int>(v)) == v &&
+               pixel == static_cast<int>(v) + shift;
+    };
+    return at(x, px, backend_->shiftX) && at(y, py, backend_->shiftY);
+}
+
+// Sets the renderer's colour for a shape; false when nothing is to be drawn (an alpha that
+// rounds to none draws nothing).
 bool Graphics::shapeColour() {
-    if (!rasterise_ || state_.alpha <= 0) return false;
+    if (!shapeVisible()) return false;
     const Colour c = state_.colour;
-    SDL_SetRenderDrawBlendMode(backend_->render(), SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(backend_->render(), static_cast<Uint8>(colourRed(c)),
+    SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(backend_->renderer, static_cast<Uint8>(colourRed(c)),
                            static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)),
                            alphaByte(state_.alpha));
     return true;
 }
 
+bool Graphics::shapeVisible() const {
+    return rasterise_ && alphaByte(state_.alpha) > 0;
+}
+
 void Graphics::draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
     recordShape(DrawKind::Rectangle, x1, y1, x2, y2, outline, 0);
-    if (!shapeColour()) return;
+    if (!shapeVisible()) return;
     // Both corners are inside: (0, 0) to (15, 15) covers 16 x 16 pixels.
     const int left = toPixel(std::min(x1, x2) - viewX_), right = toPixel(std::max(x1, x2) - viewX_);
     const int top = toPixel(std::min(y1, y2) - viewY_), bottom = toPixel(std::max(y1, y2) - viewY_);
     const SDL_Rect rect{left, top, right - left + 1, bottom - top + 1};
-    const BlitTarget* t = outline ? nullptr : backend_->blitTarget();
-    if (t) {
+    if (!outline && backend_->ownBlits()) {
         const Colour c = state_.colour;
-        fillBlend(*t, rect.x, rect.y, rect.w, rect.h, static_cast<Uint8>(colourRed(c)),
-                  static_cast<Uint8>(colourGreen(c)), static_cast<Uint8>(colourBlue(c)),
-                  alphaByte(state_.alpha));
-    } else if (outline) {
-        SDL_RenderDrawRect(backend_->render(), &rect);
+        const BlitMod fill{static_cast<Uint8>(colourRed(c)), static_cast<Uint8>(colourGreen(c)),
+                           static_cast<Uint8>(colourBlue(c)), alphaByte(state_.alpha)};
+        backend_->ownDraw({nullptr, 0, 0, rect.w, rect.h, rect.x, rect.y, fill},
+                          anchored(x1, y1) && anchored(x2, y2));
+        return;
+    }
+    shapeColour();
+    SDL_Renderer* r = backend_->renderWithin(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
+    if (outline) {
+        SDL_RenderDrawRect(r, &rect);
     } else {
-        SDL_RenderFillRect(backend_->render(), &rect);
+        SDL_RenderFillRect(r, &rect);
     }
 }
 
@@ -221,10 +290,11 @@ void Graphics::draw_line(double x1, double y1, double x2, double y2) {
     if (!shapeColour()) return;
     const int px1 = toPixel(x1 - viewX_), py1 = toPixel(y1 - viewY_);
     const int px2 = toPixel(x2 - viewX_), py2 = toPixel(y2 - viewY_);
+    SDL_Renderer* r = backend_->renderWithin(px1, py1, px2, py2);
     if (px1 == px2 && py1 == py2) {
-        SDL_RenderDrawPoint(backend_->render(), px1, py1);  // SDL draws no zero-length line
+        SDL_RenderDrawPoint(r, px1, py1);  // SDL draws no zero-length line
     } else {
-        SDL_RenderDrawLine(backend_->render(), px1, py1, px2, py2);
+        SDL_RenderDrawLine(r, px1, py1, px2, py2);
     }
 }
 
@@ -248,7 +318,14 @@ void Graphics::draw_line_width(double x1, double y1, double x2, double y2, doubl
                              {at(x2 - nx, y2 - ny), colour, {0, 0}},
                              {at(x1 - nx, y1 - ny), colour, {0, 0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(backend_->render(), nullptr, v, 4, indices, 6);
+    double left = v[0].position.x, right = left, top = v[0].position.y, bottom = top;
+    for (const SDL_Vertex& corner : v) {
+        left = std::min<double>(left, corner.position.x);
+        right = std::max<double>(right, corner.position.x);
+        top = std::min<double>(top, corner.position.y);
+        bottom = std::max<double>(bottom, corner.position.y);
+    }
+    SDL_RenderGeometry(backend_->renderWithin(left, top, right, bottom), nullptr, v, 4, indices, 6);
 }
 
 void Graphics::draw_circle(double x, double y, double r, bool outline) {
@@ -256,7 +333,7 @@ void Graphics::draw_circle(double x, double y, double r, bool outline) {
     if (!shapeColour() || !std::isfinite(r) || r < 0) return;
     const int cx = toPixel(x - viewX_), cy = toPixel(y - viewY_);
     const int radius = std::min(toPixel(r), 4096);
-    SDL_Renderer* ren = backend_->render();
+    SDL_Renderer* ren = backend_->renderWithin(cx - radius, cy - radius, cx + radius, cy + radius);
     if (!outline) {
         for (int dy = -radius; dy <= radius; ++dy) {
             const int dx = static_cast<int>(std::sqrt(double(radius) * radius - dy * dy) + 0.5);
@@ -313,7 +390,8 @@ void Graphics::draw_text_ext(double x, double y, std::string_view text, double s
 }
 
 void Graphics::drawText(double x, double y, std::string_view text, double sep, double width) {
-    if (!rasterise_ || state_.alpha <= 0) return;
+    // A fading text whose alpha rounds to none draws nothing: not a glyph is blended.
+    if (!rasterise_ || alphaByte(state_.alpha) == 0) return;
     Backend& b = *backend_;
     FontTextures& font = b.font(state_.font);
     const TextBox box{x, y, sep, width, state_.halign, state_.valign};
@@ -325,13 +403,14 @@ void Graphics::drawText(double x, double y, std::string_view text, double sep, d
     for (const TextLine& line : layoutText(font.metrics, text, box)) {
         int pen = toPixel(line.x - viewX_);
         const int top = toPixel(line.y - viewY_);
+        const bool anchor = anchored(line.x, line.y);
         for (char32_t ch : line.text) {
             const Glyph* g = font.metrics.glyph(ch);
             if (!g) continue;
             if (g->w > 0 && g->h > 0) {
                 const int gx = pen + g->xoffset, gy = top + g->yoffset;
-                if (const BlitTarget* t = b.blitTarget()) {
-                    blitBlend(*t, font.atlas.pixels, g->x, g->y, g->w, g->h, gx, gy, mod);
+                if (b.ownBlits()) {
+                    b.ownDraw({&font.atlas.pixels, g->x, g->y, g->w, g->h, gx, gy, mod}, anchor);
                 } else {
                     if (!atlas) {
                         atlas = b.textureOf(font.atlas, atlasW, atlasH);

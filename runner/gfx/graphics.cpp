@@ -23,11 +23,6 @@ int wholeSize(double v) {
 
 }  // namespace
 
-int toPixel(double v) {
-    if (!std::isfinite(v)) return v > 0 ? 1000000 : -1000000;
-    return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6) + 0.5));
-}
-
 Colour Image::colourAt(int x, int y) const {
     const auto at = static_cast<std::size_t>(y * width + x) * 4;
     return static_cast<Colour>(rgba[at] | rgba[at + 1] << 8 | rgba[at + 2] << 16);
@@ -107,8 +102,17 @@ SDL_Texture* Graphics::Backend::textureOf(DrawImage& image, int w, int h) {
     return t;
 }
 
+const BlitImage& Graphics::Backend::turnedOf(DrawImage& image, int w, int h, int quarters,
+                                             bool mirror) {
+    if (!image.turned) image.turned = std::make_unique<std::array<BlitImage, 8>>();
+    BlitImage& t = (*image.turned)[static_cast<std::size_t>(quarters + (mirror ? 4 : 0))];
+    if (t.argb.empty()) t = turnedImage(pixelsOf(image, w, h), quarters, mirror);
+    return t;
+}
+
 const BlitTarget* Graphics::Backend::blitTarget() {
     if (forceRenderer) return nullptr;
+    settleBackdrop();
     if (rendererPending) {
         SDL_RenderFlush(renderer);
         rendererPending = false;
@@ -116,8 +120,53 @@ const BlitTarget* Graphics::Backend::blitTarget() {
     return &target_;
 }
 
+SDL_Renderer* Graphics::Backend::renderWithin(double x1, double y1, double x2, double y2) {
+    settleBackdrop();
+    // Two pixels to spare around the shape: the renderer's edges round their own way.
+    constexpr double kSpare = 2;
+    const double left = std::floor(std::min(x1, x2)) - kSpare, top = std::floor(std::min(y1, y2)) - kSpare;
+    const double right = std::ceil(std::max(x1, x2)) + kSpare, bottom = std::ceil(std::max(y1, y2)) + kSpare;
+    if (left >= -1e6 && top >= -1e6 && right <= 1e6 && bottom <= 1e6) {
+        backdrop.drew({nullptr, 0, 0, static_cast<int>(right - left) + 1, static_cast<int>(bottom - top) + 1,
+                       static_cast<int>(left), static_cast<int>(top), {}});
+    } else {
+        backdrop.drewAnywhere();  // far off, or not a number
+    }
+    rendererPending = true;
+    return renderer;
+}
+
+void Graphics::Backend::forgetBackdrop() {
+    settleBackdrop();
+    backdrop.reset();
+}
+
+void Graphics::Backend::settleBackdrop() {
+    if (!backdrop.waiting()) return;
+    if (rendererPending) {
+        SDL_RenderFlush(renderer);
+        rendererPending = false;
+    }
+    backdrop.settle(target_);
+}
+
+void Graphics::Backend::ownDraw(const OwnDraw& d, bool anchored) {
+    if (anchored && backdrop.waiting()) {
+        OwnDraw room = d;
+        room.x -= shiftX;
+        room.y -= shiftY;
+        backdrop.add(room);
+        return;
+    }
+    if (const BlitTarget* t = blitTarget()) {
+        drawOwn(*t, d, 0, 0);
+        backdrop.drew(d);
+    }
+}
+
 void Graphics::Backend::makeSurface(int w, int h) {
     // A new canvas needs a new renderer, and the renderer's textures go with the old one.
+    backdrop.reset();
     dropTextures();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (canvas) SDL_FreeSurface(canvas);
@@ -245,6 +294,7 @@ int Graphics::addSprite(const SpriteData& sprite) {
         s.frames.push_back(rgbaImage(sprite.rgba.data() + frameBytes * static_cast<std::size_t>(f),
                                      sprite.width, sprite.height));
     }
+    backend_->forgetBackdrop();  // it may name pictures that move now
     backend_->sprites.push_back(std::move(s));
     return static_cast<int>(backend_->sprites.size()) - 1;
 }
@@ -258,12 +308,14 @@ int Graphics::addSprite(const SpriteShape& shape, std::vector<IndexedFrame> fram
         image.indexed.palette.resize(256, 0);  // an index outside the palette draws transparent
         s.frames.push_back(std::move(image));
     }
+    backend_->forgetBackdrop();
     backend_->sprites.push_back(std::move(s));
     return static_cast<int>(backend_->sprites.size()) - 1;
 }
 
 int Graphics::addFont(const FontData& font) {
     if (auto problem = checkFont(font)) throw std::invalid_argument(*problem);
+    backend_->forgetBackdrop();
     backend_->fonts.push_back(fontTextures(font));
     return static_cast<int>(backend_->fonts.size()) - 1;
 }
@@ -280,10 +332,14 @@ void Graphics::beginFrame(double viewX, double viewY) {
     viewX_ = viewX;
     viewY_ = viewY;
     Backend& b = *backend_;
+    b.settleBackdrop();  // a frame left unfinished
     b.pixelsValid = rasterise_;
     if (!rasterise_) return;
-    if (const BlitTarget* t = b.blitTarget()) {
-        fillBlend(*t, 0, 0, t->width, t->height, 0, 0, 0, 255);
+    if (b.ownBlits()) {
+        // The clear waits with the frame's opening draws, which may come from the cache.
+        b.shiftX = toPixel(-viewX);
+        b.shiftY = toPixel(-viewY);
+        b.backdrop.begin(b.shiftX, b.shiftY);
     } else {
         SDL_SetRenderDrawColor(b.render(), 0, 0, 0, 255);
         SDL_RenderClear(b.renderer);
@@ -293,6 +349,7 @@ void Graphics::beginFrame(double viewX, double viewY) {
 void Graphics::endFrame() {
     Backend& b = *backend_;
     // Finish the frame's pixels inside the frame, not at the next read.
+    b.settleBackdrop();
     if (rasterise_ && b.rendererPending) {
         SDL_RenderFlush(b.renderer);
         b.rendererPending = false;
@@ -311,6 +368,7 @@ void Graphics::endFrame() {
 }
 
 void Graphics::useRendererOnlyForTests(bool on) {
+    backend_->forgetBackdrop();
     backend_->forceRenderer = on;
 }
 
@@ -322,6 +380,7 @@ Image Graphics::readPixels() {
     image.height = b.surfaceH;
     image.rgba.resize(static_cast<std::size_t>(b.surfaceW) * static_cast<std::size_t>(b.surfaceH) *
                       4);
+    b.settleBackdrop();
     if (b.rendererPending) SDL_RenderFlush(b.renderer);
     b.rendererPending = false;
     if (SDL_ConvertPixels(b.surfaceW, b.surfaceH, SDL_PIXELFORMAT_ARGB8888, b.canvas->pixels,

@@ -109,6 +109,9 @@ class Graphics {
     void draw_sprite_ext(double sprite, double frame, double x, double y, double xscale,
                          double yscale, double angle, double colour, double alpha);
     void draw_self(const InstanceLook& look);
+    // A tile of a tile map: draw_sprite_ext(sprite, tile, x, y, 1, 1, 0, c_white, 1) with a tile
+    // index inside the sprite, drawn (and recorded) the same, with less to work out per tile.
+    void drawTile(int sprite, int tile, double x, double y);
     void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
     void draw_line(double x1, double y1, double x2, double y2);
     void draw_line_width(double x1, double y1, double x2, double y2, double width);
@@ -153,6 +156,9 @@ class Graphics {
     void recordShape(DrawKind kind, double x1, double y1, double x2, double y2, bool outline,
                      double size);
     bool shapeColour();
+    bool shapeVisible() const;
+    bool anchored(double x, double y) const;
+    bool anchoredAt(double x, int px, double y, int py) const;
     // The largest window the desktop has room for.
     PixelSize desktopRoom() const;
 

@@ -84,34 +84,80 @@ void BlitImage::findRuns() {
     }
 }
 
+BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror) {
+    const int w = image.width, h = image.height;
+    const int k = (quarters % 4 + 4) % 4;
+    BlitImage out;
+    out.width = k % 2 ? h : w;
+    out.height = k % 2 ? w : h;
+    out.argb.resize(image.argb.size());
+    for (int j = 0; j < out.height; ++j) {
+        for (int i = 0; i < out.width; ++i) {
+            // The pixel of the mirrored picture that the turn brings to (i, j).
+            int x = i, y = j;
+            if (k == 1) {
+                x = j;
+                y = h - 1 - i;
+            } else if (k == 2) {
+                x = w - 1 - i;
+                y = h - 1 - j;
+            } else if (k == 3) {
+                x = w - 1 - j;
+                y = i;
+            }
+            if (mirror) x = w - 1 - x;
+            out.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(out.width) +
+                     static_cast<std::size_t>(i)] =
+                image.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(x)];
+        }
+    }
+    out.findRuns();
+    return out;
+}
+
+namespace {
+
+// The visible runs of one row of a picture that fall into [from, to) of that row.
+inline void blendRow(const std::uint32_t* src, std::uint32_t* dst, const std::uint32_t* k,
+                     const std::uint32_t* end, int from, int to, BlitMod mod) {
+    const bool plain = mod.none();
+    for (; k < end && static_cast<int>(*k >> 16) < to; ++k) {
+        const std::uint32_t run = *k;
+        const int a = std::max<int>(static_cast<int>(run >> 16), from);
+        const int b = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), to);
+        if (!plain) {
+            for (int x = a; x < b; ++x) dst[x] = blendModulated(src[x], dst[x], mod);
+        } else if (run & BlitImage::kOpaqueRun) {
+            std::memcpy(dst + a, src + a, static_cast<std::size_t>(b - a) * 4);
+        } else {
+            for (int x = a; x < b; ++x) dst[x] = blendPixel(src[x], dst[x]);
+        }
+    }
+}
+
+}  // namespace
+
 void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
                int dy, BlitMod mod) {
     int cutX = 0, cutY = 0;
     if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
     sx += cutX;
     sy += cutY;
-    const bool plain = mod.none();
+    const bool wholeRows = sx == 0 && w == image.width;
     for (int row = 0; row < h; ++row) {
         const int y = sy + row;
         const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y) * image.width;
         std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy + row) * t.pitch - sx + dx;
-        // The row's runs are in order: from the first that ends inside the part drawn.
+        const std::uint32_t* first = image.runs.data() + image.rowStart[y];
         const std::uint32_t* end = image.runs.data() + image.rowStart[y + 1];
-        const std::uint32_t* k = std::partition_point(
-            image.runs.data() + image.rowStart[y], end,
-            [sx](std::uint32_t run) { return static_cast<int>((run >> 16) + runLength(run)) <= sx; });
-        for (; k < end && static_cast<int>(*k >> 16) < sx + w; ++k) {
-            const std::uint32_t run = *k;
-            const int from = std::max<int>(static_cast<int>(run >> 16), sx);
-            const int to = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), sx + w);
-            if (!plain) {
-                for (int x = from; x < to; ++x) dst[x] = blendModulated(src[x], dst[x], mod);
-            } else if (run & BlitImage::kOpaqueRun) {
-                std::memcpy(dst + from, src + from, static_cast<std::size_t>(to - from) * 4);
-            } else {
-                for (int x = from; x < to; ++x) dst[x] = blendPixel(src[x], dst[x]);
-            }
+        // The row's runs are in order: from the first that ends inside the part drawn.
+        if (!wholeRows) {
+            first = std::partition_point(first, end, [sx](std::uint32_t run) {
+                return static_cast<int>((run >> 16) + runLength(run)) <= sx;
+            });
         }
+        blendRow(src, dst, first, end, sx, sx + w, mod);
     }
 }
 

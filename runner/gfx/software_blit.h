@@ -1,8 +1,8 @@
-// The headless drawing's own blits into an ARGB8888 surface, for the calls that make up nearly
-// every frame: pictures drawn unscaled and unturned, and filled rectangles. They give exactly the
-// pixels the software renderer gives for the same call (a test holds them to it), only faster:
-// the runs of transparent and opaque pixels of every picture are found once, so transparent
-// pixels cost nothing and opaque runs are copied.
+// The drawing's own blits into an ARGB8888 surface, for the calls that make up nearly every
+// frame: pictures drawn unscaled (turned by quarter turns or mirrored, or neither), and filled
+// rectangles. They give exactly the pixels the software renderer gives for the same call (a test
+// holds them to it), only faster: the runs of transparent and opaque pixels of every picture are
+// found once, so transparent pixels cost nothing and opaque runs are copied.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,12 @@ struct BlitTarget {
 struct BlitMod {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     bool none() const { return (r & g & b & a) == 255; }
+    bool operator==(const BlitMod&) const = default;
 };
+
+// The picture mirrored left to right (when `mirror`), then turned `quarters` quarter turns
+// clockwise as the screen shows it (y down), with its runs.
+BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror);
 
 // Draws the part (sx, sy, w, h) of `image` with its top-left at (dx, dy), alpha-blended.
 void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,

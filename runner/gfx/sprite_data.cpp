@@ -55,6 +55,7 @@ std::optional<std::string> checkSprite(const SpriteShape& shape,
 }
 
 int wrapFrame(double frame, int frames) {
+    if (frame >= 0 && frame < frames) return static_cast<int>(frame);  // the usual case
     if (frames <= 0 || !std::isfinite(frame)) return 0;
     const double wrapped = std::fmod(std::trunc(frame), static_cast<double>(frames));
     const int index = static_cast<int>(wrapped);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "runner/datafile/datafile.h"
 #include "runner/gfx/colour.h"
 #include "runner/gfx/graphics.h"
+#include "runner/input_script.h"
 #include "tests/game/level_room.h"
 #include "tests/support/game_run.h"
 
@@ -328,6 +330,43 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
         }
     }
     EXPECT_EQ(tilesets.size(), 8u);  // a tileset of its own for every world
+}
+
+// A level played through from its recorded solution with pixels in every frame: the drawing's
+// own blits (the laser beams turned by quarter turns, the still backdrop kept across frames
+// while the player rolls, the gate opens and the landings shake the view) give the frames the
+// renderer alone gives, pixel for pixel.
+TEST(LevelLook, OwnDrawingGivesTheRenderersFrames) {
+    const std::string level = "the_gate_lets_go";
+    auto play = [&](bool rendererOnly) {
+        runner::InputScript script;
+        std::string error;
+        EXPECT_TRUE(script.load(TARVOLIN_SOURCE_DIR "/data/solutions/" + level + ".input", error))
+            << error;
+        testkit::GameRun run;
+        runner::Runtime& rt = run.runtime();
+        runner::Graphics& gfx = run.session().gfx();
+        gfx.useRendererOnlyForTests(rendererOnly);
+        gfx.setRasterise(true);
+        run.enterRoom(level);
+        const int room = rt.room();
+        std::vector<std::uint64_t> frames;  // a hash of each frame's pixels
+        int shaken = 0;
+        for (std::uint64_t f = 0; rt.room() == room && f < 400; ++f) {
+            script.apply(f, rt.input());
+            rt.frame();
+            shaken += run.first(generated::oControl)->get(var::screen_shake).num() > 0;
+            std::uint64_t hash = 14695981039346656037ull;
+            for (std::uint8_t byte : gfx.readPixels().rgba) hash = (hash ^ byte) * 1099511628211ull;
+            frames.push_back(hash);
+        }
+        EXPECT_GT(shaken, 0);
+        return frames;
+    };
+    const std::vector<std::uint64_t> own = play(false), renderer = play(true);
+    ASSERT_EQ(own.size(), renderer.size());
+    EXPECT_GT(own.size(), 200u);
+    for (std::size_t f = 0; f < own.size(); ++f) ASSERT_EQ(own[f], renderer[f]) << "frame " << f;
 }
 
 }  // namespace

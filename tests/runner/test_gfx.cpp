@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "runner/gfx/graphics.h"
 
@@ -375,69 +376,128 @@ class DummyVideo {
 // renderer's pixels, alpha and all: random translucent pictures, drawn plain, tinted, faded and
 // fogged, partly off the surface, with filled rectangles and text, and turned sprites and lines
 // (the renderer's) in between, so that the two keep their order.
+// Frames drawn with the own blits (and the still backdrop they keep across frames) against the
+// same frames drawn by the renderer alone, pixel for pixel, alpha included. Every frame opens
+// with a backdrop of whole-pixel draws (a fill, layers, a field of tiles), most of it the same
+// frame after frame, then random draws of every kind: tinted, faded, fogged, turned by quarter
+// turns and mirrored about origins inside and outside the picture, scaled and turned at a slant,
+// rectangles, lines, text and shapes, some at alphas that round to none. The view stands still, shakes by fractions of a pixel,
+// leaps beyond the backdrop's margin and comes back; a tile of the backdrop changes for good, a
+// backdrop draw lands between pixels, and a line cuts the backdrop short for a while.
 TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
     std::uint32_t seed = 99;
     auto next = [&seed](int n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
     };
-    SpriteData picture{9, 7, 4, 3, 2, {}};
-    for (int i = 0; i < 9 * 7 * 2; ++i) {
-        const int kind = next(4);  // transparent, opaque, or translucent
-        const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
-        picture.rgba.insert(picture.rgba.end(),
-                            {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
-                             static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(alpha)});
-    }
+    auto randomPicture = [&](int w, int h, int xorigin, int yorigin) {
+        SpriteData picture{w, h, xorigin, yorigin, 2, {}};
+        for (int i = 0; i < w * h * 2; ++i) {
+            const int kind = next(4);  // transparent, opaque, or translucent
+            const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
+            picture.rgba.insert(picture.rgba.end(),
+                                {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
+                                 static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(alpha)});
+        }
+        return picture;
+    };
+    const SpriteData pictures[] = {randomPicture(9, 7, 4, 3), randomPicture(5, 8, -2, 10),
+                                   randomPicture(16, 16, 8, 8)};
+    constexpr int kFrames = 140;
+    constexpr double kTurns[] = {0, 90, 180, 270, -90, -180, -270, 360, 450, -720};
     auto draw = [&](bool rendererOnly) {
         Graphics gfx(GraphicsConfig{.headless = true, .surfaceWidth = 40, .surfaceHeight = 30});
-        const int sprite = gfx.addSprite(picture);
+        for (const SpriteData& p : pictures) gfx.addSprite(p);
         gfx.useRendererOnlyForTests(rendererOnly);
         seed = 7;
-        gfx.beginFrame(0, 0);
-        for (int i = 0; i < 300; ++i) {
-            const double x = next(56) - 8, y = next(46) - 8;
-            const int frame = next(2);
-            switch (next(8)) {
-            case 0:
-                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, make_color_rgb(next(256), next(256), next(256)), 1);
-                break;
-            case 1:
-                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, c_white, next(256) / 255.0);
-                break;
-            case 2:
-                gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 90, c_white, 1);
-                break;
-            case 3:
-                gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
-                gfx.draw_set_alpha(next(3) == 0 ? 1.0 : next(256) / 255.0);
-                gfx.draw_rectangle(x, y, x + next(20), y + next(20), false);
-                break;
-            case 4:
-                gfx.draw_line(x, y, x + 9, y + 4);
-                break;
-            case 5:
-                gfx.draw_set_alpha(next(256) / 255.0);
-                gfx.draw_text(x, y, "AB 7");
-                gfx.draw_set_alpha(1);
-                break;
-            case 6:
-                gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
-                gfx.draw_sprite(sprite, frame, x, y);
-                gfx.gpu_set_fog(false, c_black);
-                break;
-            default:
-                gfx.draw_sprite(sprite, frame, x, y);
+        std::vector<Image> frames;
+        for (int f = 0; f < kFrames; ++f) {
+            double vx = 0, vy = 0;
+            if (f >= 40 && f < 60) {  // a shake
+                vx = (next(2001) - 1000) / 100.0;
+                vy = (next(2001) - 1000) / 100.0;
+            } else if (f >= 75 && f < 85) {  // beyond the margin
+                vx = 45;
+                vy = -3;
             }
+            gfx.beginFrame(vx, vy);
+            gfx.draw_set_alpha(1);
+            gfx.draw_set_colour(make_color_rgb(30, 60, 90));
+            gfx.draw_rectangle(-20, -20, 100, 80, false);
+            gfx.draw_sprite(2, 0, 5, 6);
+            gfx.draw_sprite_ext(0, 1, 17, 3, 1, 1, 0, c_white, 0.5);
+            for (int t = 0; t < 12; ++t) {
+                const bool changed = t == 7 && f >= 100;
+                gfx.draw_sprite(2, changed ? 1 : t % 2, 16.0 * (t % 4) - 8, 16.0 * (t / 4) - 4);
+            }
+            if (f >= 120) gfx.draw_sprite(1, 0, 10.5, 12);     // between pixels
+            if (f >= 90 && f < 96) gfx.draw_line(0, 0, 30, 9);  // not an own blit
+            gfx.draw_sprite(0, 0, 30, 20);
+            for (int i = 0; i < 40; ++i) {
+                const double x = next(56) - 8, y = next(46) - 8;
+                const int sprite = next(3), frame = next(2);
+                const double tiny = next(2) ? 1e-14 : next(256) / 255.0;
+                switch (next(11)) {
+                case 0:
+                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0,
+                                        make_color_rgb(next(256), next(256), next(256)), 1);
+                    break;
+                case 1:
+                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, c_white, next(256) / 255.0);
+                    break;
+                case 2:
+                case 3:
+                    gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 1 : -1, next(2) ? 1 : -1,
+                                        kTurns[next(10)],
+                                        next(2) ? c_white : make_color_rgb(next(256), 90, 200),
+                                        next(2) ? 1 : next(256) / 255.0);
+                    break;
+                case 4:
+                    gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                    gfx.draw_set_alpha(next(3) == 0 ? 1.0 : next(256) / 255.0);
+                    gfx.draw_rectangle(x, y, x + next(20), y + next(20), false);
+                    break;
+                case 5:
+                    gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                    gfx.draw_set_alpha(tiny);
+                    gfx.draw_line(x, y, x + 9, y + 4);
+                    gfx.draw_line_width(x, y, x + 9, y + 14, 3);
+                    gfx.draw_circle(x, y, 5, next(2));
+                    gfx.draw_rectangle(x, y, x + 6, y + 6, next(2));
+                    break;
+                case 6:
+                    gfx.draw_set_alpha(next(2) ? tiny : next(256) / 255.0);
+                    gfx.draw_text(x, y, "AB 7");
+                    break;
+                case 8:  // scaled or turned at a slant: the renderer's
+                    gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 2 : 1, 1.5, next(2) ? 37 : 0,
+                                        c_white, 1);
+                    break;
+                case 7:
+                    gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
+                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, kTurns[next(4)], c_white, 1);
+                    gfx.gpu_set_fog(false, c_black);
+                    break;
+                default:
+                    gfx.draw_sprite(sprite, frame, x, y);
+                }
+                gfx.draw_set_alpha(1);
+            }
+            gfx.endFrame();
+            frames.push_back(gfx.readPixels());
         }
-        gfx.endFrame();
-        return gfx.readPixels();
+        return frames;
     };
-    const Image own = draw(false), renderer = draw(true);
-    ASSERT_EQ(own.rgba.size(), renderer.rgba.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < own.rgba.size(); ++i) differing += own.rgba[i] != renderer.rgba[i];
-    EXPECT_EQ(differing, 0);
+    const std::vector<Image> own = draw(false), renderer = draw(true);
+    ASSERT_EQ(own.size(), renderer.size());
+    for (std::size_t f = 0; f < own.size(); ++f) {
+        ASSERT_EQ(own[f].rgba.size(), renderer[f].rgba.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < own[f].rgba.size(); ++i) {
+            differing += own[f].rgba[i] != renderer[f].rgba[i];
+        }
+        EXPECT_EQ(differing, 0) << "frame " << f;
+    }
 }
 
 TEST(GfxWindow, FramesReachTheWindowAndSizesFollowTheCalls) {

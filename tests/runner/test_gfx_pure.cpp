@@ -1,12 +1,16 @@
-// The drawing layer's pure parts: colours, frame wrapping, text layout and window scaling.
+// The drawing layer's pure parts: colours, frame wrapping, text layout, window scaling, turned
+// pictures and the still backdrop.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "runner/gfx/colour.h"
 #include "runner/gfx/font.h"
 #include "runner/gfx/scaling.h"
+#include "runner/gfx/software_blit.h"
 #include "runner/gfx/sprite_data.h"
+#include "runner/gfx/still_backdrop.h"
 #include "runner/gfx/text_layout.h"
 
 namespace {
@@ -180,6 +184,97 @@ TEST(GfxScaling, WindowSizesFitTheDesktop) {
     for (const auto& c : cases) {
         EXPECT_EQ(fitInside(c.wanted, c.room), c.expected) << c.room.w << " x " << c.room.h;
     }
+}
+
+// A 3 x 2 picture with every pixel its own: pixel (x, y) is 10 x + y + 1.
+BlitImage numbered() {
+    BlitImage p{3, 2, {1, 11, 21, 2, 12, 22}, {}, {}};
+    p.findRuns();
+    return p;
+}
+
+TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
+    const BlitImage p = numbered();
+    struct Case {
+        int quarters;
+        bool mirror;
+        int width;
+        std::vector<std::uint32_t> pixels;  // row by row
+    };
+    const Case cases[] = {
+        {0, false, 3, {1, 11, 21, 2, 12, 22}}, {1, false, 2, {2, 1, 12, 11, 22, 21}},
+        {2, false, 3, {22, 12, 2, 21, 11, 1}}, {3, false, 2, {21, 22, 11, 12, 1, 2}},
+        {0, true, 3, {21, 11, 1, 22, 12, 2}},  {1, true, 2, {22, 21, 12, 11, 2, 1}},
+        {-1, false, 2, {21, 22, 11, 12, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        const BlitImage t = turnedImage(p, c.quarters, c.mirror);
+        EXPECT_EQ(t.width, c.width) << c.quarters << " " << c.mirror;
+        EXPECT_EQ(t.argb, c.pixels) << c.quarters << " " << c.mirror;
+        EXPECT_EQ(t.rowStart.size(), static_cast<std::size_t>(t.height) + 1);  // runs found
+    }
+}
+
+// Frames of opening draws through the still backdrop against the same draws made from scratch
+// on a cleared canvas: the same pixels in every frame, a cache holding the steady draws, and
+// in a frame like the last only what the last frame drew over it taken from the cache.
+TEST(GfxStillBackdrop, KeepsWhatStaysTheSameAndDrawsWhatTheFrameWould) {
+    BlitImage tile{4, 4, {}, {}, {}};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        tile.argb.push_back((i % 3 == 0 ? 0x80u : 0xffu) << 24 | (i * 0x0f0d0b));
+    }
+    tile.findRuns();
+    BlitImage other = tile;
+    for (std::uint32_t& px : other.argb) px ^= 0x00ff00ffu;
+    other.findRuns();
+    constexpr int kW = 20, kH = 12;
+    std::vector<std::uint32_t> cached(kW * kH), fresh(kW * kH);
+    const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
+    StillBackdrop backdrop;
+    // The fill, a row of tiles (tile 3 swapped from frame 60 on), then a tile that animates
+    // every other frame and one that moves.
+    auto opening = [&](int frame) {
+        std::vector<OwnDraw> draws;
+        draws.push_back({nullptr, 0, 0, 40, 30, -10, -10, BlitMod{20, 40, 60, 255}});
+        for (int t = 0; t < 6; ++t) {
+            draws.push_back({t == 3 && frame >= 60 ? &other : &tile, 0, 0, 4, 4, 4 * t - 2, 3, {}});
+        }
+        draws.push_back({frame / 2 % 2 ? &other : &tile, 1, 1, 2, 3, 5, 0, BlitMod{255, 255, 255, 128}});
+        draws.push_back({&tile, 0, 0, 4, 4, frame % 17, 7, {}});
+        return draws;
+    };
+    auto expectedCached = [](int frame) -> std::size_t {
+        constexpr int k = StillBackdrop::kSteadyFrames;
+        if (frame < k) return 0;
+        if (frame < 60) return 7;      // the fill and the tiles, never the animated or moving one
+        if (frame < 60 + k) return 4;  // up to the swapped tile
+        if (frame < 100) return 7;
+        if (frame < 100 + k) return 0;  // the view went beyond the margin
+        return 7;
+    };
+    for (int frame = 0; frame < 150; ++frame) {
+        // A shake within the margin, and a view that goes beyond it at frame 100 and stays.
+        const bool shaking = frame >= 40 && frame < 50;
+        int shiftX = shaking ? frame % 5 - 2 : 0, shiftY = shaking && frame % 3 == 0 ? -1 : 0;
+        if (frame >= 100) shiftX = -60;
+        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
+        backdrop.begin(shiftX, shiftY);
+        for (const OwnDraw& d : opening(frame)) {
+            backdrop.add(d);
+            drawOwn(reference, d, shiftX, shiftY);
+        }
+        backdrop.settle(withCache);
+        ASSERT_EQ(cached, fresh) << "frame " << frame;
+
+        EXPECT_EQ(backdrop.cachedDraws(), expectedCached(frame)) << "frame " << frame;
+        // With the view and the cache as they were, only what the last frame drew over the
+        // cache's picture is taken from it again.
+        if (frame == 35 || frame == 55 || frame == 95 || frame == 140) {
+            EXPECT_LT(backdrop.pixelsRestored(), kW * kH / 4) << "frame " << frame;
+        }
+    }
+    // Started once, again after the swapped tile, and at the new view.
+    EXPECT_EQ(backdrop.cacheStarts(), 3);
 }
 
 }  // namespace
