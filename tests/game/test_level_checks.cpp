@@ -312,7 +312,8 @@ TEST(RoomLayout, ThePlaySpaceStaysWithinTheWallsOfTheView) {
               std::vector<std::string>{"the room has no start"});
 }
 
-// The banner of wrong_foot (world 0, level 12) covers its goal and metal in the bottom row.
+// The banner of wrong_foot (world 0, level 12) lies in the bottom-left corner; "12/20" makes it
+// wider than the first level's.
 TEST(RoomLayout, TheBannerLiesInTheBottomLeftCornerAsWideAsItsText) {
     solver::HeadlessGame game(kData);
     const solver::Fonts fonts = runner::loadDataFile(kData).fonts;
