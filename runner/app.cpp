@@ -15,7 +15,7 @@
 #include "runner/gfx/graphics.h"
 #include "runner/input_script.h"
 #include "runner/platform/sdl_input.h"
-#include "runner/session.h"
+#include "runner/frame_loop.h"
 #include "runner/state_dump.h"
 
 namespace runner {

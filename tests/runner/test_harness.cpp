@@ -8,7 +8,7 @@
 #include "runner/cli.h"
 #include "runner/input_script.h"
 #include "runner/runtime.h"
-#include "runner/session.h"
+#include "runner/frame_loop.h"
 #include "runner/state_dump.h"
 #include "tests/support/game_builder.h"
 
