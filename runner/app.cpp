@@ -51,7 +51,7 @@ bool writeDump(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& args, const GameCode& game) {
+int runProgram(const std::vector<std::string>& args, const OpenSession& open) {
     Options options;
     std::string error;
     if (!parseOptions(args, options, error)) {
@@ -78,8 +78,8 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         config.osType = options.osType.value_or(os_macosx);
         config.headless = options.headless;
         config.displaySize = options.displaySize;
-        session = std::make_unique<GameSession>(config, game);
-    } catch (const std::exception& e) {  // the data file, the definition, the window
+        session = open(config);
+    } catch (const std::exception& e) {  // the hand-over, the data file, the definition, the window
         report(e.what());
         return kUsageExitCode;
     }
@@ -102,12 +102,7 @@ int runProgram(const std::vector<std::string>& args, const GameCode& game) {
         std::unique_ptr<SdlInput> input;
         if (!options.headless) input = std::make_unique<SdlInput>(*gfx, *rt);
         rt->start();
-        if (startRoom >= 0 && game.enterRoom) {
-            game.enterRoom(*rt, startRoom);
-        } else if (startRoom >= 0) {
-            rt->gotoRoom(startRoom);
-            rt->settleRoomChange();
-        }
+        if (startRoom >= 0) session->enterRoom(startRoom);
         if (options.headless) {
             // Pixels only for the frames that are photographed.
             auto wantPixels = [&](std::uint64_t frame) {
