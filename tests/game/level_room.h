@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,21 @@ inline double v(const CInstance* inst, int slot) {
 // Whether the instance of that id still stands (by id: an instance that is gone is freed).
 inline bool alive(LevelRoom& room, int id) {
     return room.run.runtime().exists(id);
+}
+
+// The draw calls recorded with any of the sprites, in the order they were made, since the
+// recorder was last cleared.
+inline std::vector<runner::DrawCall> drawsOf(LevelRoom& room, std::initializer_list<int> sprites) {
+    std::vector<runner::DrawCall> out;
+    for (const runner::DrawCall& call : room.run.session().gfx().recorder().calls()) {
+        for (int s : sprites) {
+            if (call.sprite == s) {
+                out.push_back(call);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace testkit
