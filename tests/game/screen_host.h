@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace testkit {
 
-constexpr int kZ = 90, kX = 88;  // confirm and back on the keyboard
-constexpr int kMenuRoom = 2, kFirstLevel = 3;
+using game::kMenuRoom;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 
 class ScreenHost {
   public:

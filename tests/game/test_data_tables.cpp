@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/rooms.h"
 #include "generated/code_names.h"
 #include "runner/datafile/datafile.h"
 #include "tools/content/packer.h"
@@ -115,7 +116,8 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
 // Each of the 160 level rooms is there, designed or marked as not designed yet; only level
 // rooms carry that mark. The count goes down to 0 as levels are designed.
 TEST(GameData, EveryLevelRoomIsDesignedOrNotDesignedYet) {
-    constexpr int kFirstLevelRoom = 3, kLevelRooms = 160;
+    using game::kFirstLevelRoom;
+    using game::kLevelRooms;
     content::PackReport report;
     const runner::GameData data =
         content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});

@@ -17,7 +17,6 @@ namespace {
 using testkit::GameRun;
 using namespace runner;
 
-constexpr int kW = 87, kA = 65, kS = 83, kD = 68, kK = 75, kL = 76, kR = 82, kX = 88, kZ = 90;
 
 // Every flag by a short name, for tables and messages.
 const std::map<std::string, int>& flagSlots() {
@@ -77,19 +76,19 @@ TEST(InputFlags, KeysAndButtonsOnADesktop) {
         const char* method;
     };
     const Case cases[] = {
-        {{kW}, {}, {"up"}, {}, "WASD"},
+        {{'W'}, {}, {"up"}, {}, "WASD"},
         {{vk_up}, {}, {"up"}, {}, "arrows"},
-        {{kW, vk_up}, {}, {"up"}, {}, "arrows"},
-        {{kA, vk_down}, {}, {"left", "down"}, {}, "arrows"},
-        {{vk_left, kS}, {}, {"left", "down"}, {}, "arrows"},  // arrows win whatever the order
-        {{kD}, {}, {"right"}, {}, "WASD"},
+        {{'W', vk_up}, {}, {"up"}, {}, "arrows"},
+        {{'A', vk_down}, {}, {"left", "down"}, {}, "arrows"},
+        {{vk_left, 'S'}, {}, {"left", "down"}, {}, "arrows"},  // arrows win whatever the order
+        {{'D'}, {}, {"right"}, {}, "WASD"},
         {{vk_right}, {}, {"right"}, {}, "arrows"},
-        {{kK}, {}, {"button1"}, {}, "WASD"},
-        {{kX}, {}, {"button1"}, {}, "arrows"},
-        {{kL}, {}, {"button2"}, {}, "WASD"},
-        {{kZ}, {}, {"button2"}, {}, "arrows"},
-        {{kR}, {}, {}, {}, "start"},  // the restart key is read by the restart itself
-        {{kW}, {gp_padl}, {"up", "left"}, {}, "gamepad"},
+        {{'K'}, {}, {"button1"}, {}, "WASD"},
+        {{'X'}, {}, {"button1"}, {}, "arrows"},
+        {{'L'}, {}, {"button2"}, {}, "WASD"},
+        {{'Z'}, {}, {"button2"}, {}, "arrows"},
+        {{'R'}, {}, {}, {}, "start"},  // the restart key is read by the restart itself
+        {{'W'}, {gp_padl}, {"up", "left"}, {}, "gamepad"},
         {{vk_up}, {gp_padu}, {"up"}, {}, "gamepad"},
         {{}, {gp_padd}, {"down"}, {}, "gamepad"},
         {{}, {gp_padr}, {"right"}, {}, "gamepad"},
@@ -240,9 +239,9 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
         };
     };
     const Case cases[] = {
-        {"Z", os_macosx, key(kZ), {"button2_press", "button2_released"}, false},
+        {"Z", os_macosx, key('Z'), {"button2_press", "button2_released"}, false},
         {"left arrow", os_macosx, key(vk_left), {"left_press", "left_released"}, false},
-        {"R", os_macosx, key(kR), {}, true},
+        {"R", os_macosx, key('R'), {}, true},
         {"pad A", os_macosx, button(gp_face1), {"button2_press", "button2_released"}, false},
         {"pad Y", os_macosx, button(gp_face4), {"buttonr_press", "buttonr_released"}, true},
         {"touch mid-screen", os_ios, touch(200, 120), {"button2_press"}, false},
@@ -388,7 +387,7 @@ TEST(TouchInput, WhereTouchDoesNothing) {
     GameRun phone(GameRun::onPlatform(os_ios));
     InputState& input = phone.runtime().input();
     input.setGamepadConnected(true);
-    for (int k : {kW, vk_left, kL, kZ, kK}) input.setKey(k, true);
+    for (int k : {int{'W'}, vk_left, int{'L'}, int{'Z'}, int{'K'}}) input.setKey(k, true);
     for (int b : {gp_face1, gp_face2, gp_face4, gp_padu}) input.setGamepadButton(b, true);
     input.setGamepadAxis(gp_axislh, 1);
     const std::string before = method(phone);

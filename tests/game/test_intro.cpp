@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -13,9 +14,8 @@ namespace {
 using testkit::GameRun;
 namespace g = generated;
 
-constexpr int kMenuRoom = 2;
+using game::kMenuRoom;
 constexpr double kBootViewWidth = 400;  // how far the intro pushes the camera aside
-constexpr int kZ = 90;
 
 enum class Input { Key, Click, Button };
 
@@ -49,7 +49,7 @@ class Intro {
 
   private:
     void set(Input kind, bool down) {
-        if (kind == Input::Key) input().setKey(kZ, down);
+        if (kind == Input::Key) input().setKey('Z', down);
         if (kind == Input::Click) input().setMouseButton(runner::mb_left, down);
         if (kind == Input::Button) {
             input().setGamepadConnected(true);

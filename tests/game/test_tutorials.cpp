@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using testkit::GameRun;
 namespace g = generated;
 
-constexpr int kFirstLevel = 3;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 
 // A level with one hint placed in it, its drawing recorded.
 class Hint {

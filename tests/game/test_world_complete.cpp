@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 
@@ -16,7 +17,9 @@ namespace {
 using testkit::GameRun;
 namespace g = generated;
 
-constexpr int kFirstLevel = 3, kMenuRoom = 2, kWorldCompleteRoom = 166;
+using game::kMenuRoom;
+using game::kWorldCompleteRoom;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 constexpr int kLastLevelOfWorld0 = 22;
 
 // The world-complete room entered after world `world`'s last level, the intro long gone.
