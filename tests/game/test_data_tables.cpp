@@ -15,6 +15,7 @@
 #include "generated/code_names.h"
 #include "runner/datafile/datafile.h"
 #include "tools/content/packer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placed);
-        const fs::path dir = fs::temp_directory_path() / ("tarvolin_gates_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        const testkit::TempDir folder("gates");
+        const fs::path dir = folder / "data";
         fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
         // Without the levels, whose gates of every colour would be refused first.
         fs::remove_all(dir / "rooms" / "levels");
@@ -176,7 +177,6 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
                       (dir / "rooms" / "test" / "209_bad_gate.room").string() + ": the switch gate " +
                           c.placed + " at (32, 48) has none of the colour sprites sSwitch_block1-3");
         }
-        fs::remove_all(dir);
     }
 }
 

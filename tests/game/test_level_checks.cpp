@@ -20,6 +20,7 @@
 #include "tools/solver/report.h"
 #include "tools/solver/room_layout.h"
 #include "tools/solver/search.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -422,8 +423,8 @@ TEST(Ablation, TakesAHelperAwayWhole) {
 
 // The head comment: the idea, then notes, each from its tag to the next.
 TEST(Ablation, FindsTheNotesOfTheHeadComment) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvolin_notes_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testkit::TempDir folder("notes");
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "300_noted.room") << "# Roll to the goal:\n"
                                              "# it is near.\n"
                                              "#\n"
@@ -434,7 +435,6 @@ TEST(Ablation, FindsTheNotesOfTheHeadComment) {
                                              "index 300\n"
                                              "# Decoy: not in the head (1, 1)\n";
     const auto rooms = solver::roomSources(dir);
-    fs::remove_all(dir);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].idea, "Roll to the goal: it is near.");
     EXPECT_EQ(solver::notesTagged(rooms[0], solver::kNoMagnetTag),

@@ -313,9 +313,8 @@ TEST(CreditsScreen, CaptionedLinksSayWhenTheyCannotOpen) {
         return message ? path : std::string("(no message)");
     };
     runner::UrlOpener& urls = s.run().session().host().url();
-    const std::filesystem::path desktop =
-        std::filesystem::temp_directory_path() / ("tarvolin-opener-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(desktop);
+    const testkit::TempDir folder("opener");
+    const std::filesystem::path& desktop = folder.path();
     const std::filesystem::path opener = desktop / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);

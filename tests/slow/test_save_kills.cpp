@@ -203,18 +203,10 @@ void killRounds(int copies, int rounds) {
         rounds = std::atoi(roundsText);
         ASSERT_GT(rounds, 0) << "TARVOLIN_KILL_ROUNDS must be a number of rounds";
     }
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tarvolin_kills_" + std::to_string(::getpid()) + "_" + std::to_string(copies));
-    const fs::path file = dir / "tarvolin_savedata";
-    fs::remove_all(dir);
     // The folder goes when the case ends, also when an assertion ends it early.
-    struct RemoveAtEnd {
-        fs::path dir;
-        ~RemoveAtEnd() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } removeAtEnd{dir};
+    const testkit::TempDir folder("kills");
+    const fs::path& dir = folder.path();
+    const fs::path file = dir / "tarvolin_savedata";
     std::mt19937 random(20240601u + static_cast<unsigned>(copies));
     std::uniform_int_distribution<int> delayUs(0, 40000);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "runner/handover.h"
 #include "runner/services/base64.h"
 #include "screens/intro.h"
+#include "tests/support/temp_dir.h"
 
 namespace testkit {
 
@@ -98,12 +100,8 @@ public:
         return o;
     }
     explicit GameRun(const Options& options) {
-        keepSaveDir_ = !options.saveDir.empty();
-        saveDir_ = keepSaveDir_ ? options.saveDir
-                                : std::filesystem::temp_directory_path() /
-                                      ("tarvolin_game_" + std::to_string(::getpid()) + "_" +
-                                       std::to_string(counter()++));
-        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
+        if (options.saveDir.empty()) ownSaveDir_.emplace("game");
+        saveDir_ = ownSaveDir_ ? ownSaveDir_->path() : options.saveDir;
         std::filesystem::create_directories(saveDir_);
         if (!options.saveText.empty()) writeSave(options.saveText);
 
@@ -117,10 +115,6 @@ public:
         config.osType = options.osType;
         session_ = std::make_unique<runner::GameSession>(config, code_);
         if (options.start) runtime().start();
-    }
-    ~GameRun() {
-        session_.reset();
-        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
     }
 
     runner::Runtime& runtime() { return session_->runtime(); }
@@ -149,13 +143,8 @@ public:
     }
 
 private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-
+    std::optional<TempDir> ownSaveDir_;  // declared first: removed after the session
     std::filesystem::path saveDir_;
-    bool keepSaveDir_ = false;
     runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
 };
