@@ -14,7 +14,7 @@ endif
 # Debian packages: what the game needs, what its tests add, and clang for the second tree
 # (with its sanitizer runtimes, and llvm-symbolizer for readable reports).
 GAME_PACKAGES := cmake g++ make pkg-config zlib1g-dev libsdl2-dev libstb-dev libvorbis-dev
-TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev
+TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 CLANG_PACKAGES := clang libclang-rt-dev llvm
 INSTALL := ./tools/install-deps.sh
 

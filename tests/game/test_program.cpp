@@ -13,12 +13,14 @@
 #include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/state_dump.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testkit::Program;
 using testkit::Result;
+using testkit::StateDump;
 
 // Bad arguments and files are told at the start, in one line naming the file, before any frame
 // runs: a screenshot of a frame the run never reaches, or a state dump, into a folder that is not
@@ -73,18 +75,18 @@ TEST_F(Program, HeadlessRunsAreRepeatable) {
     ASSERT_EQ(run(args + path("b.json") + input).exitCode, 0);
     fs::remove_all(path("save"));
     ASSERT_EQ(run(args + path("still.json")).exitCode, 0);
-    const std::string a = read("a.json"), still = read("still.json");
-    EXPECT_EQ(a, read("b.json"));
-    EXPECT_NE(a.find("\"frame\": 60"), std::string::npos);
-    EXPECT_NE(a, still) << "the input changed nothing";
-    EXPECT_NE(a.find("\"right_input_check\": 1"), std::string::npos);
-    EXPECT_NE(still.find("\"right_input_check\": 0"), std::string::npos);
+    EXPECT_EQ(read("a.json"), read("b.json"));
+    const StateDump a(path("a.json")), still(path("still.json"));
+    EXPECT_EQ(a.frame(), 60);
+    EXPECT_NE(a.json(), still.json()) << "the input changed nothing";
+    EXPECT_EQ(a.global("right_input_check"), 1);
+    EXPECT_EQ(still.global("right_input_check"), 0);
 }
 
 TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
     ASSERT_EQ(run("--headless --frames 60 --dump-state " + path("d.json")).exitCode, 0);
     EXPECT_TRUE(fs::exists(path("save/tarvolin_savedata")));
-    EXPECT_NE(read("d.json").find("\"room\": 3,"), std::string::npos);
+    EXPECT_EQ(StateDump(path("d.json")).room(), 3);
 }
 
 // A disk that fills up while the state is written (here a limit on the size of files) leaves
