@@ -112,6 +112,18 @@ inline bool alive(LevelRoom& room, int id) {
     return room.run.runtime().exists(id);
 }
 
+// Live effects showing `sprite` (any sprite when -1) whose origin is at (x, y).
+inline int effectsAt(LevelRoom& room, double x, double y, double sprite = -1) {
+    int n = 0;
+    room.run.runtime().forEachLive([&](CInstance& inst) {
+        if (inst.object_index == generated::oEffect && inst.x == x && inst.y == y &&
+            (sprite < 0 || inst.sprite_index == sprite)) {
+            ++n;
+        }
+    });
+    return n;
+}
+
 // The draw calls recorded with any of the sprites, in the order they were made, since the
 // recorder was last cleared.
 inline std::vector<runner::DrawCall> drawsOf(LevelRoom& room, std::initializer_list<int> sprites) {

@@ -19,16 +19,9 @@ using runner::DrawKind;
 using runner::vk_right;
 using testkit::alive;
 using testkit::drawsOf;
+using testkit::effectsAt;
 using testkit::LevelRoom;
 using testkit::v;
-
-int effectsAt(LevelRoom& room, double x, double y, double sprite) {
-    int n = 0;
-    room.run.runtime().forEachLive([&](CInstance& e) {
-        if (e.object_index == oEffect && e.x == x && e.y == y && e.sprite_index == sprite) ++n;
-    });
-    return n;
-}
 
 // The player standing at (48, y) on a pillar of walls down to the floor.
 CInstance* onAPillar(LevelRoom& room, double y, double dir = 0) {
