@@ -6,6 +6,7 @@
 #include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
+#include "player/paths.h"
 
 namespace game {
 
@@ -22,12 +23,12 @@ int beltObject(double side) {
     return side > 0 ? oConveyor_right : oConveyor_left;
 }
 
-// The player rests on a belt of this direction with no wall ahead, its magnet quiet. `rounded`
-// is the grid flag of the frame's start.
+// The player rests on a belt of this direction with no wall ahead, its magnet quiet, and no
+// block moving into the cell ahead. `rounded` is the grid flag of the frame's start.
 bool carriesPlayer(CInstance* plr, double side, bool rounded) {
     return place_meeting(plr, plr->x, plr->y + 1, beltObject(side)) &&
            !place_meeting(plr, plr->x + side, plr->y, oSolid) && rounded && is(plr, var::turn, 0) &&
-           get(oPlr, var::magnet_alarm) == 0;
+           get(oPlr, var::magnet_alarm) == 0 && !blockHeadedInto(plr, plr->x + 16 * side, plr->y);
 }
 
 // A crate at rest on the grid, while the player stands on the grid (the crate's `rnd`).
@@ -39,6 +40,13 @@ bool crateFree(const CInstance* crate, bool rounded) {
 bool crateBlocked(CInstance* crate, double side) {
     return place_meeting(crate, crate->x + side, crate->y, oSolid) ||
            place_meeting(crate, crate->x + side, crate->y, oPlr);
+}
+
+// The cell ahead is on the player's way (it is rolling into it) or another block is moving into
+// it: the crate waits, or the two would end in one cell.
+bool aheadTaken(CInstance* crate, double side) {
+    const double ahead = crate->x + 16 * side;
+    return inPlayersWay(crate, ahead, crate->y) || blockHeadedInto(crate, ahead, crate->y);
 }
 
 bool onBelt(CInstance* crate, double side) {
@@ -56,7 +64,8 @@ void carry(CInstance* self, double side) {
     with(self, oPush_crate, [side, rounded](CInstance* crate, CInstance*) {
         crate->var(var::rnd) = crateFree(crate, rounded) ? 1 : 0;
         crate->var(var::plm) = crateBlocked(crate, side) ? 1 : 0;
-        if (onBelt(crate, side) && is(crate, var::rnd, 1) && is(crate, var::plm, 0)) {
+        if (onBelt(crate, side) && is(crate, var::rnd, 1) && is(crate, var::plm, 0) &&
+            !aheadTaken(crate, side)) {
             crate->var(var::move_targetx) = crate->x + 16 * side;
         }
     });
@@ -72,8 +81,8 @@ bool conveyorSettled(CInstance* belt) {
     with(belt, oPlr,
          [&](CInstance* plr, CInstance*) { moves = moves || carriesPlayer(plr, side, rounded); });
     with(belt, oPush_crate, [&](CInstance* crate, CInstance*) {
-        moves = moves ||
-                (onBelt(crate, side) && crateFree(crate, rounded) && !crateBlocked(crate, side));
+        moves = moves || (onBelt(crate, side) && crateFree(crate, rounded) &&
+                          !crateBlocked(crate, side) && !aheadTaken(crate, side));
     });
     return !moves;
 }

@@ -2,6 +2,7 @@
 #include "mechanisms/gates.h"
 
 #include "core/instance_vars.h"
+#include "mechanisms/transport.h"
 #include "player/side_solids.h"
 
 namespace game {
@@ -9,6 +10,32 @@ namespace game {
 namespace {
 
 constexpr double kOpenAlpha = 0.5;
+
+constexpr int kBlocks[] = {oPush_crate, oCloud, oCloud_magparent};
+
+// Square in the gate's cell, as a closing gate kills or crushes what stands there: the player
+// began the frame on the grid and covers the gate's centre; a block stands on the grid (it has
+// not stepped yet: its own step finds the wall at its centre).
+bool playerSquareIn(CInstance* self) {
+    return G(var::player_rounded) == 1 &&
+           collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone;
+}
+
+// The player or a block overlaps the gate's cell between cells, on its way in, out or through.
+bool somethingBetweenCells(CInstance* self) {
+    bool between = false;
+    with(self, oPlr, [&](CInstance* plr, CInstance*) {
+        between =
+            between || (place_meeting(self, self->x, self->y, plr->id) && !playerSquareIn(self));
+    });
+    for (int object : kBlocks) {
+        with(self, object, [&](CInstance* block, CInstance*) {
+            between =
+                between || (place_meeting(self, self->x, self->y, block->id) && !onGrid(block));
+        });
+    }
+    return between;
+}
 
 }  // namespace
 
@@ -30,6 +57,10 @@ void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
 }
 
 void gateFollow(CInstance* self, CInstance* other) {
+    if (is(self, var::active, 0) && !instance_exists(num(self, var::my_solid)) &&
+        somethingBetweenCells(self)) {
+        self->var(var::active) = 1;
+    }
     const bool open = is(self, var::active, 1);
     if (!open) {
         if (!instance_exists(num(self, var::my_solid))) {

@@ -26,10 +26,14 @@ void gateCreate(CInstance* self, double wallScale = 1);
 // scratch values of the game's code.
 void gateOpenUnless(CInstance* self, int group, int slot, double shut);
 
-// The rest of the Step from the `active` just set. Closed: the wall is there (made anew when
-// missing, so there is exactly one), and a player that began the frame on the grid and covers
-// the gate's centre dies, in every step, not only the one in which the gate closes. Open: the
-// wall goes at once. Frame 0 and alpha 1 closed, frame 1 and alpha 0.5 open.
+// The rest of the Step from the `active` just set. An open gate that should close waits, open,
+// while the player or a block is between cells in its cell (on its way in, out or through), so
+// nothing is ever left alive and stuck half inside its wall: it closes once the cell is clear
+// or what is in it is square there. Closed: the wall is there (made anew when missing, so
+// there is exactly one), and a player that began the frame on the grid and covers the gate's
+// centre dies, in every step, not only the one in which the gate closes (a block square in it
+// is crushed in its own step). Open: the wall goes at once. Frame 0 and alpha 1 closed, frame 1
+// and alpha 0.5 open; `active` says which.
 void gateFollow(CInstance* self, CInstance* other);
 
 // Destroys the gate's wall when it still stands.

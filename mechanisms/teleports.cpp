@@ -10,6 +10,7 @@
 #include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/transport.h"
+#include "player/paths.h"
 
 namespace game {
 
@@ -63,16 +64,24 @@ void findPartner(CInstance* self) {
     });
 }
 
-// The player rests on the grid on the pad's top, and the pad is armed, paired and not blocked.
-// `rounded` is the grid flag of the frame's start.
+// Nothing stands in the cell above the partner, in any part of it, and no block is moving into
+// it: what the pad sends would land in it.
+bool landingClear(CInstance* thing, const CInstance* to) {
+    return !place_meeting(thing, to->x, to->y - 16, oSolid) &&
+           !blockHeadedInto(thing, to->x, to->y - 16);
+}
+
+// The player rests on the grid on the pad's top, the pad is armed, paired and not blocked, and
+// the cell above the partner is clear. `rounded` is the grid flag of the frame's start.
 bool sendsPlayer(CInstance* self, bool rounded) {
     return touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 && is(self, var::blocked, 0) &&
-           rounded && partner(self) && is(self, var::can_teleport, 1);
+           rounded && partner(self) && is(self, var::can_teleport, 1) &&
+           landingClear(instance(oPlr), partner(self));
 }
 
 // The block of a family over the pad's centre that the pad sends, if any: it has stopped
 // sideways in the pad's column (falling onto the pad is fine), the player is not on this pad,
-// and the player does not stand where the block would land.
+// and where the block would land is clear and not on the player's way.
 CInstance* blockToSend(CInstance* self, int family) {
     const double found = collision_point(self, self->x + 8, self->y - 8, family, true, true);
     if (found == noone || touchesTop(self, oPlr)) return nullptr;
@@ -82,7 +91,7 @@ CInstance* blockToSend(CInstance* self, int family) {
         !(block->get(var::move_targetx) == block->x) || !onColumn(block)) {
         return nullptr;
     }
-    if (place_meeting(block, to->x, to->y - 16, oPlr)) return nullptr;
+    if (!landingClear(block, to) || inPlayersWay(block, to->x, to->y - 16)) return nullptr;
     return block;
 }
 

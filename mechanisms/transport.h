@@ -15,8 +15,9 @@ bool onColumn(const CInstance* inst);
 // A player exists and stands on the grid: what `player_rounded` will say at the next frame.
 bool playerOnGrid();
 
-// A lift stands still: down with nothing on its top, or at full height with its load there,
-// its top where its height puts it (`y` follows `lift_height` one step late).
+// A lift stands still: down with nothing on its top, or with its load there at full height or
+// as high as the load has room to rise, its top where its height puts it (`y` follows
+// `lift_height` one step late).
 bool liftSettled(CInstance* lift);
 
 // A belt would start no move: nothing rests on it that it carries on, or what rests on it is

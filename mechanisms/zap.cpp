@@ -63,8 +63,8 @@ GML_EVENT(gml_Object_oZap_block_Create_0) {
 
 GML_EVENT(gml_Object_oZap_block_Step_0) {
     gateOpenUnless(self, oZap_switch, var::active, 0);
-    self->setDepth(self->get(var::active) == 0 ? kClosedDepth : kOpenDepth);
     gateFollow(self, other);
+    self->setDepth(self->get(var::active) == 0 ? kClosedDepth : kOpenDepth);
 }
 
 GML_EVENT(gml_Object_oZap_block_PreCreate_0) {

@@ -21,8 +21,8 @@ bool heldUp(CInstance* self) {
     return standing(self) || meets(self, 0, 2, oPlr);
 }
 
-// Step 2: a platform holds the crate when its top is at or below the crate's bottom edge; one
-// the crate already overlaps does not.
+// Cloud-platform support: a platform holds the crate when its top is at or below the crate's bottom
+// edge; one the crate already overlaps does not.
 void cloudSupport(CInstance* self) {
     self->var(var::cloud_stop) = 0;
     const double found = collision_line(self, self->x + 2, self->y + 17, self->x + 14, self->y + 17,
@@ -32,7 +32,7 @@ void cloudSupport(CInstance* self) {
     if (RValue(instance(found)->y) >= RValue(self->y + 16)) self->var(var::cloud_stop) = 1;
 }
 
-// Step 4.1: only a crate at rest on something, with the player at rest on the grid and free.
+// The push: only a crate at rest on something, with the player at rest on the grid and free.
 void push(CInstance* self) {
     if (!atTarget(self) || !(G(var::player_rounded) == 1) || !(get(oPlr, var::canmove) == 1) ||
         !standing(self) || !(get(oPlr, var::turn) == 0)) {
@@ -41,7 +41,7 @@ void push(CInstance* self) {
     takePush(self, sndPush_crate);
 }
 
-// Step 4: what the crate does while a player exists.
+// While a player exists: pushed, moved to its targets, and holding the player while it moves.
 void withPlayer(CInstance* self) {
     push(self);
     settleMagnetMove(self);
@@ -58,7 +58,7 @@ bool freeFall(CInstance* self) {
            is(self, var::fall_delay, 0);
 }
 
-// Steps 5-7: the hover after a magnet move, then 2 px a frame down; ten frames of free fall arm
+// Falling: the hover after a magnet move, then 2 px a frame down; ten frames of free fall arm
 // the landing effect.
 void fall(CInstance* self) {
     if (is(self, var::mag_move, 0) && above(self, var::fall_delay, 0)) {
@@ -71,7 +71,7 @@ void fall(CInstance* self) {
     }
 }
 
-// Step 8: after a long fall, two puffs, a thud and a shake.
+// Landing: after a long fall, two puffs, a thud and a shake.
 void land(CInstance* self) {
     if (!heldUp(self)) return;
     self->var(var::landing_effect_alarm) = 10;

@@ -41,7 +41,8 @@ bool rowHolds(const CInstance* self, const AimRow& row) {
            onItsSide && is(self, var::plr_cline, 0);
 }
 
-// Steps 1-3: the player's state, whether a wall lies between, and the block's reaction.
+// The player copied: its state, whether a wall lies between it and the block, and from the two
+// charges the block's reaction (0 pulled, 1 pushed).
 void copyPlayer(CInstance* self) {
     const CInstance* plr = instance(oPlr);
     self->var(var::plrx) = plr->x;
@@ -62,8 +63,8 @@ void copyPlayer(CInstance* self) {
     if (negativeKind(self) && polarity == 1) self->var(var::polarity) = 0;
 }
 
-// Step 8: the movement script takes the block to its targets from the next step on; it hovers
-// for fall_delay steps after it has arrived.
+// A magnet move starts: the movement script takes the block to its targets from the next step on;
+// it hovers for fall_delay steps after it has arrived.
 void startMove(CInstance* self) {
     self->var(var::mag_move) = 1;
     self->var(var::fall_delay) = 10;
@@ -72,7 +73,7 @@ void startMove(CInstance* self) {
     set(oPlr, var::magnet_beam_alarm, 1);
 }
 
-// Step 6: to the cell next to the player; a block already there keeps its own cell.
+// The pull: to the cell next to the player; a block already there keeps its own cell.
 void pull(CInstance* self) {
     for (const AimRow& row : kAimRows) {
         if (!rowHolds(self, row)) continue;
@@ -87,7 +88,7 @@ void pull(CInstance* self) {
     }
 }
 
-// Step 7.4: from the block's own centre away from the player, the cell before the first wall.
+// The push scan: from the block's own centre away from the player, the cell before the first wall.
 void pushScan(CInstance* self) {
     const double dir = num(self, var::back_check_dir);
     for (self->var(var::i) = 0; self->get(var::i) < kPushProbes; add(self, var::i, 1)) {
@@ -103,7 +104,7 @@ void pushScan(CInstance* self) {
     }
 }
 
-// Step 7: scanned in every step, shot or not; moved only by a shot the player aims at it, even
+// The push: scanned in every step, shot or not; moved only by a shot the player aims at it, even
 // when the wall is right behind it (a move that ends where it starts).
 void push(CInstance* self) {
     self->var(var::backx) = -1;
@@ -123,7 +124,8 @@ void push(CInstance* self) {
     }
 }
 
-// Step 9: the step whose movement brings the block onto its target.
+// Arrival: a shake and a landing sound in the step whose movement brings the block onto its
+// target.
 void arrival(CInstance* self) {
     if (self->get(var::move_targetx) == self->x && self->get(var::move_targety) == self->y &&
         is(self, var::mag_move, 1)) {

@@ -7,6 +7,7 @@
 
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "player/paths.h"
 
 namespace game {
 
@@ -28,8 +29,8 @@ bool busyScreen() {
     return instance_exists(oPause) || instance_exists(oTransition) || instance_exists(oIntro);
 }
 
-// Stage 1: a cloud platform holds the player when its top is level with or below the player's
-// bottom edge; one the player has sunk into does not.
+// Cloud-platform support: a cloud platform holds the player when its top is level with or below the
+// player's bottom edge; one the player has sunk into does not.
 void cloudSupport(CInstance* self) {
     self->var(var::cloud_stop) = 0;
     const double found =
@@ -39,7 +40,7 @@ void cloudSupport(CInstance* self) {
     if (RValue(instance(found)->y) >= RValue(self->y + 16)) self->var(var::cloud_stop) = 1;
 }
 
-// Stage 2: unsupported or firing, the player is busy.
+// Busy tests: unsupported or firing, the player is busy.
 void busyTests(CInstance* self) {
     if (!place_meeting(self, self->x, self->y + 1, oSolid) && is(self, var::cloud_stop, 0)) {
         self->var(var::turn) = 1;
@@ -47,7 +48,7 @@ void busyTests(CInstance* self) {
     if (above(self, var::magnet_alarm, 0)) self->var(var::turn) = 1;
 }
 
-// Stage 3: the magnet timer runs only while the player stands on its move target.
+// Timers: the magnet timer runs only while the player stands on its move target.
 void timers(CInstance* self) {
     if (above(self, var::magnet_alarm, 0) && self->get(var::move_targety) == self->y &&
         self->get(var::move_targetx) == self->x) {
@@ -56,7 +57,7 @@ void timers(CInstance* self) {
     if (above(self, var::magnet_sound_alarm, 0)) add(self, var::magnet_sound_alarm, -1);
 }
 
-// Stage 4: no target until the scan finds one; an idle magnet has no beam.
+// Beam reset: no target until the scan finds one; an idle magnet has no beam.
 void beamReset(CInstance* self) {
     self->var(var::my_magnet) = kNone;
     self->var(var::magnet_type) = "none";
@@ -90,7 +91,7 @@ const char* chargeOf(double sprite) {
     return "none";
 }
 
-// Stage 5: the first target or wall ahead ends the beam; a target sharing its cell with a
+// Front scan: the first target or wall ahead ends the beam; a target sharing its cell with a
 // wall is still found, and cloud platforms let the beam through.
 void frontScan(CInstance* self) {
     scan(self, [self](double i) {
@@ -116,7 +117,7 @@ void frontScan(CInstance* self) {
     });
 }
 
-// Stage 6: the first wall behind the player, which a push drives it back to.
+// Back scan: the first wall behind the player, which a push drives it back to.
 void backScan(CInstance* self) {
     self->var(var::my_backsolid) = kNone;
     scan(self, [self](double i) {
@@ -152,8 +153,8 @@ void targetBeside(CInstance* self, const CInstance* block, double ahead) {
     }
 }
 
-// Stages 8 and 9: opposite charges pull the player to the anchor, like ones push it back to
-// the first wall behind it. Redone every step while the magnet runs, so the target follows.
+// Pull and push: opposite charges pull the player to the anchor, like ones push it back to the
+// first wall behind it. Redone every step while the magnet runs, so the target follows.
 void pullAndPush(CInstance* self) {
     if (!above(self, var::magnet_alarm, 0)) return;
     if (!is(self, var::my_magnet, kNone) && polarityMeets(self, "positive", "negative")) {
@@ -164,7 +165,7 @@ void pullAndPush(CInstance* self) {
     }
 }
 
-// Stage 10: a magnet move of more than half a cell lands with a shake, held in every step the
+// Arrival: a magnet move of more than half a cell lands with a shake, held in every step the
 // player stands on its target with the move still flagged (ten steps), and with one landing
 // sound and one slam: restarted in each of those steps, ten slams a frame apart would sound as
 // one far louder than every other sound of the game.
@@ -188,7 +189,7 @@ void arrival(CInstance* self) {
     }
 }
 
-// Stage 12, the conveyor test: a belt that can carry the player keeps it from rolling.
+// At rest, the conveyor test: a belt that can carry the player keeps it from rolling.
 void conveyorTest(CInstance* self) {
     const double x = self->x, y = self->y;
     self->var(var::conveyor_underneath) = 0;
@@ -202,15 +203,18 @@ void conveyorTest(CInstance* self) {
     }
 }
 
-// A roll towards the cell whose centre is at (px, py) may start.
+// A roll towards the cell whose centre is at (px, py) may start. Not into a cell that a block
+// is moving into (a belt started it a frame ago and it has not stepped yet): both would end
+// there.
 bool mayRollTo(CInstance* self, double px, double py, int flag) {
     return collision_point(self, px, py, oSolid, true, true) == noone &&
            collision_point(self, px, py, oCloud_platform, true, true) == noone && G(flag) == 1 &&
            is(self, var::move_delay, 0) && is(self, var::conveyor_underneath, 0) &&
-           !instance_exists(oTransition) && !instance_exists(oIntro);
+           !instance_exists(oTransition) && !instance_exists(oIntro) &&
+           !blockHeadedInto(self, px - 8, py - 8);
 }
 
-// Stage 12, firing: the timer, the hit effect and sound (not again within 15 steps) and the
+// At rest, firing: the timer, the hit effect and sound (not again within 15 steps) and the
 // beam; swap blocks show no beam.
 void fire(CInstance* self) {
     self->var(var::magnet_alarm) = 10;
@@ -241,7 +245,7 @@ void fire(CInstance* self) {
     if (!is(self, var::magnet_sprite, sBlank)) self->var(var::magnet_beam_alarm) = 1;
 }
 
-// Stage 12: at rest the player takes its targets from where it stands, may roll and may fire.
+// At rest: the player takes its targets from where it stands, may roll and may fire.
 void atRest(CInstance* self, CInstance* other) {
     self->var(var::magnet_move) = 0;
     if (above(self, var::move_delay, 0)) add(self, var::move_delay, -1);
@@ -262,14 +266,14 @@ void atRest(CInstance* self, CInstance* other) {
     }
 }
 
-// Stage 13: turn towards the facing being turned to, at most 15 degrees a step.
+// Turning: towards the facing being turned to, at most 15 degrees a step.
 void turning(CInstance* self) {
     self->var(var::dif) = angle_difference(num(self, var::dir), num(self, var::dir_target));
     const double dif = num(self, var::dif);
     add(self, var::dir, -std::min(gml::abs(dif), 15.0) * gml::sign(dif));
 }
 
-// Stage 14.1: 2 px a step while something lies below in the view, 4 px over an open drop.
+// Moving, gravity: 2 px a step while something lies below in the view, 4 px over an open drop.
 void gravity(CInstance* self) {
     if (place_meeting(self, self->x, self->y + 1, oSolid) || !is(self, var::cloud_stop, 0) ||
         !(self->get(var::move_targetx) == self->x) || !is(self, var::magnet_movey, 0) ||
@@ -286,7 +290,7 @@ void gravity(CInstance* self) {
     }
 }
 
-// Stage 14.3: a vertical magnet move, stopped under a closed switch gate.
+// Moving, up or down under the magnet: stopped under a closed switch gate.
 void magnetVertical(CInstance* self) {
     if (!is(self, var::magnet_movey, 1)) return;
     if (self->get(var::move_targety) < self->y) self->y -= 4;
@@ -302,7 +306,7 @@ void magnetVertical(CInstance* self) {
     }
 }
 
-// Stage 14.4: rolls and slides at 2 px a step, magnet moves at 4; a closed switch gate to the
+// Moving sideways: rolls and slides at 2 px a step, magnet moves at 4; a closed switch gate to the
 // right cuts a magnet move short on the grid.
 void horizontal(CInstance* self) {
     const double speed = num(self, var::mov_spd);
@@ -315,7 +319,7 @@ void horizontal(CInstance* self) {
     }
 }
 
-// Stage 14: falling, the magnet's moves and the roll, ending on the target with a pause.
+// Moving: falling, the magnet's moves and the roll, ending on the target with a pause.
 void moving(CInstance* self) {
     gravity(self);
     self->var(var::mov_spd) = is(self, var::magnet_move, 0) ? 2 : 4;
@@ -327,13 +331,13 @@ void moving(CInstance* self) {
     }
 }
 
-// Stage 15: angles into [0, 360).
+// Angle wrap: into [0, 360).
 void wrapAngle(CInstance* self, int slot) {
     if (self->get(slot) >= 360) add(self, slot, -360);
     if (self->get(slot) < 0) add(self, slot, 360);
 }
 
-// Stage 16: leaving the design area's bottom or the view's width kills, for each edge crossed.
+// Leaving the screen: the design area's bottom or the view's width kills, for each edge crossed.
 void leaveScreen(CInstance* self, CInstance* other) {
     const double width = camera_get_view_width(view_camera(0));
     const bool out[] = {RValue(self->y) >= 180, RValue(self->y) <= -16, RValue(self->x) <= -16,

@@ -1,6 +1,6 @@
 // Conveyors on the real game: the player and crates carried a cell at a time in the belt's
-// direction, what stops them, what is never carried, the belt's drawing, and the test room
-// played from an input script.
+// direction, what stops them, what is never carried, the belt's drawing, and the test rooms
+// played from input scripts.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +10,7 @@
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
 #include "tests/game/scenario.h"
+#include "tests/support/cell_watch.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ TEST(Conveyor, WhatABeltNeverCarries) {
     }
 }
 
-// A wall ahead holds the player on the belt until it goes; the player ahead holds a crate.
+// A wall ahead holds the player on the belt until it goes; the player ahead holds a crate; a
+// crate that another belt has just started into the cell ahead holds the player, which then
+// stays behind it.
 TEST(Conveyor, BlockedByWhatStandsAhead) {
     {
         SCOPED_TRACE("the player with a wall ahead");
@@ -126,6 +129,24 @@ TEST(Conveyor, BlockedByWhatStandsAhead) {
         room.frames(30);
         EXPECT_EQ(crate->x, 48);
         EXPECT_EQ(v(crate, var::plm), 1);
+    }
+    {
+        SCOPED_TRACE("the player with a crate starting into the cell ahead");
+        LevelRoom room;
+        room.row(oSolid, 0, 32, 160);
+        room.place(oConveyor_right, 48, 160);
+        room.place(oSolid, 64, 160);
+        room.place(oConveyor_left, 80, 160);
+        room.row(oSolid, 96, 304, 160);
+        CInstance* plr = room.spawn(48, 144);
+        CInstance* crate = room.place(oPush_crate, 80, 144);
+        testkit::CellWatch watch(room.run.runtime());
+        for (int f = 0; f < 30; ++f) {
+            room.frames(1);
+            if (auto breach = watch.check()) ADD_FAILURE() << "frame " << f << ": " << *breach;
+        }
+        EXPECT_EQ(plr->x, 48);
+        EXPECT_EQ(crate->x, 64);
     }
 }
 
@@ -217,6 +238,33 @@ TEST(ConveyorPlay, ThePlayerAndACrateRideTheirBelts) {
     EXPECT_EQ(plr->x, 128);
     EXPECT_EQ(crate->x, 160);
     EXPECT_TRUE(game::transportSettled());
+}
+
+// The test room of a belt and a roll into one cell (trap_belt_roll): a crate on a one-cell belt,
+// the player two cells on, holding towards the cell between. When both would start in the same
+// frame, the belt leaves the crate where it is and the player rolls; when the belt has started
+// the crate a frame before, the player waits for it. Watched after every frame, the two never
+// share the cell.
+TEST(ConveyorPlay, ACrateAndThePlayerNeverMeetInTheCellBetween) {
+    struct Case {
+        const char* script;
+        double crateAt4, playerAt4;  // after four frames
+    };
+    const Case cases[] = {{"0 down left\n", 80, 104}, {"1 down left\n", 86, 112}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        LevelRoom room(false);
+        room.enter(242);
+        CInstance* plr = room.run.first(oPlr);
+        CInstance* crate = room.run.first(oPush_crate);
+        testkit::CellWatch watch(room.run.runtime());
+        room.replay(c.script, 60, [&](int frame) {
+            if (auto breach = watch.check()) ADD_FAILURE() << "frame " << frame << ": " << *breach;
+            if (frame != 3) return;
+            EXPECT_EQ(crate->x, c.crateAt4);
+            EXPECT_EQ(plr->x, c.playerAt4);
+        });
+    }
 }
 
 }  // namespace

@@ -305,9 +305,10 @@ TEST(LaserGate, TwoSwitchesOneGate) {
     EXPECT_EQ(room.wallsAt(160, 144), 1);
 }
 
-// A gate that closes on a player rolling out of its cell spares it: the player began the frame
-// between cells, and has left the gate's centre before it next begins one on the grid.
-TEST(LaserGate, ClosingOnAPlayerRollingOutSparesIt) {
+// A gate that should close while the player rolls out of its cell waits, open and without its
+// wall, until the player is out, and closes in the step the player has left it: the player
+// never stands in its wall.
+TEST(LaserGate, WaitsForAPlayerRollingOut) {
     LevelRoom room;
     room.floor();
     CInstance* gate = room.place(oLaser_block, 160, 144);
@@ -317,15 +318,22 @@ TEST(LaserGate, ClosingOnAPlayerRollingOutSparesIt) {
     const int id = plr->id;
     room.hold(runner::vk_right, true);
     while (plr->x < 162) room.frames(1);
-    room.place(oLaser_switch, 16, 16);  // lit by nothing: the gate closes in the next Step
-    room.frames(1);
-    EXPECT_EQ(v(gate, var::active), 0);
-    ASSERT_TRUE(alive(room, id));
-    EXPECT_EQ(plr->x, 164);
+    room.place(oLaser_switch, 16, 16);  // lit by nothing: the gate should close from its next Step
     room.hold(runner::vk_right, false);
-    room.frames(10);
-    ASSERT_TRUE(alive(room, id));
+    int waited = 0;
+    for (int f = 0; f < 20 && plr->x < 176; ++f) {
+        room.frames(1);
+        if (plr->x == 176) break;
+        ++waited;
+        EXPECT_EQ(v(gate, var::active), 1) << plr->x;
+        EXPECT_EQ(room.wallsAt(160, 144), 0) << plr->x;
+    }
+    EXPECT_EQ(waited, 6);  // 164 .. 174
     EXPECT_EQ(plr->x, 176);
+    EXPECT_EQ(v(gate, var::active), 0);
+    EXPECT_EQ(room.wallsAt(160, 144), 1);
+    room.frames(10);
+    EXPECT_TRUE(alive(room, id));
 }
 
 // A closed gate between an emitter and the only switch keeps the beam from the switch, so the

@@ -337,7 +337,7 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
 // while the player rolls, the gate opens and the landings shake the view) give the frames the
 // renderer alone gives, pixel for pixel.
 TEST(LevelLook, OwnDrawingGivesTheRenderersFrames) {
-    const std::string level = "the_gate_lets_go";
+    const std::string level = "gate_in_the_beam";
     auto play = [&](bool rendererOnly) {
         runner::InputScript script;
         std::string error;

@@ -1,14 +1,18 @@
 // Lifts on the real game: the heights step by step for each full height, what loads a lift,
 // carrying the player with its sounds, sinking, the push across a raised lift, the drawing, and
-// the test room played from an input script.
+// the test rooms played from input scripts (a staircase of lifts; a lift's whole stack carried,
+// or waiting for the player and stopping under a ceiling).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
 #include "tests/game/scenario.h"
+#include "tests/support/cell_watch.h"
 
 namespace {
 
@@ -234,7 +238,9 @@ TEST(Lift, DrawsShaftPlatformAndBase) {
 }
 
 // A lift is at rest only down and empty or up and loaded, its top caught up with its height;
-// what its top holds now counts, not what its last step found.
+// what its top holds now counts, not what its last step found. Loaded under a wall, "up" is as
+// far as its load has room: a crate with a wall two cells over it stops a two-cell lift one
+// cell up, at rest there.
 TEST(Lift, SettledOnlyDownOrUp) {
     LevelRoom room;
     CInstance* lift = liftInFloor(room, 1);
@@ -256,6 +262,18 @@ TEST(Lift, SettledOnlyDownOrUp) {
         settled.push_back(game::liftSettled(lift));
     }
     EXPECT_EQ(settled, (std::vector<bool>{false, false, false, true, true}));
+
+    lift->var(var::lift_height_max) = 2;
+    room.place(oSolid, 64, 112);
+    crate = room.place(oPush_crate, 64, 144);
+    settled.clear();
+    for (int f = 0; f < 5; ++f) {
+        room.frames(1);
+        settled.push_back(game::liftSettled(lift));
+    }
+    EXPECT_EQ(settled, (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_EQ(v(lift, var::lift_height), 16);
+    EXPECT_EQ(crate->y, 128);
 }
 
 // The test room played from an input script: the player climbs a staircase of lifts of four,
@@ -280,6 +298,63 @@ TEST(LiftPlay, ThePlayerClimbsAStaircaseOfLifts) {
     EXPECT_EQ(plr->y, 144);
     EXPECT_EQ(plr->x, 288);
     EXPECT_TRUE(game::transportSettled());
+}
+
+// The test rooms of a lift's stack, each played from an input script with the cells watched
+// after every frame (nothing caught in anything else):
+//   - trap_lift_roll: a crate pushed into the shaft rides the lift up while the player rolls on
+//     into the cell over the shaft; the lift stops the crate under that cell, and once the player
+//     stands on the crate it carries both to the top;
+//   - trap_lift_stack: two crates stacked on a lift ride up together;
+//   - trap_lift_rider: the player rides a crate up a lift, held until the top although it holds
+//     a direction all along, then walks onto a second lift under a low ceiling, which rises only
+//     until the player meets the ceiling (one cell of its two), and walks off it again, free to
+//     move.
+// Each ends with the player, the crates and the highest the lifts rose (in creation order) as
+// listed (a picture of the first room as the player rolls over the waiting crate:
+// build/lift_roll_play.png).
+TEST(LiftPlay, ALiftCarriesItsWholeStackOrWaits) {
+    using Cell = std::pair<double, double>;
+    struct Case {
+        int room;
+        const char* script;
+        int frames;
+        Cell player;
+        std::vector<Cell> crates;
+        std::vector<double> highest;
+    };
+    const Case cases[] = {
+        {240, "0 down right\n", 94, {144, 64}, {{144, 80}}, {48}},
+        {243, "", 30, {208, 128}, {{80, 80}, {80, 96}}, {32}},
+        {244, "0 down right\n", 67, {160, 64}, {{80, 96}}, {32, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        LevelRoom room(false);
+        room.enter(c.room);
+        runner::Runtime& rt = room.run.runtime();
+        testkit::CellWatch watch(rt);
+        std::vector<double> highest;
+        const std::string picture = TARVOLIN_BINARY_DIR "/lift_roll_play.png";
+        room.replay(c.script, c.frames, c.room == 240 ? 88 : -1, picture, [&](int frame) {
+            if (auto breach = watch.check()) ADD_FAILURE() << "frame " << frame << ": " << *breach;
+            std::size_t k = 0;
+            rt.with(oLift, nullptr, nullptr, [&](CInstance* lift, CInstance*) {
+                if (highest.size() <= k) highest.push_back(0);
+                highest[k] = std::max(highest[k], v(lift, var::lift_height));
+                ++k;
+            });
+        });
+        ASSERT_NE(room.player(), nullptr);
+        EXPECT_EQ(Cell(room.player()->x, room.player()->y), c.player);
+        std::vector<Cell> crates;
+        rt.with(oPush_crate, nullptr, nullptr,
+                [&](CInstance* crate, CInstance*) { crates.emplace_back(crate->x, crate->y); });
+        std::sort(crates.begin(), crates.end());
+        EXPECT_EQ(crates, c.crates);
+        EXPECT_EQ(highest, c.highest);
+        EXPECT_EQ(v(room.control(), var::player_die), 0);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Floor switches and switch gates on the real game: what presses a switch, its click, gates by
 // colour, the one wall of a closed gate, the kill by a gate that closes on the player, and the
-// test room played from an input script.
+// test rooms played from input scripts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/game/level_room.h"
+#include "tests/support/cell_watch.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ TEST(SwitchGate, ExactlyOneWallWhileClosed) {
 
 // Two switches of one colour: a crate holds one, the player rests on the other and the gate
 // beside it opens. The player rolls off into the gate's cell: the switch is up from the roll's
-// first step, so the gate closes at once, its wall in the cell the player rolls into; the player,
-// between cells, lives on until the frame after it comes to rest there, and dies then.
+// first step, but the gate waits, open, while the player is on its way in; in the frame after it
+// comes to rest there the gate closes, and the player dies in that same step.
 TEST(SwitchGate, ClosesWhenEitherSwitchComesUpAndKillsThePlayerResting) {
     LevelRoom room;
     floorWith(room, {{64, oSwitch1}, {96, oSwitch1}});
@@ -152,24 +153,21 @@ TEST(SwitchGate, ClosesWhenEitherSwitchComesUpAndKillsThePlayerResting) {
 
     room.hold(runner::vk_right, true);
     int frame = 0, rolled = 0, closed = 0, arrived = 0, died = 0;
-    while (frame < 40 && !died) {
+    while (frame < 40) {
         room.frames(1);
         ++frame;
         room.hold(runner::vk_right, false);
+        if (!closed && v(gate, var::active) == 0) closed = frame;
         if (!room.player()) {
             died = frame;
             break;
         }
         if (!rolled && plr->x != 96) rolled = frame;
-        if (!closed && v(gate, var::active) == 0) closed = frame;
-        if (closed) {
-            EXPECT_EQ(v(gate, var::active), 0) << "frame " << frame;
-        }
         if (!arrived && plr->x == 112) arrived = frame;
     }
     EXPECT_GT(rolled, 0);
-    EXPECT_EQ(closed, rolled);
-    ASSERT_GT(arrived, 0);
+    ASSERT_GT(arrived, rolled);
+    EXPECT_EQ(closed, arrived + 1);
     EXPECT_EQ(died, arrived + 1);
     EXPECT_EQ(room.wallsAt(112, 144), 1);
     EXPECT_EQ(v(room.control(), var::player_die), 1);
@@ -197,6 +195,41 @@ TEST(SwitchPlay, TwoCratesOpenTheGateFromAnInputScript) {
         if (sw.object_index == oSwitch1 && sw.get(var::pressed) == 1) ++down;
     });
     EXPECT_EQ(down, 2);
+}
+
+// The test room of a gate that opens under the player for a moment (trap_gate_fall): standing on
+// the gate, the player pulls the cloud across the gate's switch and drops into the gate while it
+// is open. The switch is soon up again, but the gate waits, open, while the player is between
+// cells in it, and closes once the player is square in its cell, killing it as a closing gate
+// kills a player standing in it; at no frame is the player alive inside the gate's wall (a
+// picture of the player dropping into the waiting gate: build/gate_fall_play.png).
+TEST(SwitchPlay, AGateWaitsForThePlayerBetweenCellsAndClosesOnItSquareInIt) {
+    LevelRoom room(false);
+    room.enter(241);
+    CInstance* gate = room.run.first(oSwitch_block1);
+    const CInstance* sw = room.run.first(oSwitch1);
+    testkit::CellWatch watch(room.run.runtime());
+    int opened = 0, waited = 0, died = 0;
+    double lastY = 0;
+    const std::string picture = TARVOLIN_BINARY_DIR "/gate_fall_play.png";
+    room.replay("0 press z\n", 40, 15, picture, [&](int frame) {
+        if (auto breach = watch.check()) ADD_FAILURE() << "frame " << frame << ": " << *breach;
+        if (died) return;
+        if (!room.player()) {
+            died = frame;
+            return;
+        }
+        lastY = room.player()->y;
+        if (!opened && v(gate, var::active) == 1) opened = frame;
+        if (opened && v(sw, var::pressed) == 0 && v(gate, var::active) == 1) ++waited;
+    });
+    EXPECT_GT(opened, 0);
+    EXPECT_GE(waited, 4);
+    EXPECT_GT(died, opened);
+    EXPECT_EQ(lastY, 64);
+    EXPECT_EQ(v(gate, var::active), 0);
+    EXPECT_EQ(room.wallsAt(64, 64), 1);
+    EXPECT_EQ(v(room.control(), var::player_die), 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Teleport pads on the real game: a journey there and back, blocked partners, blocks sent and
 // when they are not, re-arming, the sound, the glow's pulse, pads without a partner, and the
-// test room played from an input script.
+// test rooms played from input scripts.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +10,7 @@
 #include "mechanisms/transport.h"
 #include "tests/game/level_room.h"
 #include "tests/game/scenario.h"
+#include "tests/support/cell_watch.h"
 
 namespace {
 
@@ -191,6 +192,26 @@ TEST(Teleport, BlocksWaitForThePlayerToLeaveThePartner) {
     EXPECT_EQ(crate->y, 80);
 }
 
+// A block is not sent into the cells the player is crossing: pulled by its magnet along the row
+// over B, the player crosses B's top while a crate waits on A, which sends it as soon as the
+// player has passed that cell.
+TEST(Teleport, BlocksWaitForThePlayerToPassThePartner) {
+    LevelRoom room;
+    const Pads p = twoPads(room);
+    room.place(oMetal, 240, 80);
+    CInstance* plr = room.spawn(160, 80);
+    room.frames(1);
+    room.press('Z');
+    CInstance* crate = room.place(oPush_crate, 64, 144);
+    for (int f = 0; f < 30 && plr->x < 224; ++f) {
+        room.frames(1);
+        EXPECT_EQ(crate->x, plr->x < 208 ? 64 : 192) << plr->x;
+    }
+    EXPECT_EQ(plr->x, 224);
+    EXPECT_EQ(crate->y, 80);
+    EXPECT_EQ(v(p.b, var::can_teleport), 0);
+}
+
 // The player pushes a crate off B, where A sent it: touching B's top together re-arms B, and
 // the player, coming to rest on B, goes to A.
 TEST(Teleport, PushingABlockOffRearms) {
@@ -308,6 +329,26 @@ TEST(TeleportPlay, UpByOnePadAndACrateDownByTheOther) {
     EXPECT_EQ(plr->x, 288);
     EXPECT_EQ(plr->y, 64);
     EXPECT_TRUE(game::transportSettled());
+}
+
+// The test room of a swap block standing over one pad of a pair (trap_pad_landing): the player
+// comes to rest on the other pad and is not sent into the block's cell however long it stays;
+// once the block has gone from there, the pad sends the player at once. Watched after every
+// frame, nothing shares a cell.
+TEST(TeleportPlay, NothingIsSentIntoAWallOverThePartner) {
+    LevelRoom room(false);
+    room.enter(245);
+    CInstance* plr = room.run.first(oPlr);
+    testkit::CellWatch watch(room.run.runtime());
+    room.replay("0 press right\n12 press right\n24 press right\n", 120, [&](int frame) {
+        if (auto breach = watch.check()) ADD_FAILURE() << "frame " << frame << ": " << *breach;
+    });
+    EXPECT_EQ(plr->x, 80);
+    EXPECT_EQ(plr->y, 48);
+    room.run.runtime().destroyInstance(room.run.first(oMetal_swap));
+    room.frames(1);
+    EXPECT_EQ(plr->x, 224);
+    EXPECT_EQ(plr->y, 48);
 }
 
 }  // namespace
