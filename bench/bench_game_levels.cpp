@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "generated/handover.h"
 #include "generated/objects.h"
+#include "generated/open_game.h"
 #include "generated/variables.h"
-#include "runner/game_session.h"
-#include "runner/handover.h"
 #include "screens/intro.h"
 
 namespace {
@@ -25,17 +23,13 @@ constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a sw
 
 struct Game {
     Game() {
-        SLLVMVars vars{};
-        InitLLVM(&vars);
-        std::string error;
-        runner::takeHandOver(vars, code, error);
         const std::filesystem::path save =
             std::filesystem::temp_directory_path() / "tarvolin_bench_save";
         std::filesystem::create_directories(save);
         runner::SessionConfig config;
         config.dataPath = TARVOLIN_BINARY_DIR "/game.ios";
         config.saveDir = save.string();
-        session = std::make_unique<runner::GameSession>(config, code);
+        session = game::openGame(config);
         session->runtime().start();
     }
     // By room index, which stays when a level is designed and renamed.
@@ -61,7 +55,6 @@ struct Game {
         }
         return best;
     }
-    runner::GameCode code;
     std::unique_ptr<runner::GameSession> session;
 };
 

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "generated/handover.h"
+#include "generated/open_game.h"
 #include "runner/datafile/datafile.h"
-#include "runner/game_session.h"
-#include "runner/handover.h"
 
 namespace {
 
@@ -72,34 +70,30 @@ void BM_StartUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUnpack)->Unit(benchmark::kMillisecond);
 
-struct Code {
-    Code() {
-        SLLVMVars vars{};
-        InitLLVM(&vars);
-        std::string error;
-        runner::takeHandOver(vars, code, error);
-        config.dataPath = kDataFile;
-        config.saveDir = (std::filesystem::temp_directory_path() / "tarvolin_bench_start").string();
-        std::filesystem::create_directories(config.saveDir);
-    }
-    runner::GameCode code;
+// The session's configuration: the data file, and a save folder of the benchmark's own.
+runner::SessionConfig benchConfig() {
     runner::SessionConfig config;
-};
+    config.dataPath = kDataFile;
+    config.saveDir = (std::filesystem::temp_directory_path() / "tarvolin_bench_start").string();
+    std::filesystem::create_directories(config.saveDir);
+    return config;
+}
 
-// The data file mapped and unpacked, the drawing, the sounds and the host made.
+// The game's code handed over, the data file mapped and unpacked, the drawing, the sounds and
+// the host made.
 void BM_StartSession(benchmark::State& state) {
-    Code c;
-    for (auto _ : state) runner::GameSession session(c.config, c.code);
+    const runner::SessionConfig config = benchConfig();
+    for (auto _ : state) game::openGame(config);
 }
 BENCHMARK(BM_StartSession)->Unit(benchmark::kMillisecond);
 
 // All of it: the session, the game's start (its first room built) and the first frame drawn.
 void BM_StartToFirstFrame(benchmark::State& state) {
-    Code c;
+    const runner::SessionConfig config = benchConfig();
     for (auto _ : state) {
-        runner::GameSession session(c.config, c.code);
-        session.runtime().start();
-        session.runtime().frame();
+        const std::unique_ptr<runner::GameSession> session = game::openGame(config);
+        session->runtime().start();
+        session->runtime().frame();
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
@@ -110,13 +104,13 @@ void BM_HeadlessLevelRunMemory(benchmark::State& state) {
     const std::string program = TARVOLIN_BINARY_DIR "/tarvolin";
     const std::string shot =
         (std::filesystem::temp_directory_path() / "tarvolin_bench_level.png").string();
-    Code c;
+    const runner::SessionConfig config = benchConfig();
     long peakKb = 0;
     for (auto _ : state) {
         const pid_t child = fork();
         if (child == 0) {
             execl(program.c_str(), program.c_str(), "--headless", "--save-dir",
-                  c.config.saveDir.c_str(), "--room", "two_ways_down", "--frames", "600",
+                  config.saveDir.c_str(), "--room", "two_ways_down", "--frames", "600",
                   "--screenshot", ("600:" + shot).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "runner/audio/audio.h"
 #include "runner/datafile/datafile.h"
@@ -77,6 +78,7 @@ class GfxSink : public DrawSink {
         gfx_.beginFrame(v.cameraX, v.cameraY);
     }
     void endFrame() override { gfx_.endFrame(); }
+    bool idle() const override { return !gfx_.rasterising() && !gfx_.recorder().enabled(); }
 
     void drawInstance(const CInstance& inst) override {
         InstanceLook look;
@@ -140,7 +142,8 @@ GameDef makeGameDef(const GameData& data, const GameCode& game) {
     return def;
 }
 
-GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
+GameSession::GameSession(const SessionConfig& config, const GameCode& game)
+    : enterRoom_(game.enterRoom) {
     data_ = loadDataFile(config.dataPath);
     try {
         runtime_ = std::make_unique<Runtime>(makeGameDef(data_, game));
@@ -198,6 +201,26 @@ GameSession::GameSession(const SessionConfig& config, const GameCode& game) {
 GameSession::~GameSession() {
     audio_close();
     runtime_->setDrawSink(nullptr);
+}
+
+void GameSession::enterRoom(int room) {
+    if (enterRoom_) {
+        enterRoom_(*runtime_, room);
+    } else {
+        runtime_->gotoRoom(room);
+        runtime_->settleRoomChange();
+    }
+}
+
+std::unique_ptr<GameSession> openGameSession(const SessionConfig& config, HandOverEntry handOver,
+                                             std::function<void(Runtime&, int room)> enterRoom) {
+    SLLVMVars vars{};
+    handOver(&vars);
+    GameCode code;
+    std::string error;
+    if (!takeHandOver(vars, code, error)) throw std::runtime_error(error);
+    code.enterRoom = std::move(enterRoom);
+    return std::make_unique<GameSession>(config, code);
 }
 
 }  // namespace runner

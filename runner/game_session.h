@@ -1,19 +1,36 @@
-// One run of the game: the data file, the runtime, the drawing, the host and the sounds, set up
-// together. The program runs one; scenario tests run the real game in-process through it.
+// One run of the game: the game's code as it hands it over, the data file, the runtime, the
+// drawing, the host and the sounds, set up together. The program, the scenario tests, the tools
+// and the benchmarks all open theirs with openGameSession.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "runner/app.h"
 #include "runner/datafile/gamedata.h"
 #include "runner/gfx/graphics.h"
+#include "runner/handover.h"
 #include "runner/host.h"
 #include "runner/runtime.h"
 
 namespace runner {
+
+// The game's side of the hand-over: its code table and the names of its variables by slot.
+struct GameCode {
+    const std::vector<CodeEntry>* code = nullptr;
+    std::vector<std::string> slotNames;
+    // The harness's start in a named room (--room), after start-up: the game's own way into a
+    // room ready to play. Without one the room is simply entered.
+    std::function<void(Runtime&, int room)> enterRoom;
+};
+
+// Joins the data file's contents with the game's code. The data file names code by index, so
+// its code names must be the game's, entry for entry; anything else is a data file packed for
+// another build, refused with DataFileError.
+GameDef makeGameDef(const GameData& data, const GameCode& game);
 
 struct SessionConfig {
     std::string dataPath;
@@ -31,6 +48,10 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
+    // Enters a room after start-up as `--room` does: the game's own way (GameCode::enterRoom),
+    // or simply.
+    void enterRoom(int room);
+
     Runtime& runtime() { return *runtime_; }
     Graphics& gfx() { return *gfx_; }
     Host& host() { return *host_; }
@@ -43,6 +64,17 @@ private:
     std::unique_ptr<Graphics> gfx_;
     std::unique_ptr<DrawSink> sink_;
     std::unique_ptr<Host> host_;
+    std::function<void(Runtime&, int room)> enterRoom_;
 };
+
+// The game's entry to the hand-over: fills the record with its tables (the game's InitLLVM).
+using HandOverEntry = void (*)(SLLVMVars*);
+
+// Opens a session on the game's code: `handOver` fills the record, the runner takes it
+// (takeHandOver) and the session is set up from `config`, entering rooms by `enterRoom`. A
+// hand-over the runner refuses throws std::runtime_error with its one-line reason; the
+// session's own errors come as the constructor throws them.
+std::unique_ptr<GameSession> openGameSession(const SessionConfig& config, HandOverEntry handOver,
+                                             std::function<void(Runtime&, int room)> enterRoom);
 
 }  // namespace runner

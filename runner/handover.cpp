@@ -1,7 +1,7 @@
 #include "runner/handover.h"
 
-#include "runner/app.h"
 #include "runner/builtins/table.h"
+#include "runner/game_session.h"
 
 namespace runner {
 

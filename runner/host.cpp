@@ -11,39 +11,39 @@
 namespace runner {
 
 namespace {
-Host* g_host = nullptr;
 
 template <typename T>
 T& need(T* piece, const char* what) {
     if (!piece) fatal(std::string("this run has no ") + what);
     return *piece;
 }
+
 }  // namespace
+
+void Host::noneCurrent() {
+    fatal("a built-in was called with no game running");
+}
+
+void Host::missing(const char* what) {
+    fatal(std::string("this run has no ") + what);
+}
 
 Host::Host()
     : mobile_(std::make_unique<MobileAchievements>()), url_(std::make_unique<UrlOpener>(true)) {
-    g_host = this;
+    current_ = this;
 }
 
 Host::~Host() {
-    if (g_host == this) g_host = nullptr;
-}
-
-Host& Host::current() {
-    if (!g_host) fatal("a built-in was called with no game running");
-    return *g_host;
+    if (current_ == this) current_ = nullptr;
 }
 
 bool Host::hasCurrent() {
-    return g_host != nullptr;
+    return current_ != nullptr;
 }
 void Host::makeCurrent() {
-    g_host = this;
+    current_ = this;
 }
 
-Runtime& Host::runtime() const {
-    return need(runtime_, "game");
-}
 Graphics& Host::gfx() const {
     return need(gfx_, "graphics");
 }

@@ -37,14 +37,22 @@ class Host {
     Host& operator=(const Host&) = delete;
 
     // The host the built-ins use (the last one made current).
-    static Host& current();
+    static Host& current() {
+        if (!current_) [[unlikely]]
+            noneCurrent();
+        return *current_;
+    }
     static bool hasCurrent();
     void makeCurrent();
 
     PlatformProfile platform;
 
     // Each piece, or a fatal error when the run has none.
-    Runtime& runtime() const;
+    Runtime& runtime() const {
+        if (!runtime_) [[unlikely]]
+            missing("game");
+        return *runtime_;
+    }
     Graphics& gfx() const;
     IniFiles& ini() const;
     const SaveArea& saveArea() const;
@@ -65,6 +73,10 @@ class Host {
     void beginFrame();
 
   private:
+    [[noreturn]] static void noneCurrent();
+    [[noreturn]] static void missing(const char* what);
+
+    static inline Host* current_ = nullptr;
     Runtime* runtime_ = nullptr;
     Graphics* gfx_ = nullptr;
     std::unique_ptr<SaveArea> saveArea_;

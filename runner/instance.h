@@ -1,6 +1,7 @@
 // Instances: the live objects of a room, and the global object.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,11 +65,7 @@ class CInstance {
   public:
     CInstance(int instanceId, int objectIndex, const runner::SlotNames& slotNames,
               runner::InstanceListener* listener = nullptr)
-        : id(instanceId),
-          object_index(objectIndex),
-          vars_(slotNames.size()),
-          slotNames_(&slotNames),
-          listener_(listener) {}
+        : id(instanceId), object_index(objectIndex), slotNames_(&slotNames), listener_(listener) {}
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 
@@ -100,11 +97,34 @@ class CInstance {
 
     // ---- the game's own variables, by slot ----
     // Reading a slot that was never set ends the game with a fatal error naming the variable.
-    const RValue& get(int slot) const;
+    const RValue& get(int slot) const {
+        const RValue& v = raw(slot);
+        if (v.isUnset()) [[unlikely]]
+            readUnset(slot);
+        return v;
+    }
     // The slot itself, for writing (and for reads that may find it unset).
-    RValue& var(int slot) { return vars_[static_cast<std::size_t>(slot)]; }
-    const RValue& raw(int slot) const { return vars_[static_cast<std::size_t>(slot)]; }
-    std::size_t slotCount() const { return vars_.size(); }
+    RValue& var(int slot) {
+        const auto at = static_cast<std::size_t>(slot);
+        if (vars_.empty()) makeSlots();
+        written_[at / 64] |= std::uint64_t{1} << (at % 64);
+        return vars_[at];
+    }
+    const RValue& raw(int slot) const {
+        return vars_.empty() ? unsetValue() : vars_[static_cast<std::size_t>(slot)];
+    }
+    std::size_t slotCount() const { return slotNames_->size(); }
+    // Visits the variables that are set, (slot, value) by ascending slot. Only the slots ever
+    // written are looked at, so an instance with few variables costs little.
+    template <typename F>
+    void forEachSet(F&& fn) const {
+        for (std::size_t w = 0; w < written_.size(); ++w) {
+            for (std::uint64_t bits = written_[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t slot = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                if (!vars_[slot].isUnset()) fn(static_cast<int>(slot), vars_[slot]);
+            }
+        }
+    }
 
     // Gone for the game: destroyed, waiting to be removed at the end of the pass.
     bool destroyed() const { return destroyed_; }
@@ -115,8 +135,15 @@ class CInstance {
     friend class runner::CollisionQueries;
     friend class runner::GeomField;
     void moved();
+    [[noreturn]] void readUnset(int slot) const;
+    void makeSlots();
+    static const RValue& unsetValue();
+    // Forgets slots written once but unset again (a restore unsets what the saved state lacks).
+    void dropUnsetSlots();
 
+    // Every slot, made at the first write: a wall that never sets a variable holds none.
     std::vector<RValue> vars_;
+    std::vector<std::uint64_t> written_;  // a bit per slot written since the slots were made
     const runner::SlotNames* slotNames_;
     runner::InstanceListener* listener_;
     bool moved_ = false;  // reported to the listener, waiting to be refiled

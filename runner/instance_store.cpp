@@ -19,6 +19,28 @@ void byCreation(std::vector<CInstance*>& list) {
 
 }  // namespace
 
+void InstanceIds::add(CInstance* inst) {
+    const std::size_t at = offset(inst->id);
+    const std::size_t page = at / kPageSize;
+    // An id below the first is never given out; it stays unfiled rather than claim 4 billion.
+    if (inst->id < kFirstInstanceId) return;
+    if (page >= pages_.size()) pages_.resize(page + 1);
+    if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+    CInstance*& slot = pages_[page]->slots[at % kPageSize];
+    if (!slot) ++pages_[page]->used;
+    slot = inst;
+}
+
+void InstanceIds::remove(const CInstance* inst) {
+    const std::size_t at = offset(inst->id);
+    const std::size_t page = at / kPageSize;
+    if (page >= pages_.size() || !pages_[page]) return;
+    CInstance*& slot = pages_[page]->slots[at % kPageSize];
+    if (slot != inst) return;
+    slot = nullptr;
+    if (--pages_[page]->used == 0) pages_[page].reset();
+}
+
 InstanceStore::InstanceStore(const ObjectTable& objects, const SlotNames& slotNames,
                              InstanceListener* listener)
     : objects_(objects), slotNames_(slotNames), listener_(listener) {
@@ -34,7 +56,7 @@ CInstance* InstanceStore::make(int id, int object) {
     auto owned = std::make_unique<CInstance>(id, object, slotNames_, listener_);
     CInstance* inst = owned.get();
     instances_.push_back(std::move(owned));
-    byId_.emplace(id, inst);
+    byId_.add(inst);
     return inst;
 }
 
@@ -60,8 +82,7 @@ bool InstanceStore::markDestroyed(CInstance* inst) {
 }
 
 CInstance* InstanceStore::byId(int id) const {
-    const auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    return byId_.find(id);
 }
 
 CInstance* InstanceStore::firstOf(int object) const {
@@ -151,12 +172,10 @@ SavedInstances::Instance fieldsOf(const CInstance& inst) {
 
 void saveVars(const CInstance& inst, SavedInstances::Instance& entry, SavedInstances& out) {
     entry.firstVar = static_cast<std::uint32_t>(out.slots.size());
-    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
-        const RValue& v = inst.raw(static_cast<int>(slot));
-        if (v.isUnset()) continue;
+    inst.forEachSet([&](int slot, const RValue& v) {
         out.slots.push_back(static_cast<std::uint32_t>(slot));
         out.values.push_back(v);
-    }
+    });
     entry.varCount = static_cast<std::uint32_t>(out.slots.size()) - entry.firstVar;
 }
 
@@ -181,33 +200,42 @@ bool sameVars(const CInstance& inst, const SavedInstances::Instance& entry,
               const SavedInstances& saved) {
     std::uint32_t next = entry.firstVar;
     const std::uint32_t end = entry.firstVar + entry.varCount;
-    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
-        const RValue& v = inst.raw(static_cast<int>(slot));
-        if (v.isUnset()) continue;
-        if (next == end || saved.slots[next] != slot || !sameValue(v, saved.values[next])) {
-            return false;
-        }
+    bool same = true;
+    inst.forEachSet([&](int slot, const RValue& v) {
+        if (!same) return;
+        same = next != end && saved.slots[next] == static_cast<std::uint32_t>(slot) &&
+               sameValue(v, saved.values[next]);
         ++next;
-    }
-    return next == end;
-}
-
-// Sets every variable to the saved one, and unsets the others.
-void loadVars(CInstance& inst, const SavedInstances::Instance& entry, const SavedInstances& saved) {
-    std::uint32_t next = entry.firstVar;
-    const std::uint32_t end = entry.firstVar + entry.varCount;
-    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
-        RValue& v = inst.var(static_cast<int>(slot));
-        if (next < end && saved.slots[next] == slot) {
-            if (!sameValue(v, saved.values[next])) v = saved.values[next];
-            ++next;
-        } else if (!v.isUnset()) {
-            v = RValue();
-        }
-    }
+    });
+    return same && next == end;
 }
 
 }  // namespace
+
+// Sets every variable to the saved one, and unsets the others: the slots written since the
+// instance's last restore and the saved ones, merged by slot.
+void InstanceStore::loadVars(CInstance& inst, const SavedInstances::Instance& entry,
+                             const SavedInstances& saved) {
+    std::uint32_t next = entry.firstVar;
+    const std::uint32_t end = entry.firstVar + entry.varCount;
+    auto load = [&](std::uint32_t at) {
+        RValue& v = inst.var(static_cast<int>(saved.slots[at]));
+        if (!sameValue(v, saved.values[at])) v = saved.values[at];
+    };
+    for (std::size_t w = 0; w < inst.written_.size(); ++w) {
+        for (std::uint64_t bits = inst.written_[w]; bits != 0; bits &= bits - 1) {
+            const auto slot = static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits));
+            for (; next < end && saved.slots[next] < slot; ++next) load(next);
+            if (next < end && saved.slots[next] == slot) {
+                load(next++);
+            } else {
+                inst.vars_[slot] = RValue();
+            }
+        }
+    }
+    for (; next < end; ++next) load(next);
+    inst.dropUnsetSlots();
+}
 
 void InstanceStore::save(SavedInstances& out, const SavedInstances* base) const {
     if (base && base->base) base = nullptr;
@@ -262,8 +290,10 @@ void InstanceStore::restoreOrder(const SavedInstances& saved,
             instances_.push_back(std::move(*next++));
             if (inst->destroyed_) inst->moved();  // it left the collision index
         } else {
-            if (next != live.end() && (*next)->id == s.id) gone.push_back(std::move(*next++));
-            byId_.erase(s.id);
+            if (next != live.end() && (*next)->id == s.id) {
+                byId_.remove(next->get());
+                gone.push_back(std::move(*next++));
+            }
             inst = make(s.id, s.object);
         }
         inst->x = s.x;
@@ -293,8 +323,7 @@ void InstanceStore::restoreOrder(const SavedInstances& saved,
     for (; next != live.end(); ++next) gone.push_back(std::move(*next));
     for (const auto& inst : gone) {
         inst->destroyed_ = true;
-        const auto it = byId_.find(inst->id);
-        if (it != byId_.end() && it->second == inst.get()) byId_.erase(it);
+        byId_.remove(inst.get());
     }
     loadVars(*global_, saved.global, saved);
     nextId_ = saved.nextId;

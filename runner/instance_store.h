@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "runner/instance.h"
@@ -46,6 +45,35 @@ struct SavedInstances {
                       : base->own[static_cast<std::size_t>(
                             base->order[static_cast<std::size_t>(-1 - k)])];
     }
+};
+
+// Instances by id, for the ids the store gives out (kFirstInstanceId and up): pages of
+// pointers, made when an id in them is first given and freed when their last instance goes,
+// so a lookup is two array reads and a long run costs only the pages of the ids alive.
+class InstanceIds {
+  public:
+    CInstance* find(int id) const {
+        const std::size_t at = offset(id);
+        const std::size_t page = at / kPageSize;
+        return page < pages_.size() && pages_[page] ? pages_[page]->slots[at % kPageSize] : nullptr;
+    }
+    // Files the instance under its id (which must not be filed already).
+    void add(CInstance* inst);
+    // Forgets the id when it names this very instance.
+    void remove(const CInstance* inst);
+    void clear() { pages_.clear(); }
+
+  private:
+    static constexpr std::size_t kPageSize = 1024;
+    struct Page {
+        CInstance* slots[kPageSize] = {};
+        std::size_t used = 0;
+    };
+    // Ids below the first become huge offsets, beyond every page.
+    static std::size_t offset(int id) {
+        return static_cast<std::size_t>(static_cast<std::int64_t>(id) - kFirstInstanceId);
+    }
+    std::vector<std::unique_ptr<Page>> pages_;
 };
 
 class InstanceStore {
@@ -95,6 +123,8 @@ class InstanceStore {
 
   private:
     void restoreOrder(const SavedInstances& saved, std::vector<std::unique_ptr<CInstance>>& gone);
+    static void loadVars(CInstance& inst, const SavedInstances::Instance& entry,
+                         const SavedInstances& saved);
     CInstance* make(int id, int object);
 
     const ObjectTable& objects_;
@@ -103,7 +133,7 @@ class InstanceStore {
 
     std::vector<std::unique_ptr<CInstance>> instances_;  // creation order
     std::vector<std::vector<CInstance*>> byObject_;      // creation order, per object
-    std::unordered_map<int, CInstance*> byId_;
+    InstanceIds byId_;
     std::unique_ptr<CInstance> global_;
     int nextId_ = kFirstInstanceId;
     bool anyDestroyed_ = false;
@@ -120,7 +150,7 @@ void InstanceStore::removeDestroyed(F&& onRemove) {
         std::erase_if(list, [](const CInstance* i) { return i->destroyed_; });
     }
     for (const auto& p : instances_) {
-        if (p->destroyed_) byId_.erase(p->id);
+        if (p->destroyed_) byId_.remove(p.get());
     }
     std::erase_if(instances_, [](const std::unique_ptr<CInstance>& p) { return p->destroyed_; });
 }

@@ -79,14 +79,25 @@ std::string ObjectTable::build(std::vector<ObjectDef> objects, int wallObject) {
     }
     families_.assign(idx(n), {});
     collisionFamilies_.assign(idx(n), {});
-    collides_.assign(idx(n), std::vector<bool>(idx(n), false));
+    collides_.assign(idx(n) * idx(n), 0);
     for (int a = 0; a < n; ++a) {
         for (int o = 0; o < n; ++o) {
             const bool member = isA_[idx(o)][idx(a)];
             if (member) families_[idx(a)].push_back(o);
             if (member || (a == wall_ && objects_[idx(o)].countsAsWall)) {
                 collisionFamilies_[idx(a)].push_back(o);
-                collides_[idx(a)][idx(o)] = true;
+                collides_[idx(a) * idx(n) + idx(o)] = 1;
+            }
+        }
+    }
+    // Each event's handler: the object's own or its nearest ancestor's.
+    handlers_.assign(idx(n) * idx(kEventKindCount), Handler{});
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < kEventKindCount; ++k) {
+            Handler& h = handlers_[idx(i) * idx(kEventKindCount) + idx(k)];
+            for (int o = i; o != kNoObject && h.code == kNoCode; o = objects_[idx(o)].parent) {
+                h.code = objects_[idx(o)].handler(static_cast<EventKind>(k));
+                h.definer = h.code == kNoCode ? kNoObject : o;
             }
         }
     }
@@ -102,18 +113,6 @@ int ObjectTable::find(std::string_view name) const {
 
 bool ObjectTable::isA(int object, int ancestor) const {
     return valid(object) && valid(ancestor) && isA_[idx(object)][idx(ancestor)];
-}
-
-int ObjectTable::resolve(int object, EventKind kind, int& definer) const {
-    for (int o = object; o != kNoObject; o = objects_[idx(o)].parent) {
-        const int code = objects_[idx(o)].handler(kind);
-        if (code != kNoCode) {
-            definer = o;
-            return code;
-        }
-    }
-    definer = kNoObject;
-    return kNoCode;
 }
 
 }  // namespace runner

@@ -90,12 +90,18 @@ class ObjectTable {
     }
     // Whether an instance of `object` answers a collision query naming `target`.
     bool collides(int object, int target) const {
-        return valid(object) && valid(target) && collides_[idx(target)][idx(object)];
+        return valid(object) && valid(target) &&
+               collides_[idx(target) * objects_.size() + idx(object)] != 0;
     }
 
     // The handler an instance of `object` runs for an event: its own or its nearest
     // ancestor's. Sets `definer` to the object whose handler it is.
-    int resolve(int object, EventKind kind, int& definer) const;
+    int resolve(int object, EventKind kind, int& definer) const {
+        const Handler& h =
+            handlers_[idx(object) * idx(kEventKindCount) + idx(static_cast<int>(kind))];
+        definer = h.definer;
+        return h.code;
+    }
 
     int wallObject() const { return wall_; }
 
@@ -105,8 +111,13 @@ class ObjectTable {
     std::vector<ObjectDef> objects_;
     std::vector<std::vector<int>> families_;
     std::vector<std::vector<int>> collisionFamilies_;
-    std::vector<std::vector<bool>> isA_;       // isA_[object][ancestor]
-    std::vector<std::vector<bool>> collides_;  // collides_[target][object]
+    std::vector<std::vector<bool>> isA_;  // isA_[object][ancestor]
+    std::vector<std::uint8_t> collides_;  // [target * count + object]
+    struct Handler {
+        int code = kNoCode;
+        int definer = kNoObject;
+    };
+    std::vector<Handler> handlers_;  // [object * kEventKindCount + kind], parents resolved
     int wall_ = kNoObject;
 };
 

@@ -174,7 +174,11 @@ void Runtime::advanceAnimation() {
 void Runtime::stepPass() {
     if (rooms_.pending >= 0) return;
     beginPass();
-    for (const auto& list : store_.byObject()) {
+    const auto& byObject = store_.byObject();
+    for (std::size_t o = 0; o < byObject.size(); ++o) {
+        int definer = kNoObject;
+        if (objects_.resolve(static_cast<int>(o), EventKind::Step, definer) == kNoCode) continue;
+        const auto& list = byObject[o];
         for (std::size_t i = 0; i < list.size(); ++i) {
             CInstance* inst = list[i];
             if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
@@ -193,13 +197,22 @@ void Runtime::drawPass() {
     beginPass();
     // Instances and the pictures of layers, back to front: largest depth first. Among equal
     // depths layers go first, in layer order, then instances in creation order.
+    // An idle sink draws nothing: only the Draw events are left to run.
+    DrawSink* const sink = draw_ && !draw_->idle() ? draw_ : nullptr;
     std::vector<DrawItem>& items = drawItems_;
     items.clear();
     for (const auto& p : store_.all()) {
-        if (!p->destroyed_ && p->visible) items.push_back({p->depth(), p->id, p.get(), -1});
+        if (p->destroyed_ || !p->visible) continue;
+        int definer = kNoObject;
+        if (!sink && objects_.resolve(p->object_index, EventKind::Draw, definer) == kNoCode) {
+            continue;
+        }
+        items.push_back({p->depth(), p->id, p.get(), -1});
     }
-    for (const Layer& l : layers_.all()) {
-        if (l.visible && l.hasPicture()) items.push_back({l.depth, -1, nullptr, l.id});
+    if (sink) {
+        for (const Layer& l : layers_.all()) {
+            if (l.visible && l.hasPicture()) items.push_back({l.depth, -1, nullptr, l.id});
+        }
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
@@ -209,7 +222,7 @@ void Runtime::drawPass() {
     for (const DrawItem& item : items) {
         if (item.layer >= 0) {
             const Layer* l = layers_.find(item.layer);
-            if (draw_ && l && l->visible) draw_->drawLayer(*l);
+            if (l && l->visible) sink->drawLayer(*l);
             continue;
         }
         CInstance* inst = item.inst;
@@ -217,8 +230,8 @@ void Runtime::drawPass() {
         int definer = kNoObject;
         if (objects_.resolve(inst->object_index, EventKind::Draw, definer) != kNoCode) {
             runEvent(inst, EventKind::Draw, inst);
-        } else if (draw_) {
-            draw_->drawInstance(*inst);
+        } else if (sink) {
+            sink->drawInstance(*inst);
         }
         if (rooms_.pending >= 0) break;
     }
@@ -260,6 +273,13 @@ CInstance* Runtime::resolve(int target, CInstance* self, CInstance* other) const
 
 CInstance* Runtime::nth(int object, int n) const {
     if (n < 0) return nullptr;
+    if (objects_.valid(object) && objects_.family(object).size() == 1) {
+        // One object, no children: its own list is in creation order.
+        for (CInstance* inst : store_.byObject()[at(object)]) {
+            if (!inst->destroyed_ && n-- == 0) return inst;
+        }
+        return nullptr;
+    }
     const std::vector<CInstance*> list = targets(object, nullptr, nullptr);
     return n < static_cast<int>(list.size()) ? list[at(n)] : nullptr;
 }

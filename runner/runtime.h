@@ -46,6 +46,10 @@ class DrawSink {
     // A layer's backgrounds and tile maps, in its place among the instances.
     virtual void drawLayer(const Layer& layer) = 0;
     virtual void endFrame() {}
+    // True while drawing changes nothing (a headless frame that neither draws pixels nor
+    // records its calls): the frame skips the default drawing and the layers' pictures then.
+    // Draw events still run, for what they do besides drawing.
+    virtual bool idle() const { return false; }
 };
 
 // Where the game is: the room, a change of room asked for, and whether the run ends.

@@ -108,7 +108,9 @@ void Runtime::clearInstances(bool keepPersistent) {
     for (std::size_t i = 0; i < instances.size(); ++i) {
         CInstance* inst = instances[i].get();
         if (keepPersistent && inst->persistent) continue;
-        if (store_.markDestroyed(inst)) runEvent(inst, EventKind::CleanUp, inst);
+        if (!store_.markDestroyed(inst)) continue;
+        collisions_.forget(*inst);
+        runEvent(inst, EventKind::CleanUp, inst);
     }
     removeDestroyed();
 }

@@ -113,15 +113,13 @@ std::string randomState() {
 void appendVars(std::string& out, const Runtime& rt, const CInstance& inst) {
     out += '{';
     bool first = true;
-    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
-        const RValue& v = inst.raw(static_cast<int>(slot));
-        if (v.isUnset()) continue;
+    inst.forEachSet([&](int slot, const RValue& v) {
         if (!first) out += ", ";
         first = false;
-        appendString(out, rt.slotName(static_cast<int>(slot)));
+        appendString(out, rt.slotName(slot));
         out += ": ";
         appendValue(out, v);
-    }
+    });
     out += '}';
 }
 
@@ -184,13 +182,11 @@ void visitValue(std::string& path, const RValue& v, std::string& text, const Fie
 void visitVars(const Runtime& rt, const CInstance& inst, std::string& path, std::string& text,
                const FieldVisitor& visit) {
     const std::size_t base = path.size();
-    for (std::size_t slot = 0; slot < inst.slotCount(); ++slot) {
-        const RValue& v = inst.raw(static_cast<int>(slot));
-        if (v.isUnset()) continue;
+    inst.forEachSet([&](int slot, const RValue& v) {
         path.resize(base);
-        path += rt.slotName(static_cast<int>(slot));
+        path += rt.slotName(slot);
         visitValue(path, v, text, visit);
-    }
+    });
     path.resize(base);
 }
 

@@ -112,54 +112,19 @@ RValue RValue::newArray() {
     return r;
 }
 
-RValue::RValue(const RValue& other) noexcept
-    : i64(other.i64), flags(other.flags), kindBits(other.kindBits) {
-    retain();
-}
-
-RValue::RValue(RValue&& other) noexcept
-    : i64(other.i64), flags(other.flags), kindBits(other.kindBits) {
-    other.kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
-    other.i64 = 0;
-}
-
-RValue& RValue::operator=(const RValue& other) noexcept {
-    if (this != &other) {
-        RValue copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-RValue& RValue::operator=(RValue&& other) noexcept {
-    if (this != &other) {
-        // The old payload may own `other` (a cell of this very array); take it first.
-        const std::int64_t payload = other.i64;
-        const std::uint32_t otherFlags = other.flags;
-        const std::uint32_t otherKind = other.kindBits;
-        other.kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
-        other.i64 = 0;
-        release();
-        i64 = payload;
-        flags = otherFlags;
-        kindBits = otherKind;
-    }
-    return *this;
-}
-
-void RValue::retain() noexcept {
+void RValue::retainShared() noexcept {
     if (kind() == ValueKind::String)
         str->retain();
-    else if (kind() == ValueKind::Array)
+    else
         arr->retain();
 }
 
-void RValue::release() noexcept {
+void RValue::releaseShared() noexcept {
     const ValueKind k = kind();
     kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
     if (k == ValueKind::String)
         str->release();
-    else if (k == ValueKind::Array)
+    else
         arr->release();
 }
 
@@ -175,7 +140,7 @@ bool RValue::isNumber() const {
     }
 }
 
-double RValue::num() const {
+double RValue::otherNum() const {
     switch (kind()) {
         case ValueKind::Real:
             return real;
@@ -251,11 +216,15 @@ namespace {
                   kindName(b.kind()));
 }
 
+}  // namespace
+
+namespace runner {
+
 // Order of two values: -1, 0 or 1. Only numbers with numbers and strings with strings.
-int order(const RValue& a, const RValue& b, const char* op) {
+int valuesOrder(const RValue& a, const RValue& b, const char* op) {
     if (a.isNumber() && b.isNumber()) {
         const double x = a.num(), y = b.num();
-        if (runner::numbersEqual(x, y)) return 0;
+        if (numbersEqual(x, y)) return 0;
         return x < y ? -1 : 1;
     }
     if (a.isString() && b.isString()) {
@@ -265,10 +234,8 @@ int order(const RValue& a, const RValue& b, const char* op) {
     badOperands(op, a, b);
 }
 
-}  // namespace
-
-bool operator==(const RValue& a, const RValue& b) {
-    if (a.isNumber() && b.isNumber()) return runner::numbersEqual(a.num(), b.num());
+bool valuesEqual(const RValue& a, const RValue& b) {
+    if (a.isNumber() && b.isNumber()) return numbersEqual(a.num(), b.num());
     if (a.isString() && b.isString()) return a.text() == b.text();
     if (a.isUnset() || b.isUnset()) badOperands("==", a, b);
     if (a.kind() != b.kind()) return false;
@@ -283,18 +250,7 @@ bool operator==(const RValue& a, const RValue& b) {
     }
 }
 
-bool operator<(const RValue& a, const RValue& b) {
-    return order(a, b, "<") < 0;
-}
-bool operator<=(const RValue& a, const RValue& b) {
-    return order(a, b, "<=") <= 0;
-}
-bool operator>(const RValue& a, const RValue& b) {
-    return order(a, b, ">") > 0;
-}
-bool operator>=(const RValue& a, const RValue& b) {
-    return order(a, b, ">=") >= 0;
-}
+}  // namespace runner
 
 RValue operator+(const RValue& a, const RValue& b) {
     if (a.isString() && b.isString()) {
@@ -320,13 +276,6 @@ RValue operator/(const RValue& a, const RValue& b) {
 }
 
 namespace runner {
-
-bool numbersEqual(double a, double b) {
-    return std::fabs(a - b) <= kCompareEpsilon;
-}
-bool numbersLess(double a, double b) {
-    return a < b && !numbersEqual(a, b);
-}
 
 std::string numberText(double v) {
     char buf[400];

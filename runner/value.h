@@ -5,10 +5,12 @@
 // and copied when written while shared (see array.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace runner {
 class RefString;
@@ -77,10 +79,36 @@ struct RValue {
     static RValue pointer(void* p);
     static RValue newArray();  // a new empty array
 
-    RValue(const RValue& other) noexcept;
-    RValue(RValue&& other) noexcept;
-    RValue& operator=(const RValue& other) noexcept;
-    RValue& operator=(RValue&& other) noexcept;
+    RValue(const RValue& other) noexcept
+        : i64(other.i64), flags(other.flags), kindBits(other.kindBits) {
+        retain();
+    }
+    RValue(RValue&& other) noexcept : i64(other.i64), flags(other.flags), kindBits(other.kindBits) {
+        other.kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
+        other.i64 = 0;
+    }
+    RValue& operator=(const RValue& other) noexcept {
+        if (this != &other) {
+            RValue copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    RValue& operator=(RValue&& other) noexcept {
+        if (this != &other) {
+            // The old payload may own `other` (a cell of this very array); take it first.
+            const std::int64_t payload = other.i64;
+            const std::uint32_t otherFlags = other.flags;
+            const std::uint32_t otherKind = other.kindBits;
+            other.kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
+            other.i64 = 0;
+            release();
+            i64 = payload;
+            flags = otherFlags;
+            kindBits = otherKind;
+        }
+        return *this;
+    }
     ~RValue() { release(); }
 
     ValueKind kind() const { return static_cast<ValueKind>(kindBits & kKindMask); }
@@ -92,7 +120,7 @@ struct RValue {
     bool isNumber() const;
 
     // The value as a number; any other kind ends the game with a fatal error.
-    double num() const;
+    double num() const { return kind() == ValueKind::Real ? real : otherNum(); }
     // Truth: a number greater than 0.5.
     bool truthy() const { return num() > 0.5; }
     // The text of a string value; any other kind is a fatal error.
@@ -109,8 +137,22 @@ struct RValue {
     std::int64_t arrayLength() const;
 
   private:
-    void release() noexcept;
-    void retain() noexcept;
+    // Strings and arrays are shared by reference count; every other kind owns nothing.
+    bool shared() const {
+        const std::uint32_t k = kindBits & kKindMask;
+        return k == static_cast<std::uint32_t>(ValueKind::String) ||
+               k == static_cast<std::uint32_t>(ValueKind::Array);
+    }
+    void release() noexcept {
+        if (shared()) releaseShared();
+        kindBits = static_cast<std::uint32_t>(ValueKind::Unset);
+    }
+    void retain() noexcept {
+        if (shared()) retainShared();
+    }
+    void releaseShared() noexcept;
+    void retainShared() noexcept;
+    double otherNum() const;
     runner::RefArray& arrayForWrite();
 };
 
@@ -119,14 +161,48 @@ static_assert(sizeof(RValue) == 16, "the value must stay 16 bytes");
 // The platform's name for the same type.
 using YYRValue = RValue;
 
+namespace runner {
+
+inline bool numbersEqual(double a, double b) {
+    return std::fabs(a - b) <= kCompareEpsilon;
+}
+inline bool numbersLess(double a, double b) {
+    return a < b && !numbersEqual(a, b);
+}
+
+// The comparisons of values that are not both reals.
+bool valuesEqual(const RValue& a, const RValue& b);
+// -1, 0 or 1; `op` names the comparison in the fatal error for values that have no order.
+int valuesOrder(const RValue& a, const RValue& b, const char* op);
+inline bool bothReal(const RValue& a, const RValue& b) {
+    return ((a.kindBits | b.kindBits) & RValue::kKindMask) == 0;
+}
+
+}  // namespace runner
+
 // Number comparisons within kCompareEpsilon; strings compare by content and arrays by identity.
 // Comparing a number with a string (or any other mix) for order is a fatal error; for
 // equality it is simply false.
-bool operator==(const RValue& a, const RValue& b);
-bool operator<(const RValue& a, const RValue& b);
-bool operator<=(const RValue& a, const RValue& b);
-bool operator>(const RValue& a, const RValue& b);
-bool operator>=(const RValue& a, const RValue& b);
+inline bool operator==(const RValue& a, const RValue& b) {
+    return runner::bothReal(a, b) ? runner::numbersEqual(a.real, b.real)
+                                  : runner::valuesEqual(a, b);
+}
+inline bool operator<(const RValue& a, const RValue& b) {
+    return runner::bothReal(a, b) ? runner::numbersLess(a.real, b.real)
+                                  : runner::valuesOrder(a, b, "<") < 0;
+}
+inline bool operator<=(const RValue& a, const RValue& b) {
+    return runner::bothReal(a, b) ? a.real < b.real || runner::numbersEqual(a.real, b.real)
+                                  : runner::valuesOrder(a, b, "<=") <= 0;
+}
+inline bool operator>(const RValue& a, const RValue& b) {
+    return runner::bothReal(a, b) ? !(a.real < b.real) && !runner::numbersEqual(a.real, b.real)
+                                  : runner::valuesOrder(a, b, ">") > 0;
+}
+inline bool operator>=(const RValue& a, const RValue& b) {
+    return runner::bothReal(a, b) ? !(a.real < b.real) || runner::numbersEqual(a.real, b.real)
+                                  : runner::valuesOrder(a, b, ">=") >= 0;
+}
 
 // Arithmetic of the game's code: numbers, and `+` joining two strings.
 RValue operator+(const RValue& a, const RValue& b);
@@ -135,9 +211,6 @@ RValue operator*(const RValue& a, const RValue& b);
 RValue operator/(const RValue& a, const RValue& b);
 
 namespace runner {
-
-bool numbersEqual(double a, double b);
-bool numbersLess(double a, double b);
 
 // `string(v)`: whole numbers as plain digits, other numbers with two decimals, strings unchanged.
 std::string toText(const RValue& v);

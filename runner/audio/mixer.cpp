@@ -254,7 +254,22 @@ int Mixer::chunkLength(int frames) const {
     return static_cast<int>(n);
 }
 
+bool Mixer::gainsMoving() const {
+    for (const Voice& v : voices_) {
+        if (v.gain.remaining() > 0) return true;
+    }
+    for (const Sound& s : sounds_) {
+        if (s.gain.remaining() > 0) return true;
+    }
+    return false;
+}
+
 void Mixer::mix(std::int16_t* out, int frames) {
+    if (!out && !gainsMoving()) {
+        // Only the positions move (and stop fades count down), alike in one step or in chunks.
+        mixChunk(nullptr, frames);
+        return;
+    }
     acc_.resize(2 * kChunkFrames);
     for (int done = 0, n = 0; done < frames; done += n) {
         n = chunkLength(frames - done);

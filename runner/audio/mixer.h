@@ -106,6 +106,8 @@ class Mixer {
     void stopVoice(Voice& v);
     bool makeRoom(double priority);
     int chunkLength(int frames) const;
+    // Whether a gain ramp is under way.
+    bool gainsMoving() const;
     void mixChunk(float* acc, int frames);
     void mixVoice(Voice& v, const Sound& s, float* acc, int frames, double g0, double g1);
     const std::int16_t* samplesAt(Voice& v, const Sound& s, int frames);

@@ -14,15 +14,6 @@ Box instanceBox(double x, double y, const Box& mask, double xscale, double yscal
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-bool boxesMeet(const Box& a, const Box& b) {
-    return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-           b.top < a.bottom;
-}
-
-bool pointInBox(double px, double py, const Box& box) {
-    return box.left <= px && px < box.right && box.top <= py && py < box.bottom;
-}
-
 namespace {
 
 // A bound on the segment parameter, t = num / den with den > 0, kept as a fraction so that

@@ -26,10 +26,15 @@ struct Box {
 Box instanceBox(double x, double y, const Box& mask, double xscale, double yscale);
 
 // Whether two boxes share at least one point.
-bool boxesMeet(const Box& a, const Box& b);
+inline bool boxesMeet(const Box& a, const Box& b) {
+    return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
 
 // Whether the point lies in the box (left and top edges in, right and bottom edges out).
-bool pointInBox(double px, double py, const Box& box);
+inline bool pointInBox(double px, double py, const Box& box) {
+    return box.left <= px && px < box.right && box.top <= py && py < box.bottom;
+}
 
 // Whether the closed segment from (x1, y1) to (x2, y2) has a point in the box; if so, the
 // parameter t in [0, 1] at which it enters (the lowest t of the points inside, or the bound

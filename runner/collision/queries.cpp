@@ -10,6 +10,15 @@ SpatialIndex::Id indexId(const CInstance& inst) {
 
 }  // namespace
 
+CollisionQueries::CollisionQueries(const ObjectTable& objects,
+                                   const std::vector<SpriteInfo>& sprites,
+                                   const InstanceStore& store)
+    : objects_(objects), sprites_(sprites), store_(store) {
+    for (int o = 0; o < objects_.count(); ++o) {
+        wallsFor_.push_back(objects_.collides(objects_.wallObject(), o) ? 1 : 0);
+    }
+}
+
 void CollisionQueries::forget(const CInstance& inst) {
     index_.remove(indexId(inst));
 }
@@ -42,7 +51,9 @@ void CollisionQueries::sync() {
         inst->moved_ = false;
         if (inst->destroyed()) continue;
         if (const std::optional<Box> box = boxOf(*inst, inst->x, inst->y)) {
-            if (!index_.update(indexId(*inst), *box)) index_.insert(indexId(*inst), *box);
+            if (!index_.update(indexId(*inst), *box)) {
+                index_.insert(indexId(*inst), *box, inst->object_index == objects_.wallObject());
+            }
         } else {
             index_.remove(indexId(*inst));
         }
@@ -50,16 +61,36 @@ void CollisionQueries::sync() {
     moved_.clear();
 }
 
+bool CollisionQueries::accepts(SpatialIndex::Id id, bool inWallPlace, int target, bool exact,
+                               const CInstance* skip) const {
+    if (skip && id == indexId(*skip)) return false;
+    // A wall in its cell's own place is a live instance of the wall object, asked about only
+    // by a query that wants walls: whatever the target, unless it names another instance.
+    if (inWallPlace) return target < kFirstInstanceId || static_cast<int>(id) == target;
+    const CInstance* inst = store_.byId(static_cast<int>(id));
+    if (!inst || inst->destroyed()) return false;
+    return target == all || (target >= kFirstInstanceId && inst->id == target) ||
+           (exact ? inst->object_index == target : objects_.collides(inst->object_index, target));
+}
+
 int CollisionQueries::firstMatch(int target, bool exact, const CInstance* skip) const {
     for (const SpatialIndex::Id id : found_) {
-        const CInstance* inst = store_.byId(static_cast<int>(id));
-        if (!inst || inst->destroyed() || inst == skip) continue;
-        const bool match =
-            target == all || (target >= kFirstInstanceId && inst->id == target) ||
-            (exact ? inst->object_index == target : objects_.collides(inst->object_index, target));
-        if (match) return inst->id;
+        if (accepts(id, false, target, exact, skip)) return static_cast<int>(id);
     }
     return noone;
+}
+
+bool CollisionQueries::wantsWalls(int target, bool exact) const {
+    const int wall = objects_.wallObject();
+    if (target >= 0 && target < static_cast<int>(wallsFor_.size())) {
+        return exact ? target == wall : wallsFor_[static_cast<std::size_t>(target)] != 0;
+    }
+    if (target == all) return true;
+    if (target >= kFirstInstanceId) {
+        const CInstance* inst = store_.byId(target);
+        return inst && inst->object_index == wall;
+    }
+    return false;
 }
 
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {
@@ -67,21 +98,25 @@ bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int tar
     const std::optional<Box> box = boxOf(*self, x, y);
     if (!box) return false;
     sync();
-    index_.queryBox(*box, found_);
-    return firstMatch(target, false, self) != noone;
+    return index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
+        return accepts(id, place, target, false, self);
+    });
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
                                      bool exact) {
     sync();
-    index_.queryPoint(x, y, found_);
-    return firstMatch(target, exact, notMe ? self : nullptr);
+    const CInstance* skip = notMe ? self : nullptr;
+    const std::optional<SpatialIndex::Id> first = index_.firstAtPoint(
+        x, y, wantsWalls(target, exact),
+        [&](SpatialIndex::Id id, bool place) { return accepts(id, place, target, exact, skip); });
+    return first ? static_cast<int>(*first) : noone;
 }
 
 int CollisionQueries::collisionLine(double x1, double y1, double x2, double y2, int target,
                                     bool notMe, CInstance* self, bool exact) {
     sync();
-    index_.querySegment(x1, y1, x2, y2, found_);
+    index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
     return firstMatch(target, exact, notMe ? self : nullptr);
 }
 

@@ -2,6 +2,7 @@
 // boxes, refiled lazily before the next query from the moves the instances report.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,9 @@ namespace runner {
 
 class CollisionQueries final : public InstanceListener {
   public:
+    // The object table must be built already.
     CollisionQueries(const ObjectTable& objects, const std::vector<SpriteInfo>& sprites,
-                     const InstanceStore& store)
-        : objects_(objects), sprites_(sprites), store_(store) {}
+                     const InstanceStore& store);
 
     // A moved instance is refiled before the next query.
     void instanceMoved(CInstance& inst) override { moved_.push_back(&inst); }
@@ -45,11 +46,18 @@ class CollisionQueries final : public InstanceListener {
 
   private:
     void sync();
+    // Whether instances of the wall object can answer a query for the target.
+    bool wantsWalls(int target, bool exact) const;
+    // Whether the instance of an id the index found answers a query for the target, `skip`
+    // aside.
+    bool accepts(SpatialIndex::Id id, bool inWallPlace, int target, bool exact,
+                 const CInstance* skip) const;
     int firstMatch(int target, bool exact, const CInstance* skip) const;
 
     const ObjectTable& objects_;
     const std::vector<SpriteInfo>& sprites_;
     const InstanceStore& store_;
+    std::vector<std::uint8_t> wallsFor_;  // per object: whether a query for it wants walls
     SpatialIndex index_;
     std::vector<CInstance*> moved_;  // to refile in the index before the next query
     std::vector<SpatialIndex::Id> found_;

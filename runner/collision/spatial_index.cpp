@@ -15,11 +15,19 @@ constexpr int kMaxAxisCells = 256;
 // A box over more cells than this goes on the list that every query checks.
 constexpr int kMaxCellsPerBox = 64;
 
-// A grid index from a floored or ceiled cell coordinate, clamped into [0, n). NaN gives 0.
+// The cell holding grid coordinate v (its floor), clamped into [0, n). NaN gives 0.
 int clampIndex(double v, int n) {
     if (!(v > 0)) return 0;
     if (v >= n - 1) return n - 1;
-    return static_cast<int>(v);
+    return static_cast<int>(v);  // the floor, for v > 0
+}
+
+// The last cell before grid coordinate v (ceil(v) - 1), clamped into [0, n). NaN gives 0.
+int clampIndexBefore(double v, int n) {
+    if (!(v > 1)) return 0;
+    if (v > n - 1) return n - 1;
+    const int whole = static_cast<int>(v);
+    return whole == v ? whole - 1 : whole;
 }
 
 double sizeOrZero(double v) {
@@ -38,28 +46,38 @@ void SpatialIndex::reset(double roomWidth, double roomHeight) {
     const double height = sizeOrZero(roomHeight);
     const int inner = kMaxAxisCells - 2 * kMarginCells;
     cellSize_ = std::max({requestedCellSize_, width / inner, height / inner});
+    int exponent = 0;
+    exactInverse_ = std::frexp(cellSize_, &exponent) == 0.5;
+    inverseCell_ = 1 / cellSize_;
     columns_ = std::max(1, static_cast<int>(std::ceil(width / cellSize_))) + 2 * kMarginCells;
     rows_ = std::max(1, static_cast<int>(std::ceil(height / cellSize_))) + 2 * kMarginCells;
     originX_ = -kMarginCells * cellSize_;
     originY_ = -kMarginCells * cellSize_;
     clear();
     cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+    wallPlaces_.assign(cells_.size(), kNoSlot);
 }
 
 void SpatialIndex::clear() {
     for (auto& c : cells_) c.clear();
+    std::fill(wallPlaces_.begin(), wallPlaces_.end(), kNoSlot);
     large_.clear();
     entries_.clear();
     freeSlots_.clear();
     byId_.clear();
 }
 
+double SpatialIndex::inCells(double v) const {
+    // Multiplying by the inverse of a power of two is exact, as dividing is.
+    return exactInverse_ ? v * inverseCell_ : v / cellSize_;
+}
+
 int SpatialIndex::column(double x) const {
-    return clampIndex(std::floor((x - originX_) / cellSize_), columns_);
+    return clampIndex(inCells(x - originX_), columns_);
 }
 
 int SpatialIndex::row(double y) const {
-    return clampIndex(std::floor((y - originY_) / cellSize_), rows_);
+    return clampIndex(inCells(y - originY_), rows_);
 }
 
 SpatialIndex::CellRange SpatialIndex::cellsOf(const Box& box) const {
@@ -67,23 +85,39 @@ SpatialIndex::CellRange SpatialIndex::cellsOf(const Box& box) const {
     r.x0 = column(box.left);
     r.y0 = row(box.top);
     // The right and bottom edges are out: the last cell is the one holding the last point in.
-    r.x1 = std::max(r.x0, clampIndex(std::ceil((box.right - originX_) / cellSize_) - 1, columns_));
-    r.y1 = std::max(r.y0, clampIndex(std::ceil((box.bottom - originY_) / cellSize_) - 1, rows_));
+    r.x1 = std::max(r.x0, clampIndexBefore(inCells(box.right - originX_), columns_));
+    r.y1 = std::max(r.y0, clampIndexBefore(inCells(box.bottom - originY_), rows_));
     return r;
 }
 
-SpatialIndex::Filing SpatialIndex::filingOf(const Box& box, const CellRange& cells) const {
+SpatialIndex::Filing SpatialIndex::filingOf(const Box& box, const CellRange& cells,
+                                            Slot slot) const {
     if (box.empty()) return Filing::None;  // meets nothing, so no query needs to see it
+    if (entries_[slot].wall && cells.x0 == cells.x1 && cells.y0 == cells.y1) {
+        // Exactly the cell: not a box clamped into an edge cell, nor one smaller than the cell.
+        const double left = originX_ + cells.x0 * cellSize_;
+        const double top = originY_ + cells.y0 * cellSize_;
+        const Slot there = wallPlaces_[static_cast<std::size_t>(cells.y0 * columns_ + cells.x0)];
+        if (box == Box{left, top, left + cellSize_, top + cellSize_} &&
+            (there == kNoSlot || there == slot)) {
+            return Filing::WallPlace;
+        }
+    }
     return cells.count() > kMaxCellsPerBox ? Filing::Large : Filing::Cells;
 }
 
 void SpatialIndex::file(Slot slot) {
     Entry& e = entries_[slot];
     const CellRange range = cellsOf(e.box);
-    const Filing filing = filingOf(e.box, range);
+    const Filing filing = filingOf(e.box, range, slot);
     e.large = filing == Filing::Large;
-    e.cells = filing == Filing::Cells ? range : CellRange{};
+    e.inWallPlace = filing == Filing::WallPlace;
+    e.cells = filing == Filing::Cells || e.inWallPlace ? range : CellRange{};
     if (e.large) large_.push_back(slot);
+    if (e.inWallPlace) {
+        wallPlaces_[static_cast<std::size_t>(range.y0 * columns_ + range.x0)] = slot;
+        return;
+    }
     for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
         for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) cell(cx, cy).push_back(slot);
 }
@@ -102,9 +136,14 @@ void eraseSlot(std::vector<std::uint32_t>& list, std::uint32_t slot) {
 void SpatialIndex::unfile(Slot slot) {
     Entry& e = entries_[slot];
     if (e.large) eraseSlot(large_, slot);
-    for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
-        for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) eraseSlot(cell(cx, cy), slot);
+    if (e.inWallPlace) {
+        wallPlaces_[static_cast<std::size_t>(e.cells.y0 * columns_ + e.cells.x0)] = kNoSlot;
+    } else {
+        for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
+            for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) eraseSlot(cell(cx, cy), slot);
+    }
     e.large = false;
+    e.inWallPlace = false;
     e.cells = CellRange{};
 }
 
@@ -117,7 +156,7 @@ const SpatialIndex::Slot* SpatialIndex::slotOf(Id id) const {
     return it != byId_.end() && it->first == id ? &it->second : nullptr;
 }
 
-bool SpatialIndex::insert(Id id, const Box& box) {
+bool SpatialIndex::insert(Id id, const Box& box, bool wall) {
     const auto pos = lowerBound(id);
     if (pos != byId_.end() && pos->first == id) return false;
     Slot slot;
@@ -131,6 +170,7 @@ bool SpatialIndex::insert(Id id, const Box& box) {
     Entry& e = entries_[slot];
     e.id = id;
     e.box = box;
+    e.wall = wall;
     byId_.insert(pos, {id, slot});
     file(slot);
     return true;
@@ -141,9 +181,10 @@ bool SpatialIndex::update(Id id, const Box& box) {
     if (!slot) return false;
     Entry& e = entries_[*slot];
     const CellRange range = cellsOf(box);
-    const Filing filing = filingOf(box, range);
+    const Filing filing = filingOf(box, range, *slot);
     // A box that is not filed in cells has an empty range, which no new range equals.
-    const bool sameCells = filing == Filing::Cells && range == e.cells;
+    const bool sameCells = (filing == Filing::Cells && !e.inWallPlace && range == e.cells) ||
+                           (filing == Filing::WallPlace && e.inWallPlace && range == e.cells);
     if (sameCells || (filing == Filing::Large && e.large)) {
         e.box = box;  // a move within the same cells: nothing to refile
         return true;
@@ -177,8 +218,15 @@ void SpatialIndex::beginQuery() {
 }
 
 template <typename Meets>
-void SpatialIndex::scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out) {
+void SpatialIndex::scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out,
+                             bool walls) {
     for (int cx = cx0; cx <= cx1; ++cx) {
+        // A wall in its cell's own place is in no other cell: no query meets it twice.
+        if (const Slot wall =
+                walls ? wallPlaces_[static_cast<std::size_t>(cy * columns_ + cx)] : kNoSlot;
+            wall != kNoSlot && meets(entries_[wall].box)) {
+            out.push_back(entries_[wall].id);
+        }
         for (const Slot slot : cell(cx, cy)) {
             Entry& e = entries_[slot];
             if (e.seen == queryStamp_) continue;  // already met in another cell
@@ -196,29 +244,32 @@ void SpatialIndex::finish(Meets meets, std::vector<Id>& out) {
 }
 
 template <typename Meets>
-void SpatialIndex::collect(const CellRange& range, Meets meets, std::vector<Id>& out) {
-    for (int cy = range.y0; cy <= range.y1; ++cy) scanCells(range.x0, range.x1, cy, meets, out);
+void SpatialIndex::collect(const CellRange& range, Meets meets, std::vector<Id>& out, bool walls) {
+    for (int cy = range.y0; cy <= range.y1; ++cy) {
+        scanCells(range.x0, range.x1, cy, meets, out, walls);
+    }
     finish(meets, out);
 }
 
-void SpatialIndex::queryBox(const Box& box, std::vector<Id>& out) {
+void SpatialIndex::queryBox(const Box& box, std::vector<Id>& out, bool walls) {
     out.clear();
     if (box.empty()) return;
     beginQuery();
     collect(
-        cellsOf(box), [&box](const Box& b) { return boxesMeet(box, b); }, out);
+        cellsOf(box), [&box](const Box& b) { return boxesMeet(box, b); }, out, walls);
 }
 
-void SpatialIndex::queryPoint(double x, double y, std::vector<Id>& out) {
+void SpatialIndex::queryPoint(double x, double y, std::vector<Id>& out, bool walls) {
     out.clear();
     if (std::isnan(x) || std::isnan(y)) return;
     beginQuery();
     const int cx = column(x), cy = row(y);
     collect(
-        {cx, cy, cx, cy}, [x, y](const Box& b) { return pointInBox(x, y, b); }, out);
+        {cx, cy, cx, cy}, [x, y](const Box& b) { return pointInBox(x, y, b); }, out, walls);
 }
 
-void SpatialIndex::querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out) {
+void SpatialIndex::querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out,
+                                bool walls) {
     out.clear();
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
@@ -241,7 +292,7 @@ void SpatialIndex::querySegment(double x1, double y1, double x2, double y2, std:
             xa = std::min(at, ab) - slack;
             xb = std::max(at, ab) + slack;
         }
-        scanCells(column(xa), column(xb), cy, meets, out);
+        scanCells(column(xa), column(xb), cy, meets, out, walls);
     }
     finish(meets, out);
 }

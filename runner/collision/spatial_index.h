@@ -13,7 +13,9 @@
 // that passes the caller's object filter is the first instance in creation order.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,10 @@ class SpatialIndex {
     void clear();
 
     // Adds a box under a new id; false (and nothing changes) when the id is already stored.
-    bool insert(Id id, const Box& box);
+    // A wall's box that covers exactly one cell of the grid is kept in that cell's own place
+    // (one wall a cell; another one there goes on the cell's list), which a query that wants no
+    // wall passes over. It moves back there whenever it covers exactly a free cell again.
+    bool insert(Id id, const Box& box, bool wall = false);
     // Moves or resizes the box of a stored id; false (and nothing changes) when it is unknown.
     bool update(Id id, const Box& box);
     // Forgets an id; false when it is unknown.
@@ -45,10 +50,22 @@ class SpatialIndex {
     std::size_t size() const { return byId_.size(); }
 
     // Each query replaces the contents of `out` with the ids it finds. Reusing one vector keeps
-    // queries free of allocation once it has grown to the largest answer.
-    void queryBox(const Box& box, std::vector<Id>& out);
-    void queryPoint(double x, double y, std::vector<Id>& out);
-    void querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out);
+    // queries free of allocation once it has grown to the largest answer. Without `walls`, the
+    // walls kept in their cells' own places are left out (a query that wants no wall).
+    void queryBox(const Box& box, std::vector<Id>& out, bool walls = true);
+    void queryPoint(double x, double y, std::vector<Id>& out, bool walls = true);
+    void querySegment(double x1, double y1, double x2, double y2, std::vector<Id>& out,
+                      bool walls = true);
+
+    // The tests that need no list. `accept(id, inWallPlace)` is asked about the stored boxes
+    // that meet the query (`inWallPlace`: a wall in its cell's own place; those only with
+    // `walls`). Whether one that meets the box is accepted, asked until one is (a box may be
+    // asked about more than once):
+    template <typename Accept>
+    bool anyMeets(const Box& box, bool walls, Accept&& accept) const;
+    // The lowest id that contains the point and is accepted, or nothing:
+    template <typename Accept>
+    std::optional<Id> firstAtPoint(double x, double y, bool walls, Accept&& accept) const;
 
   private:
     using Slot = std::uint32_t;
@@ -62,14 +79,18 @@ class SpatialIndex {
         Box box;
         CellRange cells;
         bool large = false;
-        std::uint32_t seen = 0;  // the query that last looked at it
+        bool wall = false;
+        bool inWallPlace = false;  // in its one cell's own place, not on the cell's list
+        std::uint32_t seen = 0;    // the query that last looked at it
     };
-    enum class Filing { None, Cells, Large };
+    enum class Filing { None, Cells, Large, WallPlace };
+    static constexpr Slot kNoSlot = 0xFFFFFFFF;
 
+    double inCells(double v) const;  // a length in cells
     int column(double x) const;
     int row(double y) const;
     CellRange cellsOf(const Box& box) const;
-    Filing filingOf(const Box& box, const CellRange& cells) const;
+    Filing filingOf(const Box& box, const CellRange& cells, Slot slot) const;
     void file(Slot slot);
     void unfile(Slot slot);
     std::vector<Slot>& cell(int cx, int cy) { return cells_[cy * columns_ + cx]; }
@@ -78,23 +99,64 @@ class SpatialIndex {
     const Slot* slotOf(Id id) const;
 
     template <typename Meets>
-    void collect(const CellRange& range, Meets meets, std::vector<Id>& out);
+    void collect(const CellRange& range, Meets meets, std::vector<Id>& out, bool walls);
     template <typename Meets>
-    void scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out);
+    void scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<Id>& out, bool walls);
     template <typename Meets>
     void finish(Meets meets, std::vector<Id>& out);
     void beginQuery();
 
     double cellSize_;
+    double inverseCell_ = 1;
+    bool exactInverse_ = false;  // the cell size is a power of two
     double requestedCellSize_;
     double originX_ = 0, originY_ = 0;
     int columns_ = 0, rows_ = 0;
     std::vector<std::vector<Slot>> cells_;
+    std::vector<Slot> wallPlaces_;  // per cell: the wall covering exactly that cell, or kNoSlot
     std::vector<Slot> large_;
     std::vector<Entry> entries_;
     std::vector<Slot> freeSlots_;
     IdList byId_;
     std::uint32_t queryStamp_ = 0;
 };
+
+template <typename Accept>
+bool SpatialIndex::anyMeets(const Box& box, bool walls, Accept&& accept) const {
+    if (box.empty()) return false;
+    const CellRange range = cellsOf(box);
+    auto meets = [&](Slot slot, bool inWallPlace) {
+        return boxesMeet(box, entries_[slot].box) && accept(entries_[slot].id, inWallPlace);
+    };
+    for (int cy = range.y0; cy <= range.y1; ++cy) {
+        for (int cx = range.x0; cx <= range.x1; ++cx) {
+            const auto at = static_cast<std::size_t>(cy * columns_ + cx);
+            if (walls && wallPlaces_[at] != kNoSlot && meets(wallPlaces_[at], true)) return true;
+            for (const Slot slot : cells_[at])
+                if (meets(slot, false)) return true;
+        }
+    }
+    for (const Slot slot : large_)
+        if (meets(slot, false)) return true;
+    return false;
+}
+
+template <typename Accept>
+std::optional<SpatialIndex::Id> SpatialIndex::firstAtPoint(double x, double y, bool walls,
+                                                           Accept&& accept) const {
+    std::optional<Id> first;
+    if (std::isnan(x) || std::isnan(y)) return first;
+    auto consider = [&](Slot slot, bool inWallPlace) {
+        const Entry& e = entries_[slot];
+        if ((!first || e.id < *first) && pointInBox(x, y, e.box) && accept(e.id, inWallPlace)) {
+            first = e.id;
+        }
+    };
+    const auto at = static_cast<std::size_t>(row(y) * columns_ + column(x));
+    if (walls && wallPlaces_[at] != kNoSlot) consider(wallPlaces_[at], true);
+    for (const Slot slot : cells_[at]) consider(slot, false);
+    for (const Slot slot : large_) consider(slot, false);
+    return first;
+}
 
 }  // namespace runner

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "generated/code_names.h"
 #include "generated/code_table.h"
@@ -9,6 +10,7 @@
 #include "generated/variables.h"
 #include "runner/app.h"
 #include "runner/builtins/table.h"
+#include "runner/game_session.h"
 
 namespace {
 
@@ -93,6 +95,38 @@ TEST(HandOver, ACodeEntryWithoutItsFunctionStopsStartUp) {
     EXPECT_FALSE(runner::takeHandOver(hand, game, error));
     EXPECT_EQ(error, "the game's code table has no function for gml_Object_oB_Create_0, "
                      "gml_Script_scrC");
+}
+
+// A game whose hand-over names a built-in the runner does not have.
+void handOverAnUnknownBuiltIn(SLLVMVars* vars) {
+    static YYFUNC unknown{"no_such_function", 0};
+    static YYFUNC* funcs[] = {&unknown, nullptr};
+    static YYVAR* noVars[] = {nullptr};
+    static runner::CodeEntry code[1] = {};
+    *vars = {nullptr, 0, 0, 0, 1, noVars, funcs, code, &SYYStackTrace::s_pStart};
+}
+
+// Opening a session takes the hand-over first: one the runner refuses stops the start with its
+// reason (not a data file's complaint: the data file named is not there), and the program says
+// it in one line and exits 2.
+TEST(HandOver, ARefusedHandOverStopsTheStartWithItsReason) {
+    const char* reason = "the game calls a built-in the runner does not have: no_such_function";
+    runner::SessionConfig config;
+    config.dataPath = "/nonexistent/game.ios";
+    try {
+        runner::openGameSession(config, handOverAnUnknownBuiltIn, {});
+        ADD_FAILURE() << "the session opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), reason);
+    }
+
+    auto open = [](const runner::SessionConfig& c) {
+        return runner::openGameSession(c, handOverAnUnknownBuiltIn, {});
+    };
+    testing::internal::CaptureStderr();
+    const int exitCode = runner::runProgram({"--headless", "--frames", "1"}, open);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tarvolin: ") + reason + "\n");
+    EXPECT_EQ(exitCode, 2);
 }
 
 TEST(CodeTable, EveryEntryIsBoundToWrittenCode) {

@@ -259,12 +259,12 @@ TEST(RoomLayout, CellsHoldWhatCoversTheirCentres) {
     EXPECT_EQ(solver::cellsApart(solver::roomCells(a.placed), cells), 1);
 
     // A placed instance is as large as its scale makes it: all_at_once's belt of eight cells,
-    // from column 11 (its other belt ends in column 10).
+    // from column 10 (its other belt ends in column 9).
     solver::HeadlessGame game(kData);
     const solver::RoomCells room = solver::roomCells(
         solver::placedInstances(game.runtime(), game.runtime().roomByName("all_at_once")));
-    for (int c = 11; c <= 19; ++c) {
-        const bool belt = c >= 11 && c <= 18;
+    for (int c = 10; c <= 18; ++c) {
+        const bool belt = c >= 10 && c <= 17;
         EXPECT_EQ(room[static_cast<std::size_t>(3 * 20 + c)] == std::vector<int>{oConveyor_left},
                   belt)
             << c;
@@ -406,19 +406,21 @@ TEST(Ablation, TakesAHelperAwayWhole) {
               (std::vector<std::string>{
                   "metal at (9, 1)", "cloud platform of 9 cells at (4, 3)",
                   "cloud platform of 4 cells at (3, 5)", "cloud platform at (8, 5)",
-                  "cloud platform of 2 cells at (10, 5)", "pickup at (5, 6)", "metal at (3, 7)",
-                  "cloud platform of 6 cells at (4, 7)", "metal at (11, 8)", "metal at (7, 9)"}));
-    ASSERT_EQ(helpers.size(), 10u);
+                  "pickup at (5, 6)", "metal at (3, 7)", "cloud platform of 6 cells at (4, 7)",
+                  "metal at (11, 8)", "metal at (7, 9)"}));
+    ASSERT_EQ(helpers.size(), 9u);
 
-    solver::enterWithout(game, room, helpers[4]);  // removed, both cells
-    EXPECT_EQ(liveAt(rt, oCloud_platform, 10, 5) + liveAt(rt, oCloud_platform, 11, 5), 0);
+    solver::enterWithout(game, room, helpers[2]);  // removed, all four cells
+    int left = 0;
+    for (int column = 3; column <= 6; ++column) left += liveAt(rt, oCloud_platform, column, 5);
+    EXPECT_EQ(left, 0);
     EXPECT_EQ(liveAt(rt, oCloud_platform, 8, 5), 1);
     solver::enterWithout(game, room, helpers[0]);  // walled
     EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 0);
     EXPECT_EQ(liveAt(rt, oSolid, 9, 1), 1);
     game.enter(room);
     EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 1);
-    EXPECT_EQ(liveAt(rt, oCloud_platform, 10, 5), 1);
+    EXPECT_EQ(liveAt(rt, oCloud_platform, 6, 5), 1);
 }
 
 // The head comment: the idea, then notes, each from its tag to the next.

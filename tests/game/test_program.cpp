@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "generated/handover.h"
+#include "generated/open_game.h"
 #include "runner/app.h"
 #include "runner/files/ini_document.h"
-#include "runner/handover.h"
 #include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tests/support/program_run.h"
@@ -292,11 +291,6 @@ TEST_F(Program, PadPluggedInAtLaunchIsSeenAtStartUp) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    SLLVMVars vars{};
-    InitLLVM(&vars);
-    runner::GameCode code;
-    std::string error;
-    ASSERT_TRUE(runner::takeHandOver(vars, code, error)) << error;
     for (bool pad : {false, true}) {
         SCOPED_TRACE(pad ? "a pad" : "no pad");
         int device = -1;
@@ -312,7 +306,7 @@ TEST_F(Program, PadPluggedInAtLaunchIsSeenAtStartUp) {
         const int exitCode = runner::runProgram(
             {"--save-dir", path("save"), "--data", TARVOLIN_BINARY_DIR "/game.ios", "--frames",
              "1", "--dump-state", path("d.json")},
-            code);
+            game::openGame);
         if (pad) SDL_JoystickDetachVirtual(device);
         ASSERT_EQ(exitCode, 0);
         const std::string expected =

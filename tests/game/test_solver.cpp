@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
+#include "tools/solver/parallel.h"
 #include "tools/solver/report.h"
 #include "tools/solver/search.h"
 
@@ -130,6 +132,78 @@ TEST(Solver, FindsTheKnownAnswers) {
         EXPECT_EQ(r.outcome, bound == 8 ? Outcome::Unsolvable : Outcome::GaveUp) << r.bound;
         EXPECT_EQ(r.states, 8u);
     }
+}
+
+// Spread over processes, the search finds the same answer as alone: a solution, a search to
+// the end and one stopped at its bound. It borrows the free processes and gives them back.
+TEST(Solver, SpreadOverProcessesFindsTheSameAnswer) {
+    struct Case {
+        const char* room;
+        std::size_t maxStates;
+    };
+    const Case cases[] = {
+        {"sort_the_crates", 100000}, {"solver_crates", 100000}, {"solver_crates", 700}};
+    solver::HeadlessGame game(kData);
+    solver::ProcessTokens tokens(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + " up to " + std::to_string(c.maxStates));
+        game.enter(game.runtime().roomByName(c.room));
+        const SolveResult alone = solver::Solver(game.runtime()).solve({.maxStates = c.maxStates});
+        game.enter(game.runtime().roomByName(c.room));
+        const std::size_t before = tokens.taken();
+        testing::internal::CaptureStderr();  // a spread that fails says so there
+        const SolveResult spread =
+            solver::Solver(game.runtime()).solve({.maxStates = c.maxStates, .tokens = &tokens});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_GT(tokens.taken(), before);
+        EXPECT_EQ(spread.outcome, alone.outcome);
+        EXPECT_EQ(spread.bound, alone.bound);
+        EXPECT_EQ(spread.moves, alone.moves);
+        EXPECT_EQ(spread.frames, alone.frames);
+        EXPECT_EQ(spread.states, alone.states);
+    }
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(tokens.tryTake()) << "token " << n << " not given back";
+    EXPECT_FALSE(tokens.tryTake());
+}
+
+// Jobs run only while a token is free for them, and give it back when they end.
+TEST(ProcessTokens, JobsTakeAndGiveBackTheirTokens) {
+    solver::ProcessTokens tokens(2);
+    const std::vector<std::string> texts = solver::runInProcesses(
+        5, 4, [](std::size_t i) { return std::to_string(i * i); },
+        [](const std::string& why) { return "failed: " + why; }, &tokens);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "1", "4", "9", "16"}));
+    EXPECT_EQ(tokens.taken(), 5u);
+    EXPECT_TRUE(tokens.tryTake());
+    EXPECT_TRUE(tokens.tryTake());
+    EXPECT_FALSE(tokens.tryTake());
+}
+
+// Workers stay from round to round, see what changes through shared memory, answer in their
+// order, and leave when told or when one fails.
+TEST(Crew, WorkersAnswerEveryRoundUntilTheyLeave) {
+    solver::SharedMemory memory(4096);
+    ASSERT_NE(memory.data(), nullptr);
+    int* shared = reinterpret_cast<int*>(memory.data());  // the round, and whether to fail
+    int mine = 0;  // each worker keeps the value it was forked with
+    solver::Crew crew([&] {
+        if (shared[1] != 0) throw std::runtime_error("failed");
+        return std::to_string(shared[0]) + "/" + std::to_string(mine);
+    });
+    for (mine = 0; mine < 3; ++mine) ASSERT_TRUE(crew.grow());
+    std::vector<std::string> texts;
+    for (int round = 1; round <= 2; ++round) {
+        shared[0] = round;
+        ASSERT_TRUE(crew.round(texts));
+        const std::string r = std::to_string(round);
+        EXPECT_EQ(texts, (std::vector<std::string>{r + "/0", r + "/1", r + "/2"}));
+    }
+    crew.shrink();
+    ASSERT_TRUE(crew.round(texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"2/0", "2/1"}));
+    shared[1] = 1;
+    EXPECT_FALSE(crew.round(texts));
+    EXPECT_EQ(crew.size(), 0);
 }
 
 TEST(Solver, GivesTheSameFiguresEveryRun) {

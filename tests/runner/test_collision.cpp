@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -262,13 +264,57 @@ TEST(SpatialIndex, RejectsMisuseAndOddValuesSafely) {
     EXPECT_EQ(index.size(), 3u);
 }
 
+// Whether a wall in its cell's own place, other than `skip`, meets the box.
+bool wallMeets(const SpatialIndex& index, const Box& box, SpatialIndex::Id skip) {
+    return index.anyMeets(box, true, [&](SpatialIndex::Id id, bool inWallPlace) {
+        return inWallPlace && id != skip;
+    });
+}
+
+// Walls in their cells' own places: found by every query, left out of queries that want no
+// wall; one wall a place, the next one in the cell on its list.
+TEST(SpatialIndex, WallsStandingInOneCellAnswerTheWallTest) {
+    SpatialIndex index;
+    std::vector<SpatialIndex::Id> out;
+    ASSERT_TRUE(index.insert(5, cellAt(32, 48), true));
+    ASSERT_TRUE(index.insert(6, cellAt(32, 48), true));  // the same cell: on its list
+    ASSERT_TRUE(index.insert(7, cellAt(64, 48)));        // on a cell, but no wall
+    ASSERT_TRUE(index.insert(8, cellAt(96, 50), true));  // a wall off the grid
+    const Box probe{40, 40, 120, 60};
+    index.queryBox(probe, out);
+    EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5, 6, 7, 8}));
+    index.queryBox(probe, out, false);
+    EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{6, 7, 8}));
+    EXPECT_TRUE(wallMeets(index, cellAt(36, 40), 0));
+    EXPECT_FALSE(wallMeets(index, cellAt(36, 40), 5));  // itself does not count
+    EXPECT_FALSE(wallMeets(index, cellAt(64, 48), 0));  // no wall of its own cell there
+    EXPECT_FALSE(wallMeets(index, cellAt(48, 48), 0));  // touching only
+
+    // Off its cell the wall leaves its place, and takes it again back on a free cell.
+    ASSERT_TRUE(index.update(5, cellAt(34, 48)));
+    EXPECT_FALSE(wallMeets(index, cellAt(36, 40), 0));
+    index.queryPoint(40, 50, out, false);
+    EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5, 6}));
+    ASSERT_TRUE(index.update(5, cellAt(0, 0)));
+    EXPECT_TRUE(wallMeets(index, cellAt(0, 8), 0));
+    index.querySegment(-50, 8, 50, 8, out, false);
+    EXPECT_TRUE(out.empty());
+    index.querySegment(-50, 8, 50, 8, out);
+    EXPECT_EQ(out, (std::vector<SpatialIndex::Id>{5}));
+    ASSERT_TRUE(index.remove(5));
+    EXPECT_FALSE(wallMeets(index, cellAt(0, 8), 0));
+}
+
 // Random inserts, moves, resizes and removals, each followed by random queries whose answers
 // must equal a scan of every box. Coordinates sit on a 4-px lattice so that edges often touch
-// exactly; some boxes are huge, far outside the room, or have no area.
+// exactly; some boxes are huge, far outside the room, or have no area; a third are walls, many
+// of them exactly on a cell. A query that wants no wall may leave out only walls, and those it
+// leaves out are the ones the wall test sees.
 void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHeight,
                             std::uint64_t seed) {
     runner::Random rng(seed);
     std::map<SpatialIndex::Id, Box> boxes;
+    std::map<SpatialIndex::Id, bool> walls;
     SpatialIndex::Id nextId = 100000;
     const auto coord = [&](double extent) {
         return 4 * std::floor(rng.range(-40, extent / 4 + 40));
@@ -279,7 +325,19 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
         if (kind < 0.05) return Box{x - 5000, y, x + 4000, y + 8};                      // wide beam
         if (kind < 0.08) return Box{x, y, x, y + 16};                                   // no area
         if (kind < 0.12) return Box{x * 1000, y * 1000, x * 1000 + 16, y * 1000 + 16};  // far
+        if (kind < 0.4) return cellAt(16 * std::floor(x / 16), 16 * std::floor(y / 16));  // a cell
         return Box{x, y, x + 4 * rng.irandomRange(1, 12), y + 4 * rng.irandomRange(1, 12)};
+    };
+    // Checks the answers without walls against those with them.
+    std::vector<SpatialIndex::Id> without;
+    const auto onlyWallsLeftOut = [&](const std::vector<SpatialIndex::Id>& all,
+                                      std::vector<SpatialIndex::Id>& left) {
+        std::vector<SpatialIndex::Id> out;
+        std::set_difference(all.begin(), all.end(), without.begin(), without.end(),
+                            std::back_inserter(out));
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), without.begin(), without.end()));
+        for (const auto id : out) EXPECT_TRUE(walls[id]) << id;
+        left = out;
     };
     std::vector<SpatialIndex::Id> got;
     const auto pick = [&]() {
@@ -291,7 +349,8 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
         const double op = rng.unit();
         if (boxes.size() < 20 || op < 0.3) {
             const Box b = randomBox();
-            ASSERT_TRUE(index.insert(nextId, b));
+            walls[nextId] = rng.unit() < 0.35;
+            ASSERT_TRUE(index.insert(nextId, b, walls[nextId]));
             boxes[nextId++] = b;
         } else if (op < 0.85) {
             const auto id = pick();
@@ -315,11 +374,30 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
         index.queryBox(q, got);
         ASSERT_EQ(got, bruteForce(boxes, [&](const Box& b) { return runner::boxesMeet(q, b); }))
             << "box query at step " << step;
+        index.queryBox(q, without, false);
+        std::vector<SpatialIndex::Id> placed;
+        onlyWallsLeftOut(got, placed);
+        const SpatialIndex::Id skip = placed.empty() || rng.unit() < 0.5 ? 0 : placed.front();
+        ASSERT_EQ(wallMeets(index, q, skip),
+                  std::any_of(placed.begin(), placed.end(), [&](auto id) { return id != skip; }))
+            << "wall test at step " << step;
+        // Any one accepted: here those with an odd id.
+        const auto odd = [](SpatialIndex::Id id, bool) { return id % 2 == 1; };
+        ASSERT_EQ(index.anyMeets(q, true, odd),
+                  std::any_of(got.begin(), got.end(), [&](auto id) { return odd(id, false); }))
+            << "any box at step " << step;
         const double px = coord(roomWidth), py = coord(roomHeight);
         index.queryPoint(px, py, got);
         ASSERT_EQ(got,
                   bruteForce(boxes, [&](const Box& b) { return runner::pointInBox(px, py, b); }))
             << "point query at step " << step;
+        index.queryPoint(px, py, without, false);
+        onlyWallsLeftOut(got, placed);
+        const auto firstOdd =
+            std::find_if(got.begin(), got.end(), [&](auto id) { return odd(id, false); });
+        ASSERT_EQ(index.firstAtPoint(px, py, true, odd),
+                  firstOdd == got.end() ? std::nullopt : std::optional(*firstOdd))
+            << "first at a point at step " << step;
         const double sx = coord(roomWidth), sy = coord(roomHeight);
         const double ex = rng.unit() < 0.5 ? sx : coord(roomWidth);  // many axis-aligned
         const double ey = rng.unit() < 0.5 ? sy : coord(roomHeight);
@@ -330,6 +408,8 @@ void checkAgainstBruteForce(SpatialIndex& index, double roomWidth, double roomHe
                                   }))
             << "segment query at step " << step << ": " << sx << "," << sy << " to " << ex << ","
             << ey;
+        index.querySegment(sx, sy, ex, ey, without, false);
+        onlyWallsLeftOut(got, placed);
     }
     for (const auto& [id, box] : boxes) ASSERT_EQ(*index.find(id), box);
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "runner/cli.h"
+#include "runner/frame_loop.h"
 #include "runner/input_script.h"
 #include "runner/runtime.h"
-#include "runner/session.h"
 #include "runner/state_dump.h"
 #include "tests/support/game_builder.h"
 

@@ -172,6 +172,41 @@ TEST(Mixer, PositionsAndLengths) {
     EXPECT_DOUBLE_EQ(m.trackPosition(looped), 0.0);
 }
 
+// The virtual clock (no output) moves the voices exactly as mixing does: frame by frame of a
+// game, with voices ending, looping, ramping and fading out in between.
+TEST(Mixer, WithoutOutputTheVoicesMoveAsWithIt) {
+    constexpr int kFrame = kAudioRate / 60;
+    Mixer heard, unheard;
+    for (Mixer* m : {&heard, &unheard}) {
+        m->setSound(1, constant(kFrame * 2 + 17, 1000), 1);  // ends inside a frame
+        m->setSound(2, constant(333, 1000, 2), 2);           // loops several times a frame
+        m->setSound(3, constant(kAudioRate, 1000), 1);
+    }
+    std::vector<std::int16_t> out(2 * kFrame);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        for (Mixer* m : {&heard, &unheard}) {
+            if (frame == 0) {
+                for (int sound : {1, 2, 3}) m->play(sound, 1, sound != 1);
+            }
+            if (frame == 3) m->setGain(3, 0.5, 30);  // the sound's gain ramps over two frames,
+            if (frame == 6) m->stop(2);              // a fade ends inside a frame,
+            if (frame == 7) m->play(1, 1, false);
+            if (frame == 8) m->setGain(kFirstVoiceId + 2, 0.3, 50);  // a voice's gain ramps
+            m->commit();
+        }
+        heard.mix(out.data(), kFrame);
+        unheard.mix(nullptr, kFrame);
+        EXPECT_EQ(heard.liveVoiceCount(), unheard.liveVoiceCount());
+        for (int id = kFirstVoiceId; id < kFirstVoiceId + 4; ++id) {
+            EXPECT_EQ(heard.isPlaying(id), unheard.isPlaying(id)) << id;
+            EXPECT_EQ(heard.trackPosition(id), unheard.trackPosition(id)) << id;
+            EXPECT_EQ(heard.gain(id), unheard.gain(id)) << id;
+        }
+        EXPECT_EQ(heard.gain(3), unheard.gain(3));
+    }
+}
+
 TEST(Mixer, FullVoiceTableGivesWayByPriority) {
     Mixer m;
     m.setSound(1, constant(1000, 1), 1);

@@ -249,6 +249,48 @@ TEST_F(RuntimeTest, DrawRunsByDepthWithDefaultDrawing) {
     runtime.start();
     runtime.frame();
     EXPECT_EQ(g_log, (std::vector<std::string>{"layer Tiles_1", "Back default", "Front Draw"}));
+
+    // A sink that would draw nothing: only the Draw events run.
+    struct Idle : Recorder {
+        bool idle() const override { return true; }
+    };
+    Idle idle;
+    runtime.setDrawSink(&idle);
+    g_log.clear();
+    runtime.frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Front Draw"}));
+}
+
+// Instance ids far apart (thousands made and most gone again) are found, and those gone are
+// not, also after a restore brings some back.
+TEST_F(RuntimeTest, InstancesAreFoundByIdAcrossThousands) {
+    GameBuilder b;
+    const int thing = b.object("Thing");
+    b.room("r");
+    Runtime runtime(b.build());
+    runtime.start();
+    std::vector<int> ids;
+    for (int i = 0; i < 5000; ++i) ids.push_back(runtime.createInstance(i, 0, thing, 0)->id);
+    runner::RuntimeSnapshot all;
+    runtime.snapshot(all);
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 1500 != 7)
+            runtime.destroyInstance(runtime.resolve(ids[static_cast<std::size_t>(i)]));
+    }
+    runtime.frame();  // removed
+    for (int i = 0; i < 5000; ++i) {
+        const CInstance* inst = runtime.resolve(ids[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(inst != nullptr, i % 1500 == 7) << i;
+        if (inst) {
+            EXPECT_EQ(inst->x, i);
+        }
+    }
+    runtime.restore(all);
+    for (int i = 0; i < 5000; ++i) {
+        const CInstance* inst = runtime.resolve(ids[static_cast<std::size_t>(i)]);
+        ASSERT_NE(inst, nullptr) << i;
+        EXPECT_EQ(inst->x, i);
+    }
 }
 
 // ---------------------------------------------------------------- variables and queries
@@ -416,6 +458,31 @@ TEST_F(CollisionTest, FamiliesWallsAndExactQueries) {
     EXPECT_FALSE(r.placeMeeting(p, 64, 0, plr));  // the caller never meets itself
     EXPECT_EQ(r.collisionPoint(72, 8, plr, true, p), noone);
     EXPECT_EQ(r.collisionPoint(72, 8, plr, false, p), p->id);
+}
+
+// Walls standing in their own cells answer as any instance does: the first made among all
+// that meet, an instance id only for itself, and nothing for a query of other objects.
+TEST_F(CollisionTest, WallsInTheirCellsAnswerLikeEveryOtherInstance) {
+    b.place(room, crate, 0, 0);  // made first, in the same cell as a wall
+    b.place(room, solid, 0, 0);
+    b.place(room, solid, 32, 0);
+    b.place(room, metal, 48, 0);
+    b.place(room, plr, 64, 0);
+    Runtime& r = start();
+    CInstance* p = first(plr);
+    const int inCrate = r.nth(solid, 0)->id, apart = r.nth(solid, 1)->id;
+    EXPECT_EQ(r.collisionPoint(8, 8, solid, true, p), first(crate)->id);
+    EXPECT_EQ(r.collisionPoint(8, 8, solid, true, p, true), inCrate);
+    EXPECT_EQ(r.collisionLine(60, 8, 0, 8, solid, true, p), first(crate)->id);
+    EXPECT_EQ(r.collisionLine(60, 8, 20, 8, solid, true, p), apart);
+    EXPECT_EQ(r.collisionLine(60, 8, 20, 8, metal, true, p), first(metal)->id);
+    EXPECT_TRUE(r.placeMeeting(p, 40, 0, apart));
+    EXPECT_FALSE(r.placeMeeting(p, 40, 0, inCrate));
+    EXPECT_TRUE(r.placeMeeting(p, 20, 0, ::all));
+    EXPECT_FALSE(r.placeMeeting(p, 20, 0, plr));
+    EXPECT_FALSE(r.placeMeeting(p, 20, 0, metal));
+    EXPECT_TRUE(r.placeMeeting(first(crate), 0, 0, solid));
+    EXPECT_FALSE(r.placeMeeting(r.nth(solid, 1), 32, 0, solid));  // a wall never meets itself
 }
 
 TEST_F(CollisionTest, LineFindsTheFirstCreatedAndFollowsMovesAndDestroys) {

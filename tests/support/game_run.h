@@ -12,14 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "generated/handover.h"
 #include "generated/objects.h"
+#include "generated/open_game.h"
 #include "generated/variables.h"
 #include "core/rooms.h"
 #include "core/timing.h"
 #include "runner/files/ini_document.h"
 #include "runner/game_session.h"
-#include "runner/handover.h"
 #include "runner/services/base64.h"
 #include "screens/intro.h"
 #include "tests/support/temp_dir.h"
@@ -105,15 +104,11 @@ public:
         std::filesystem::create_directories(saveDir_);
         if (!options.saveText.empty()) writeSave(options.saveText);
 
-        SLLVMVars vars{};
-        InitLLVM(&vars);
-        std::string error;
-        if (!runner::takeHandOver(vars, code_, error)) throw std::runtime_error(error);
         runner::SessionConfig config;
         config.dataPath = TARVOLIN_BINARY_DIR "/game.ios";
         config.saveDir = saveDir_.string();
         config.osType = options.osType;
-        session_ = std::make_unique<runner::GameSession>(config, code_);
+        session_ = game::openGame(config);
         if (options.start) runtime().start();
     }
 

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include "core/prelude.h"
-#include "generated/handover.h"
-#include "runner/handover.h"
+#include "generated/open_game.h"
 #include "screens/intro.h"
 
 namespace solver {
@@ -17,14 +16,10 @@ HeadlessGame::HeadlessGame(const std::string& dataPath) {
     std::string pattern = (fs::temp_directory_path() / "tarvolin_solve_XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder in /tmp");
     saveDir_ = pattern;
-    SLLVMVars vars{};
-    InitLLVM(&vars);
-    std::string error;
-    if (!runner::takeHandOver(vars, code_, error)) throw std::runtime_error(error);
     runner::SessionConfig config;
     config.dataPath = dataPath;
     config.saveDir = saveDir_.string();
-    session_ = std::make_unique<runner::GameSession>(config, code_);
+    session_ = game::openGame(config);
     session_->gfx().setRasterise(false);
     runtime().start();
     runtime().snapshot(started_);

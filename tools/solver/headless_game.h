@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "runner/app.h"
 #include "runner/game_session.h"
 
 namespace solver {
@@ -28,7 +27,6 @@ class HeadlessGame {
 
   private:
     std::filesystem::path saveDir_;
-    runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
     runner::RuntimeSnapshot started_;
 };

@@ -17,6 +17,8 @@
 
 namespace solver {
 
+class ProcessTokens;
+
 enum class Action : std::uint8_t { Right, Left, Magnet };
 const char* actionName(Action a);  // as an input script names the key: right, left, z
 
@@ -32,6 +34,9 @@ struct SolveOptions {
     int settleFrames = 600;          // frames an action may take to settle
     bool secret = false;             // the goal counts only once the room's secret is taken
     std::size_t maxActions = 0;      // longest solution looked for; 0: no bound
+    // Processes the search may borrow while they are free, to spread its larger layers over
+    // them; none: it searches in this process alone. The answer is the same either way.
+    ProcessTokens* tokens = nullptr;
 };
 
 // TooLong: no solution within `maxActions` (there may be a longer one).
@@ -63,13 +68,30 @@ class Solver {
     const StateKeys& keys() const { return keys_; }
 
   private:
+    struct Open;
+    struct Step;
+    struct Layer;
+    struct Spread;
     Ending afterFrame();
     int secretsLeft() const;
+    // The three actions from each state of the layer, in this process or spread over borrowed
+    // ones, into the layer's steps.
+    void expandLayer(Layer& layer);
+    void expandHere(Layer& layer, std::size_t i);
+    // The three steps from a state, frames counted on from `frames`; packed when `pack`.
+    void expandFrom(const runner::RuntimeSnapshot& from, std::uint64_t frames,
+                    const runner::RuntimeSnapshot& start, int settleFrames, Step* steps, bool pack);
+    // The layer's states from `from` on spread over the crew; what kept them from it, or
+    // nothing.
+    std::string expandInCrew(Layer& layer, std::size_t from);
+    // A worker's round: states from shared memory, its steps as records.
+    std::string crewRound(Spread& spread, const runner::RuntimeSnapshot& start, int settleFrames);
 
     runner::Runtime& rt_;
     StateKeys keys_;
     RestRules rest_;
     bool secret_ = false;
+    bool helpersFailed_ = false;  // a spread layer failed: the rest of the search stays here
 };
 
 }  // namespace solver

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tools/solver/ablate.h"
+#include "tools/solver/batch.h"
 #include "tools/solver/command_line.h"
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_sources.h"
@@ -50,19 +51,12 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-solver::SolveResult failedSearch(const std::string& why) {
-    solver::SolveResult failed;
-    failed.outcome = solver::Outcome::GaveUp;
-    failed.bound = "the search failed: " + why;
-    return failed;
-}
-
 // Every job's result, searched in processes of their own.
 std::vector<solver::SolveResult> searchAll(
     std::size_t count, int jobs, const std::function<solver::SolveResult(std::size_t)>& job) {
     const std::vector<std::string> texts = solver::runInProcesses(
         count, jobs, [&](std::size_t i) { return solver::encode(job(i)); },
-        [](const std::string& why) { return solver::encode(failedSearch(why)); });
+        [](const std::string& why) { return solver::encode(solver::failedSearch(why)); });
     std::vector<solver::SolveResult> results;
     for (const std::string& t : texts) results.push_back(solver::decode(t));
     return results;
@@ -150,11 +144,9 @@ int main(int argc, char** argv) {
     bool noneIdle = true;
     try {
         solver::HeadlessGame game(o.data);
-        results = searchAll(rooms.size(), o.jobs, [&](std::size_t i) {
-            game.enter(rooms[i].room);
-            solver::Solver search(game.runtime());
-            return search.solve(o.search);
-        });
+        std::vector<int> indices;
+        for (const solver::RoomSource& r : rooms) indices.push_back(r.room);
+        results = solver::solveRooms(game, indices, o.search, o.jobs);
         if (o.ablate) noneIdle = ablate(game, o, rooms, results);
     } catch (const std::exception& e) {
         std::cerr << "solve: " << e.what() << "\n";

@@ -1,4 +1,4 @@
-#include "runner/session.h"
+#include "runner/frame_loop.h"
 
 #include "runner/input_script.h"
 #include "runner/runtime.h"

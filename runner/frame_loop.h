@@ -1,4 +1,5 @@
-// Running frames: the loop of a headless run, shared by the command line and the tests.
+// The frame loop of a headless run: frames one after another, each after the input script's
+// changes due before it. Shared by the command line and the tests.
 #pragma once
 
 #include <cstdint>
