@@ -140,7 +140,6 @@ public:
 private:
     std::optional<TempDir> ownSaveDir_;  // declared first: removed after the session
     std::filesystem::path saveDir_;
-    runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
 };
 
