@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "generated/objects.h"
-#include "generated/open_game.h"
-#include "generated/variables.h"
+#include "binding/objects.h"
+#include "binding/open_game.h"
+#include "binding/variables.h"
 #include "screens/intro.h"
 
 namespace {
@@ -172,8 +172,8 @@ void BM_LevelWithCrates(benchmark::State& state) {
     runner::Runtime& rt = game.session->runtime();
     game::enterRoomReadyToPlay(rt, kOpenFloorLevel);
     for (int n = 0; n < state.range(0); ++n) {
-        rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
-        rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
+        rt.createInstance(64 + 32 * n, 144, binding::oPush_crate, 0);
+        rt.createInstance(64 + 32 * n, 128, binding::oCrate_neg, 0);
     }
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();
@@ -188,9 +188,9 @@ void BM_LevelWithLasers(benchmark::State& state) {
     Game game;
     runner::Runtime& rt = game.session->runtime();
     game::enterRoomReadyToPlay(rt, kLaserRoom);
-    if (CInstance* cloud = rt.resolve(generated::oCloud_pos)) rt.destroyInstance(cloud);
+    if (CInstance* cloud = rt.resolve(binding::oCloud_pos)) rt.destroyInstance(cloud);
     for (int n = 0; n < state.range(0); ++n) {
-        rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
+        rt.createInstance(0, 64 + 16 * n, binding::oLaser_right, 0);
     }
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();

@@ -24,7 +24,7 @@ class LevelRoom {
         if (!emptied) return;
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index != generated::oControl) placed.push_back(&inst);
+            if (inst.object_index != binding::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
     }
@@ -34,8 +34,8 @@ class LevelRoom {
     // Goes to another room ready to play, placed instances and all, as `--room` enters it.
     void enter(int room) { run.enterRoom(room); }
 
-    CInstance* control() { return run.first(generated::oControl); }
-    CInstance* player() { return run.first(generated::oPlr); }
+    CInstance* control() { return run.first(binding::oControl); }
+    CInstance* player() { return run.first(binding::oPlr); }
     double controlVar(int slot) { return control()->get(slot).num(); }
 
     // Made as the game makes instances: at the object's default depth, Create run at once.
@@ -49,10 +49,10 @@ class LevelRoom {
         for (double x = x0; x <= x1; x += 16) place(object, x, y);
     }
     // The floor of the emptied level: walls across the room at y.
-    void floor(double y = 160) { row(generated::oSolid, 0, 304, y); }
+    void floor(double y = 160) { row(binding::oSolid, 0, 304, y); }
     // A player at (x, y) facing `dir` (only `dir`: its first step at rest takes the rest).
     CInstance* spawn(double x, double y, double dir = 0) {
-        CInstance* plr = place(generated::oPlr, x, y);
+        CInstance* plr = place(binding::oPlr, x, y);
         plr->var(var::dir) = dir;
         return plr;
     }
@@ -61,7 +61,7 @@ class LevelRoom {
     int wallsAt(double x, double y) {
         int n = 0;
         run.runtime().forEachLive([&](CInstance& w) {
-            if (w.object_index == generated::oSolid && w.x == x && w.y == y) ++n;
+            if (w.object_index == binding::oSolid && w.x == x && w.y == y) ++n;
         });
         return n;
     }
@@ -116,7 +116,7 @@ inline bool alive(LevelRoom& room, int id) {
 inline int effectsAt(LevelRoom& room, double x, double y, double sprite = -1) {
     int n = 0;
     room.run.runtime().forEachLive([&](CInstance& inst) {
-        if (inst.object_index == generated::oEffect && inst.x == x && inst.y == y &&
+        if (inst.object_index == binding::oEffect && inst.x == x && inst.y == y &&
             (sprite < 0 || inst.sprite_index == sprite)) {
             ++n;
         }

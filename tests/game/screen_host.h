@@ -40,7 +40,7 @@ class ScreenHost {
     bool mobile() { return rt().global().raw(var::on_mobile) == 1; }
 
     CInstance* host() {
-        return run_->first(host_ == Host::Menu ? generated::oMenu : generated::oPause);
+        return run_->first(host_ == Host::Menu ? binding::oMenu : binding::oPause);
     }
     double var(int slot) { return host()->get(slot).num(); }
     std::string state() { return std::string(host()->get(var::state).text()); }

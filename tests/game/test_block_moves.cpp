@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using testkit::LevelRoom;
 
 // The debris of a crushed crate or cloud and of a dead player comes from the generator in one

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::audio_is_playing;
 using runner::vk_left;
 using runner::vk_right;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::audio_is_playing;
 using runner::DrawCall;
 using runner::DrawKind;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/rooms.h"
-#include "generated/code_names.h"
+#include "binding/code_names.h"
 #include "runner/datafile/datafile.h"
 #include "tools/content/packer.h"
 #include "tests/support/temp_dir.h"
@@ -33,9 +33,9 @@ int objectIndex(std::string_view name) {
 }
 
 TEST(GameData, ObjectsInIndexOrderWithTheirParentsAndFlags) {
-    ASSERT_EQ(game().objects.size(), std::size_t{generated::kObjectCount});
-    for (int i = 0; i < generated::kObjectCount; ++i) {
-        EXPECT_EQ(game().objects[static_cast<std::size_t>(i)].name, generated::kObjectNames[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(game().objects.size(), std::size_t{binding::kObjectCount});
+    for (int i = 0; i < binding::kObjectCount; ++i) {
+        EXPECT_EQ(game().objects[static_cast<std::size_t>(i)].name, binding::kObjectNames[static_cast<std::size_t>(i)]);
     }
     struct Case { const char* object; const char* parent; bool persistent; bool wall; };
     const Case cases[] = {
@@ -79,13 +79,13 @@ TEST(GameData, EveryObjectEventIsBoundToItsCode) {
         }
         EXPECT_NE(o.handler(runner::EventKind::PreCreate), runner::kNoCode) << o.name;
     }
-    for (int code = generated::kFirstObjectEvent; code < generated::kRoomCreationCode; ++code) {
-        ASSERT_TRUE(boundTo.count(code)) << generated::kCodeNames[static_cast<std::size_t>(code)];
+    for (int code = binding::kFirstObjectEvent; code < binding::kRoomCreationCode; ++code) {
+        ASSERT_TRUE(boundTo.count(code)) << binding::kCodeNames[static_cast<std::size_t>(code)];
         const std::string expected =
             "gml_Object_" + game().objects[static_cast<std::size_t>(boundTo[code])].name + "_";
-        EXPECT_EQ(std::string(generated::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0), 0u);
+        EXPECT_EQ(std::string(binding::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0), 0u);
     }
-    EXPECT_EQ(boundTo.size(), std::size_t{generated::kRoomCreationCode - generated::kFirstObjectEvent});
+    EXPECT_EQ(boundTo.size(), std::size_t{binding::kRoomCreationCode - binding::kFirstObjectEvent});
     EXPECT_EQ(game().globalScripts, (std::vector<int>{261, 262}));
     EXPECT_EQ(game().objects[static_cast<std::size_t>(objectIndex("oControl"))].handler(runner::EventKind::RoomStart), 71);
 }
@@ -102,7 +102,7 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
     EXPECT_EQ(game().roomOrder.front(), 0);
     EXPECT_EQ(rooms[0].name, "rSorting");
     EXPECT_TRUE(holds(0, "oControl"));
-    EXPECT_EQ(rooms[0].creationCode, generated::kRoomCreationCode);
+    EXPECT_EQ(rooms[0].creationCode, binding::kRoomCreationCode);
     EXPECT_EQ(rooms[2].name, "rMenu");
     EXPECT_TRUE(holds(2, "oMenu") && holds(2, "oBackground"));
     EXPECT_EQ(rooms[166].name, "rWorld_complete");

@@ -14,7 +14,7 @@ using testkit::saveFile;
 
 std::string b64(const std::string& text) { return runner::base64Encode(text); }
 
-double controlVar(GameRun& run, int slot) { return run.first(generated::oControl)->get(slot).num(); }
+double controlVar(GameRun& run, int slot) { return run.first(binding::oControl)->get(slot).num(); }
 
 TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
     GameRun run;
@@ -44,8 +44,8 @@ TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
     for (int w = 0; w < 10; ++w) EXPECT_EQ(run.global(var::levels_complete).at(w).num(), 1);
     EXPECT_EQ(run.global(var::worlds_unlocked).num(), 1);
     EXPECT_EQ(run.global(var::google_login_status).num(), 1);
-    EXPECT_TRUE(run.runtime().exists(generated::oIntro));
-    EXPECT_EQ(run.first(generated::oIntro)->depth(), -100000);
+    EXPECT_TRUE(run.runtime().exists(binding::oIntro));
+    EXPECT_EQ(run.first(binding::oIntro)->depth(), -100000);
 }
 
 TEST(Boot, TouchDevicesWriteTheSignInKey) {
@@ -210,7 +210,7 @@ TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
     G(var::fullscreen) = 0;
     G(var::level_unlock_setting) = 1;
     G(var::in_level_save) = 1;  // the first-run file holds 0
-    CInstance* control = first.first(generated::oControl);
+    CInstance* control = first.first(binding::oControl);
     control->var(var::current_world) = 5;
     control->var(var::current_level) = 13;
     G(var::worlds_unlocked) = 6;
@@ -236,7 +236,7 @@ TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
 TEST(SaveStore, ResetWritesTheResetValuesAndRestarts) {
     GameRun run(GameRun::withSave(saveFile({{"google_login_status", "0"}, {"screen_setting", "4"}},
                                            {{"current_world", "3"}, {"secret2", "1"}})));
-    CInstance* ctl = run.first(generated::oControl);
+    CInstance* ctl = run.first(binding::oControl);
     game::call(gml_Script_scrResetSave, ctl, ctl);
     const std::string text = run.saveText();
     EXPECT_NE(text.find("screen_setting=\"Mg==\""), std::string::npos);
@@ -265,12 +265,12 @@ TEST(SaveStore, SavesInTheRoomsTwentyNinthFrame) {
 
 TEST(StartUp, DefaultDepthTable) {
     GameRun run;
-    CInstance* self = run.first(generated::oControl);
+    CInstance* self = run.first(binding::oControl);
     struct Case { double object; double depth; };
     const Case cases[] = {
-        {generated::oBackground, 1000}, {generated::oTransition, -100}, {generated::oPlr, -10},
-        {generated::oLift, -10},        {generated::oIntro, 0},         {generated::oConfetti, 0},
-        {-1, 0},                        {generated::oGoal, 0},
+        {binding::oBackground, 1000}, {binding::oTransition, -100}, {binding::oPlr, -10},
+        {binding::oLift, -10},        {binding::oIntro, 0},         {binding::oConfetti, 0},
+        {-1, 0},                        {binding::oGoal, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(game::call(gml_Script_object_get_depth, self, self, {c.object}).num(), c.depth)
@@ -279,18 +279,18 @@ TEST(StartUp, DefaultDepthTable) {
     EXPECT_EQ(run.global(var::__objectID2Depth).arrayLength(), 63);  // up to oGoal
     // (the wipe's and the lift's own Creates move them; the player keeps its default depth)
     const double id = game::call(gml_Script_instance_create, self, self,
-                                 {0, 0, generated::oPlr}).num();
+                                 {0, 0, binding::oPlr}).num();
     EXPECT_EQ(run.runtime().resolve(static_cast<int>(id))->depth(), -10);
 }
 
 TEST(Controller, LevelTableAndWorldNames) {
     GameRun run;
-    const RValue& levels = run.first(generated::oControl)->get(var::level_array);
+    const RValue& levels = run.first(binding::oControl)->get(var::level_array);
     EXPECT_EQ(levels.at(0, 0).num(), 3);
     EXPECT_EQ(levels.at(7, 19).num(), 162);
     EXPECT_EQ(levels.at(7, 20).num(), 166);
     EXPECT_EQ(levels.at(99, 99).num(), 166);
-    const RValue& names = run.first(generated::oControl)->get(var::lname);
+    const RValue& names = run.first(binding::oControl)->get(var::lname);
     EXPECT_EQ(names.at(0).text(), "the purple world");
     EXPECT_EQ(names.at(7).text(), "the night world");
     EXPECT_EQ(names.at(8).text(), "placeholder not set");
@@ -300,13 +300,13 @@ TEST(Controller, GridFlagCameraShakeAndWorldClamp) {
     GameRun run;
     runner::Runtime& rt = run.runtime();
     run.enterRoom(rt.room());
-    CInstance* ctl = run.first(generated::oControl);
-    rt.with(generated::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
+    CInstance* ctl = run.first(binding::oControl);
+    rt.with(binding::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 0);  // no player
 
     // A player in the room: on the grid or not.
-    CInstance* plr = rt.createInstance(48, 96, generated::oPlr, 0);
+    CInstance* plr = rt.createInstance(48, 96, binding::oPlr, 0);
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 1);
     plr->x = 32.5;

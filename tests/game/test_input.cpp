@@ -58,11 +58,11 @@ std::set<std::string> raised(GameRun& run) {
 }
 
 std::string method(GameRun& run) {
-    return std::string(run.first(generated::oControl)->get(var::input_method).text());
+    return std::string(run.first(binding::oControl)->get(var::input_method).text());
 }
 
 void setMethod(GameRun& run, const char* m) {
-    run.first(generated::oControl)->var(var::input_method) = m;
+    run.first(binding::oControl)->var(var::input_method) = m;
 }
 
 // Keys and gamepad buttons held in one frame, and what that frame raises; letting go of them
@@ -141,7 +141,7 @@ TEST(InputFlags, BackButtonIsNoMagnetInTheMenuOrThePause) {
             run.runtime().settleRoomChange();
             ASSERT_EQ(run.runtime().room(), 2);
         } else {
-            run.runtime().createInstance(0, 0, generated::oPause, 0);
+            run.runtime().createInstance(0, 0, binding::oPause, 0);
         }
         InputState& input = run.runtime().input();
         input.setGamepadConnected(true);
@@ -250,7 +250,7 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameRun run(GameRun::onPlatform(c.os));
-        run.runtime().destroyInstance(run.first(generated::oIntro));
+        run.runtime().destroyInstance(run.first(binding::oIntro));
         InputState& input = run.runtime().input();
         input.setGamepadConnected(true);
         run.frames(1);
@@ -258,7 +258,7 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
         c.set(input, false);
         run.frames(1);
         EXPECT_EQ(raised(run), c.flags);
-        EXPECT_EQ(run.runtime().count(generated::oTransition), c.restarts ? 1 : 0);
+        EXPECT_EQ(run.runtime().count(binding::oTransition), c.restarts ? 1 : 0);
         run.frames(1);
         EXPECT_TRUE(raised(run).empty());
     }
@@ -379,7 +379,7 @@ TEST(TouchInput, WhereTouchDoesNothing) {
             run.runtime().gotoRoom(c.room);
             run.runtime().settleRoomChange();
         }
-        if (c.pause) run.runtime().createInstance(0, 0, generated::oPause, 0);
+        if (c.pause) run.runtime().createInstance(0, 0, binding::oPause, 0);
         EXPECT_TRUE(runTouches(run, tap(5, 100, 100, 100)).empty());
         EXPECT_TRUE(runTouches(run, swipeRightThenLeft()).empty());
     }

@@ -12,7 +12,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 using game::kMenuRoom;
 constexpr double kBootViewWidth = 400;  // how far the intro pushes the camera aside

@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace generated;
+using namespace binding;
 
 const std::string kData = TARVOLIN_BINARY_DIR "/game.ios";
 const fs::path kSource = TARVOLIN_SOURCE_DIR;
@@ -416,10 +416,10 @@ TEST(Ablation, TakesAHelperAwayWhole) {
     EXPECT_EQ(left, 0);
     EXPECT_EQ(liveAt(rt, oCloud_platform, 8, 5), 1);
     solver::enterWithout(game, room, helpers[0]);  // walled
-    EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 0);
+    EXPECT_EQ(liveAt(rt, binding::oMetal_negative, 9, 1), 0);
     EXPECT_EQ(liveAt(rt, oSolid, 9, 1), 1);
     game.enter(room);
-    EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 1);
+    EXPECT_EQ(liveAt(rt, binding::oMetal_negative, 9, 1), 1);
     EXPECT_EQ(liveAt(rt, oCloud_platform, 6, 5), 1);
 }
 

@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace generated;
+using namespace binding;
 using game::G;
 using testkit::savedValue;
 

@@ -17,7 +17,7 @@ namespace {
 using runner::DrawCall;
 using runner::DrawKind;
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 using game::kMenuRoom;
 

@@ -19,7 +19,7 @@ namespace {
 
 using testkit::ScreenHost;
 using Host = ScreenHost::Host;
-namespace g = generated;
+namespace g = binding;
 
 // Each row edits its option by one a press and stops at its ends; a held key changes a value
 // once; the credits row ignores left and right; up and down wrap round the six rows.

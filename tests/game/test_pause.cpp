@@ -14,7 +14,7 @@ namespace {
 using testkit::heard;
 using testkit::ScreenHost;
 using Host = ScreenHost::Host;
-namespace g = generated;
+namespace g = binding;
 
 int transitions(ScreenHost& s) {
     return s.rt().count(g::oTransition);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using testkit::drawsOf;
 using testkit::LevelRoom;

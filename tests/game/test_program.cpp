@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "generated/open_game.h"
+#include "binding/open_game.h"
 #include "runner/app.h"
 #include "runner/files/ini_document.h"
 #include "runner/services/base64.h"

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::vk_right;
 using testkit::alive;
 using testkit::LevelRoom;

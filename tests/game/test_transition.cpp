@@ -11,7 +11,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 
 // A level with no intro over it and the camera at rest.

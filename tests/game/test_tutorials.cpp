@@ -12,7 +12,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 constexpr int kFirstLevel = game::kFirstLevelRoom;
 

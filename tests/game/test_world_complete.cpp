@@ -15,7 +15,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 using game::kMenuRoom;
 using game::kWorldCompleteRoom;

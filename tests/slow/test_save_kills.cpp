@@ -74,7 +74,7 @@ TEST(SaveUnderKills, Copy) {
     GameRun::Options options;
     options.saveDir = dir;
     GameRun run(options);
-    CInstance* control = run.first(generated::oControl);
+    CInstance* control = run.first(binding::oControl);
     if (!run.session().host().saveArea().writable()) report("locked out");
     report("ready");
     for (int held = ticksHeld(run); held < kTickCells; ++held) {

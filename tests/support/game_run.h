@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "generated/objects.h"
-#include "generated/open_game.h"
-#include "generated/variables.h"
+#include "binding/objects.h"
+#include "binding/open_game.h"
+#include "binding/variables.h"
 #include "core/rooms.h"
 #include "core/timing.h"
 #include "runner/files/ini_document.h"
@@ -68,11 +68,11 @@ inline std::uint64_t settleFrames(const runner::Runtime& rt) {
 // How a level played from a recorded solution was lost in the frame just run ("the player
 // died", "the level restarted": a wipe back into the same room), or empty while it is not.
 inline std::string levelLost(runner::Runtime& rt, int room) {
-    if (rt.resolve(generated::oControl)->get(::var::player_die) != 0) {
+    if (rt.resolve(binding::oControl)->get(::var::player_die) != 0) {
         return "the player died";
     }
     bool restarting = false;
-    rt.with(generated::oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
+    rt.with(binding::oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
         restarting |= wipe->get(::var::room_go) == room;
     });
     return restarting ? "the level restarted" : "";

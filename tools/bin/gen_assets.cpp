@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
     }
     std::ostringstream h;
     h << "// Asset numbers by name, made by tools/bin/gen_assets.cpp from the index files under\n"
-         "// data/ at build time. Do not edit.\n#pragma once\n\nnamespace generated {\n\n";
+         "// data/ at build time. Do not edit.\n#pragma once\n\nnamespace binding {\n\n";
     for (const Asset& a : sprites) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
     h << "\n";
     for (const Asset& a : tilesets) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
     h << "\n";
     for (const Asset& a : sounds) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
-    h << "\ninline constexpr int fntMain = 0;\n\n}  // namespace generated\n";
+    h << "\ninline constexpr int fntMain = 0;\n\n}  // namespace binding\n";
 
     const std::string text = h.str();
     std::ifstream old(argv[2]);

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "generated/code_names.h"
+#include "binding/code_names.h"
 #include "tools/content/art.h"
 #include "tools/content/font.h"
 #include "tools/content/game_source.h"
@@ -180,8 +180,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
                           const PackOptions& options) {
     const fs::path root(dataDir);
     runner::GameData game;
-    game.codeNames.assign(generated::kCodeNames.begin(), generated::kCodeNames.end());
-    for (int code = generated::kFirstGlobalScript; code < generated::kCodeCount; ++code) {
+    game.codeNames.assign(binding::kCodeNames.begin(), binding::kCodeNames.end());
+    for (int code = binding::kFirstGlobalScript; code < binding::kCodeCount; ++code) {
         game.globalScripts.push_back(code);
     }
 

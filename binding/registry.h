@@ -11,14 +11,14 @@
 #include "runner/stacktrace.h"
 #include "runner/value.h"
 
-namespace generated {
+namespace binding {
 
 struct Registration {
     Registration(const char* name, runner::EventFn fn);
     Registration(const char* name, runner::ScriptFn fn);
 };
 
-}  // namespace generated
+}  // namespace binding
 
 #define GML_EVENT(name)                                                                         \
     static void name##_body(CInstance* self, CInstance* other);                                 \
@@ -27,7 +27,7 @@ struct Registration {
         GML_FRAME(#name);                                                                       \
         name##_body(self, other);                                                               \
     }                                                                                           \
-    static const generated::Registration name##_registration(#name, name);                      \
+    static const binding::Registration name##_registration(#name, name);                      \
     static void name##_body([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other)
 
 #define GML_SCRIPT(name)                                                                        \
@@ -39,7 +39,7 @@ struct Registration {
         name##_body(self, other, result, argc, args);                                           \
         return result;                                                                          \
     }                                                                                           \
-    static const generated::Registration name##_registration(#name, name);                      \
+    static const binding::Registration name##_registration(#name, name);                      \
     static void name##_body([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
                             [[maybe_unused]] RValue& result, [[maybe_unused]] int argc,         \
                             [[maybe_unused]] RValue** args)

@@ -1,14 +1,14 @@
-#include "generated/handover.h"
+#include "binding/handover.h"
 
-#include "generated/code_names.h"
-#include "generated/code_table.h"
-#include "generated/functions.h"
-#include "generated/variables.h"
+#include "binding/code_names.h"
+#include "binding/code_table.h"
+#include "binding/functions.h"
+#include "binding/variables.h"
 
 namespace {
 
 // One record per variable of the game, with its slot.
-#define TARVOLIN_VAR_RECORD(name) YYVAR g_VAR_##name{#name, generated::slotOf(#name)};
+#define TARVOLIN_VAR_RECORD(name) YYVAR g_VAR_##name{#name, binding::slotOf(#name)};
 TARVOLIN_GAME_VARIABLES(TARVOLIN_VAR_RECORD)
 #undef TARVOLIN_VAR_RECORD
 
@@ -24,7 +24,7 @@ TARVOLIN_BUILTIN_VARIABLES(TARVOLIN_BUILTIN_RECORD)
 #undef TARVOLIN_BUILTIN_RECORD
 
 // The variable table: the game's variables in slot order, then the built-ins, then null.
-YYVAR* g_Vars[generated::kVariableCount + generated::kBuiltinVariableRecords + 1];
+YYVAR* g_Vars[binding::kVariableCount + binding::kBuiltinVariableRecords + 1];
 
 #define TARVOLIN_FUNC_RECORD(ident, name) YYFUNC g_FUNC_##ident{name, 0};
 TARVOLIN_GAME_FUNCTIONS(TARVOLIN_FUNC_RECORD)
@@ -33,10 +33,10 @@ TARVOLIN_GAME_FUNCTIONS(TARVOLIN_FUNC_RECORD)
 #define TARVOLIN_FUNC_POINTER(ident, name) &g_FUNC_##ident,
 YYFUNC* g_Funcs[] = {TARVOLIN_GAME_FUNCTIONS(TARVOLIN_FUNC_POINTER) nullptr};
 #undef TARVOLIN_FUNC_POINTER
-static_assert(std::size(g_Funcs) == generated::kFunctionRecords + 1);
+static_assert(std::size(g_Funcs) == binding::kFunctionRecords + 1);
 
 void fillVariableTable() {
-    YYVAR* bySlot[generated::kVariableCount] = {};
+    YYVAR* bySlot[binding::kVariableCount] = {};
 #define TARVOLIN_VAR_POINTER(name) bySlot[g_VAR_##name.val] = &g_VAR_##name;
     TARVOLIN_GAME_VARIABLES(TARVOLIN_VAR_POINTER)
 #undef TARVOLIN_VAR_POINTER
@@ -55,11 +55,11 @@ void InitLLVM(SLLVMVars* vars) {
     fillVariableTable();
     vars->pWAD = nullptr;
     vars->nWADFileLength = 0;
-    vars->nGlobalVariables = generated::kVariableCount;
-    vars->nInstanceVariables = generated::kVariableCount;
-    vars->nYYCode = generated::kCodeCount;
+    vars->nGlobalVariables = binding::kVariableCount;
+    vars->nInstanceVariables = binding::kVariableCount;
+    vars->nYYCode = binding::kCodeCount;
     vars->ppVars = g_Vars;
     vars->ppFuncs = g_Funcs;
-    vars->pGMLFuncs = const_cast<runner::CodeEntry*>(generated::codeTable().data());
+    vars->pGMLFuncs = const_cast<runner::CodeEntry*>(binding::codeTable().data());
     vars->ppStackTrace = &SYYStackTrace::s_pStart;
 }
