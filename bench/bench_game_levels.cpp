@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFirstLevel = 3;      // the first level of the first world
+constexpr int kFirstLevel = 3;  // the first level of the first world
 constexpr int kLevels = 160;
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
 constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
@@ -42,11 +42,12 @@ struct Game {
     int densestLevel() const {
         const std::vector<runner::RoomDef>& rooms = session->data().rooms;
         int best = kFirstLevel, most = -1;
-        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size()); ++r) {
+        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size());
+             ++r) {
             int things = static_cast<int>(rooms[static_cast<std::size_t>(r)].instances.size());
             for (const runner::LayerDef& l : rooms[static_cast<std::size_t>(r)].layers) {
-                things += static_cast<int>(std::count_if(l.tilemap.tiles.begin(), l.tilemap.tiles.end(),
-                                                         [](int t) { return t != 0; }));
+                things += static_cast<int>(std::count_if(
+                    l.tilemap.tiles.begin(), l.tilemap.tiles.end(), [](int t) { return t != 0; }));
             }
             if (things > most) {
                 most = things;
@@ -139,9 +140,10 @@ void BM_EveryLevelWithPixels(benchmark::State& state) {
     state.counters["median_us"] = median;
     state.counters["worst_us"] = worst.micros;
     state.counters["worst_per_median"] = worst.micros / median;
-    state.counters["over_120us"] = static_cast<double>(
-        std::count_if(times.begin(), times.end(), [](const LevelTime& t) { return t.micros > 120; }));
-    state.SetLabel("worst " + game.session->data().rooms[static_cast<std::size_t>(worst.room)].name);
+    state.counters["over_120us"] = static_cast<double>(std::count_if(
+        times.begin(), times.end(), [](const LevelTime& t) { return t.micros > 120; }));
+    state.SetLabel("worst " +
+                   game.session->data().rooms[static_cast<std::size_t>(worst.room)].name);
 }
 BENCHMARK(BM_EveryLevelWithPixels)
     ->Unit(benchmark::kMillisecond)

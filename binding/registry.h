@@ -20,26 +20,26 @@ struct Registration {
 
 }  // namespace binding
 
-#define GML_EVENT(name)                                                                         \
-    static void name##_body(CInstance* self, CInstance* other);                                 \
-    void name(CInstance* self, CInstance* other);                                               \
-    void name(CInstance* self, CInstance* other) {                                              \
-        GML_FRAME(#name);                                                                       \
-        name##_body(self, other);                                                               \
-    }                                                                                           \
-    static const binding::Registration name##_registration(#name, name);                      \
+#define GML_EVENT(name)                                                  \
+    static void name##_body(CInstance* self, CInstance* other);          \
+    void name(CInstance* self, CInstance* other);                        \
+    void name(CInstance* self, CInstance* other) {                       \
+        GML_FRAME(#name);                                                \
+        name##_body(self, other);                                        \
+    }                                                                    \
+    static const binding::Registration name##_registration(#name, name); \
     static void name##_body([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other)
 
-#define GML_SCRIPT(name)                                                                        \
-    static void name##_body(CInstance* self, CInstance* other, RValue& result, int argc,        \
-                            RValue** args);                                                     \
-    RValue& name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {  \
-        GML_FRAME(#name);                                                                       \
-        result = 0.0;                                                                           \
-        name##_body(self, other, result, argc, args);                                           \
-        return result;                                                                          \
-    }                                                                                           \
-    static const binding::Registration name##_registration(#name, name);                      \
+#define GML_SCRIPT(name)                                                                         \
+    static void name##_body(CInstance* self, CInstance* other, RValue& result, int argc,         \
+                            RValue** args);                                                      \
+    RValue& name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {   \
+        GML_FRAME(#name);                                                                        \
+        result = 0.0;                                                                            \
+        name##_body(self, other, result, argc, args);                                            \
+        return result;                                                                           \
+    }                                                                                            \
+    static const binding::Registration name##_registration(#name, name);                         \
     static void name##_body([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
-                            [[maybe_unused]] RValue& result, [[maybe_unused]] int argc,         \
+                            [[maybe_unused]] RValue& result, [[maybe_unused]] int argc,          \
                             [[maybe_unused]] RValue** args)

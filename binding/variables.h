@@ -9,34 +9,34 @@
 #include <array>
 #include <string_view>
 
-#include "binding/vars/core.h"
-#include "binding/vars/input.h"
-#include "binding/vars/audio.h"
-#include "binding/vars/effects.h"
-#include "binding/vars/transition.h"
-#include "binding/vars/screen.h"
-#include "binding/vars/hud.h"
-#include "binding/vars/background.h"
 #include "binding/vars/achievements.h"
-#include "binding/vars/player.h"
+#include "binding/vars/audio.h"
+#include "binding/vars/background.h"
+#include "binding/vars/core.h"
+#include "binding/vars/effects.h"
+#include "binding/vars/hud.h"
+#include "binding/vars/input.h"
 #include "binding/vars/mechanisms.h"
-#include "binding/vars/transport.h"
+#include "binding/vars/player.h"
+#include "binding/vars/screen.h"
 #include "binding/vars/screens.h"
+#include "binding/vars/transition.h"
+#include "binding/vars/transport.h"
 
 // X(name) for every variable of the game.
 #define TARVOLIN_GAME_VARIABLES(X) \
-    TARVOLIN_VARS_CORE(X) \
-    TARVOLIN_VARS_INPUT(X) \
-    TARVOLIN_VARS_AUDIO(X) \
-    TARVOLIN_VARS_EFFECTS(X) \
-    TARVOLIN_VARS_TRANSITION(X) \
-    TARVOLIN_VARS_SCREEN(X) \
-    TARVOLIN_VARS_HUD(X) \
-    TARVOLIN_VARS_BACKGROUND(X) \
-    TARVOLIN_VARS_ACHIEVEMENTS(X) \
-    TARVOLIN_VARS_PLAYER(X) \
-    TARVOLIN_VARS_MECHANISMS(X) \
-    TARVOLIN_VARS_TRANSPORT(X) \
+    TARVOLIN_VARS_CORE(X)          \
+    TARVOLIN_VARS_INPUT(X)         \
+    TARVOLIN_VARS_AUDIO(X)         \
+    TARVOLIN_VARS_EFFECTS(X)       \
+    TARVOLIN_VARS_TRANSITION(X)    \
+    TARVOLIN_VARS_SCREEN(X)        \
+    TARVOLIN_VARS_HUD(X)           \
+    TARVOLIN_VARS_BACKGROUND(X)    \
+    TARVOLIN_VARS_ACHIEVEMENTS(X)  \
+    TARVOLIN_VARS_PLAYER(X)        \
+    TARVOLIN_VARS_MECHANISMS(X)    \
+    TARVOLIN_VARS_TRANSPORT(X)     \
     TARVOLIN_VARS_SCREENS(X)
 
 namespace binding {
@@ -49,7 +49,9 @@ inline constexpr auto kRegistered =
     std::to_array<std::string_view>({TARVOLIN_GAME_VARIABLES(TARVOLIN_NAME)});
 #undef TARVOLIN_NAME
 
-constexpr int collationKey(char c) { return c == '_' ? -1 : static_cast<unsigned char>(c); }
+constexpr int collationKey(char c) {
+    return c == '_' ? -1 : static_cast<unsigned char>(c);
+}
 
 constexpr bool collatesBefore(std::string_view a, std::string_view b) {
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {

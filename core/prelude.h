@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "generated/assets.h"
 #include "binding/objects.h"
 #include "binding/registry.h"
 #include "binding/scripts.h"
 #include "binding/variables.h"
+#include "generated/assets.h"
 #include "runner/builtins/gml.h"
 #include "runner/stacktrace.h"
 

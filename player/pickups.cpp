@@ -22,7 +22,8 @@ void pickupSetUp(CInstance* self) {
 void pickupDraw(CInstance* self, CInstance* other, double polarity) {
     if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
         G(var::player_rounded) == 1) {
-        call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
+        call(gml_Script_scrEffect, self, other,
+             {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
         call(gml_Script_scrSound, self, other, {sndPolarity, 0.5});
         set(oPlr, var::polarity, polarity);
         set(oPlr, var::white_draw, kFlash);

@@ -48,9 +48,11 @@ void swapWithPlayer(CInstance* self, CInstance* other) {
     set(oPlr, var::magnet_alarm, 0);
     set(oPlr, var::dir, get(oPlr, var::dir).num() + 180);
     set(oPlr, var::dir_target, get(oPlr, var::dir_target).num() + 180);
-    call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
+    call(gml_Script_scrEffect, self, other,
+         {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
     const CInstance* moved = instance(oPlr);
-    call(gml_Script_scrEffect, self, other, {moved->x + 8, moved->y + 8, sSparkle, 2, runner::c_white});
+    call(gml_Script_scrEffect, self, other,
+         {moved->x + 8, moved->y + 8, sSparkle, 2, runner::c_white});
     if (!audio_is_playing(sndTeleport)) call(gml_Script_scrSound, self, other, {sndTeleport, 1});
 }
 

@@ -26,7 +26,6 @@ void quietShot(LevelRoom& room, CInstance* plr) {
     room.press('Z');
 }
 
-
 // The player fires right (or up) at a charged crate 5 cells away: opposite charges pull it to
 // the cell next to the player, like ones push it to the cell before the first wall beyond, or
 // out of the view where none is (its side solid lies beyond the edge).

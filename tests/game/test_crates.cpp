@@ -250,7 +250,6 @@ TEST(CrateCrush, AWallInsideCrushesAResting) {
     }
 }
 
-
 // Crates played from an input script in the first level: the player pushes a crate into a gap
 // in the floor, rolls over it and pulls a charged crate out from under a negative one (a
 // picture of the pull under way: build/crates_play.png).

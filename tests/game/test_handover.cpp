@@ -70,7 +70,8 @@ TEST(HandOver, AnUnknownBuiltInStopsStartUpClearly) {
     runner::GameCode game;
     std::string error;
     EXPECT_FALSE(runner::takeHandOver(hand, game, error));
-    EXPECT_EQ(error, "the game names a built-in variable the runner does not have: no_such_variable");
+    EXPECT_EQ(error,
+              "the game names a built-in variable the runner does not have: no_such_variable");
 
     YYFUNC unknownFunc{"no_such_function", 0};
     YYFUNC* funcs2[] = {&unknownFunc, nullptr};
@@ -93,8 +94,9 @@ TEST(HandOver, ACodeEntryWithoutItsFunctionStopsStartUp) {
     runner::GameCode game;
     std::string error;
     EXPECT_FALSE(runner::takeHandOver(hand, game, error));
-    EXPECT_EQ(error, "the game's code table has no function for gml_Object_oB_Create_0, "
-                     "gml_Script_scrC");
+    EXPECT_EQ(error,
+              "the game's code table has no function for gml_Object_oB_Create_0, "
+              "gml_Script_scrC");
 }
 
 // A game whose hand-over names a built-in the runner does not have.

@@ -17,7 +17,6 @@ namespace {
 using testkit::GameRun;
 using namespace runner;
 
-
 // Every flag by a short name, for tables and messages.
 const std::map<std::string, int>& flagSlots() {
     static const std::map<std::string, int> slots = {

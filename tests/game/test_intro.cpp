@@ -60,9 +60,10 @@ class Intro {
 };
 
 GameRun::Options resumeSave() {
-    return GameRun::withSave(
-        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"},
-                               {"level_unlock0", "2"}}));
+    return GameRun::withSave(testkit::saveFile({}, {{"in_level", "1"},
+                                                    {"current_world", "0"},
+                                                    {"current_level", "1"},
+                                                    {"level_unlock0", "2"}}));
 }
 
 // Without input: the logo fades in from frame 25, holds 100 frames, fades out, then the title

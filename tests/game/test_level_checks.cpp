@@ -11,6 +11,7 @@
 
 #include "core/prelude.h"
 #include "runner/datafile/datafile.h"
+#include "tests/support/temp_dir.h"
 #include "tools/solver/ablate.h"
 #include "tools/solver/expected_failures.h"
 #include "tools/solver/headless_game.h"
@@ -20,7 +21,6 @@
 #include "tools/solver/report.h"
 #include "tools/solver/room_layout.h"
 #include "tools/solver/search.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -403,11 +403,11 @@ TEST(Ablation, TakesAHelperAwayWhole) {
     std::vector<std::string> names;
     for (const solver::Helper& h : helpers) names.push_back(h.what);
     EXPECT_EQ(names,
-              (std::vector<std::string>{
-                  "metal at (9, 1)", "cloud platform of 9 cells at (4, 3)",
-                  "cloud platform of 4 cells at (3, 5)", "cloud platform at (8, 5)",
-                  "pickup at (5, 6)", "metal at (3, 7)", "cloud platform of 6 cells at (4, 7)",
-                  "metal at (11, 8)", "metal at (7, 9)"}));
+              (std::vector<std::string>{"metal at (9, 1)", "cloud platform of 9 cells at (4, 3)",
+                                        "cloud platform of 4 cells at (3, 5)",
+                                        "cloud platform at (8, 5)", "pickup at (5, 6)",
+                                        "metal at (3, 7)", "cloud platform of 6 cells at (4, 7)",
+                                        "metal at (11, 8)", "metal at (7, 9)"}));
     ASSERT_EQ(helpers.size(), 9u);
 
     solver::enterWithout(game, room, helpers[2]);  // removed, all four cells

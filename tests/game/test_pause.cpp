@@ -244,7 +244,7 @@ TEST(PauseMenu, Sounds) {
     s.press(runner::vk_left);
     EXPECT_TRUE(heard(g::sndMove));
     s.press(runner::vk_right);  // back on "continue"
-    s.press('X');       // the back key closes the menu
+    s.press('X');               // the back key closes the menu
     EXPECT_EQ(s.var(var::active), 0);
     EXPECT_FALSE(heard(g::sndBack));
 

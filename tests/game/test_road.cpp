@@ -87,10 +87,10 @@ TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
 
 // A save made in play resumes there: the intro slides onto the saved level and it plays.
 TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
-    write(
-        "save/tarvolin_savedata",
-        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"},
-                               {"level_unlock0", "2"}}));
+    write("save/tarvolin_savedata", testkit::saveFile({}, {{"in_level", "1"},
+                                                           {"current_world", "0"},
+                                                           {"current_level", "1"},
+                                                           {"level_unlock0", "2"}}));
     write("still.input", kTitleKey);
     write("roll.input", std::string(kTitleKey) + "400 hold right 20\n");
     for (const char* f : {"still", "roll"}) {
@@ -146,10 +146,10 @@ TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
 // the menu the save file holds it.
 TEST_F(Program, AnOptionChangedInThePauseMenuIsSaved) {
     write("in.input",
-          "30 press p\n"                                 // the pause menu, on "continue"
-          "45 press right\n50 press z\n"                 // options
-          "75 press right\n80 press x\n"                 // music volume 5 -> 6; back
-          "105 press left\n110 press z\n"                // continue
+          "30 press p\n"                   // the pause menu, on "continue"
+          "45 press right\n50 press z\n"   // options
+          "75 press right\n80 press x\n"   // music volume 5 -> 6; back
+          "105 press left\n110 press z\n"  // continue
           "140 press p\n160 press right\n165 press right\n170 press z\n");  // quit to menu
     ASSERT_EQ(run("--headless --frames 260 --room first_steps --input " + path("in.input") +
                   " --dump-state " + path("d.json"))

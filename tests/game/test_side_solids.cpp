@@ -12,7 +12,6 @@ using testkit::alive;
 using testkit::LevelRoom;
 using testkit::v;
 
-
 // Four invisible walls outside the view on the crate's row and column, 48 px beyond each edge,
 // from the view as it was when the crate was made; they follow the crate and outlive it.
 TEST(SideSolids, PlacedFollowAndOutlive) {

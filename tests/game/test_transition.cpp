@@ -13,7 +13,6 @@ namespace {
 using testkit::GameRun;
 namespace g = binding;
 
-
 // A level with no intro over it and the camera at rest.
 void settleInLevel(GameRun& run) {
     run.enterRoom(run.runtime().room());

@@ -59,7 +59,8 @@ TEST(ViewQuery, InitViewDoesNothing) {
     for (int v = 0; v < runner::kViewCount; ++v) before.push_back(run.runtime().view(v));
     CInstance* self = run.first(binding::oControl);
     EXPECT_EQ(game::call(gml_Script___init_view, self, self).num(), 0);
-    for (int v = 0; v < runner::kViewCount; ++v) EXPECT_EQ(run.runtime().view(v), before[v]) << "view " << v;
+    for (int v = 0; v < runner::kViewCount; ++v)
+        EXPECT_EQ(run.runtime().view(v), before[v]) << "view " << v;
 }
 
 // Only single tiles count, on every layer; tile maps do not.

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -21,7 +21,7 @@
 #include "tests/support/temp_dir.h"
 
 class TempFolder : public ::testing::Test {
-protected:
+  protected:
     static void writeFile(const std::filesystem::path& path, const std::string& text) {
         testkit::writeFile(path, text);
     }
@@ -54,7 +54,7 @@ class WatchedCalls : public runner::FileCalls {
     std::map<std::string, std::function<void()>> before;  // by call, run once
 
     int open(const char* path, int flags, mode_t mode) override {
-        const std::string kind = (flags & O_DIRECTORY) != 0 ? "folder"
+        const std::string kind = (flags & O_DIRECTORY) != 0        ? "folder"
                                  : (flags & O_ACCMODE) == O_RDONLY ? "read"
                                                                    : "temp";
         if (refuse("open " + kind)) return -1;

@@ -47,8 +47,8 @@ class CellWatch {
 
     std::vector<CInstance*> bodies() const {
         std::vector<CInstance*> out;
-        for (int object : {binding::oPlr, binding::oPush_crate, binding::oCloud,
-                           binding::oCloud_magparent}) {
+        for (int object :
+             {binding::oPlr, binding::oPush_crate, binding::oCloud, binding::oCloud_magparent}) {
             for (CInstance* inst : rt_.targets(object, nullptr, nullptr)) {
                 if (!inst->destroyed()) out.push_back(inst);
             }
@@ -75,9 +75,8 @@ class CellWatch {
 
     std::optional<std::string> insideClosedGate(const CInstance& body) const {
         if (body.object_index != binding::oPlr) return std::nullopt;
-        for (int gate :
-             {binding::oSwitch_block_parent, binding::oZap_block, binding::oLaser_block,
-              binding::oKey_block, binding::oKey_block_big}) {
+        for (int gate : {binding::oSwitch_block_parent, binding::oZap_block, binding::oLaser_block,
+                         binding::oKey_block, binding::oKey_block_big}) {
             for (CInstance* g : rt_.targets(gate, nullptr, nullptr)) {
                 const RValue& id = g->get(::var::my_solid);
                 const CInstance* wall =

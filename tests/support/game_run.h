@@ -72,18 +72,17 @@ inline std::string levelLost(runner::Runtime& rt, int room) {
         return "the player died";
     }
     bool restarting = false;
-    rt.with(binding::oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
-        restarting |= wipe->get(::var::room_go) == room;
-    });
+    rt.with(binding::oTransition, nullptr, nullptr,
+            [&](CInstance* wipe, CInstance*) { restarting |= wipe->get(::var::room_go) == room; });
     return restarting ? "the level restarted" : "";
 }
 
 class GameRun {
-public:
+  public:
     struct Options {
         int osType = runner::os_macosx;
-        std::string saveText;  // a save file to start from; empty: none (a first run)
-        bool start = true;     // run the start-up (global scripts and the boot room)
+        std::string saveText;           // a save file to start from; empty: none (a first run)
+        bool start = true;              // run the start-up (global scripts and the boot room)
         std::filesystem::path saveDir;  // a save folder to use and keep; empty: a fresh one
     };
 
@@ -137,7 +136,7 @@ public:
         std::ofstream(savePath(), std::ios::binary) << text;
     }
 
-private:
+  private:
     std::optional<TempDir> ownSaveDir_;  // declared first: removed after the session
     std::filesystem::path saveDir_;
     std::unique_ptr<runner::GameSession> session_;

@@ -130,8 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contact_sheet: cannot write PNG files to %s\n", out.string().c_str());
         return 2;
     }
-    std::printf(
-        "contact_sheet: wrote %s/sprites.png and sprites_small.png\n",
-        out.string().c_str());
+    std::printf("contact_sheet: wrote %s/sprites.png and sprites_small.png\n",
+                out.string().c_str());
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "core/prelude.h"
 #include "binding/open_game.h"
+#include "core/prelude.h"
 #include "screens/intro.h"
 
 namespace solver {

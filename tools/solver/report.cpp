@@ -11,7 +11,6 @@ namespace solver {
 
 namespace {
 
-
 std::string format(const char* pattern, auto... args) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, pattern, args...);
