@@ -14,8 +14,9 @@ endif
 # Debian packages: what the game needs, what its tests add, and clang for the second tree
 # (with its sanitizer runtimes, and llvm-symbolizer for readable reports).
 GAME_PACKAGES := cmake g++ make pkg-config zlib1g-dev libsdl2-dev libstb-dev libvorbis-dev
-TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev
+TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 CLANG_PACKAGES := clang libclang-rt-dev llvm
+FORMAT_PACKAGES := clang-format
 INSTALL := ./tools/install-deps.sh
 
 # Quiet builds: a line saying what is built, then only warnings and errors (no directory
@@ -33,12 +34,12 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all deps play build test test-clang bench clean
+.PHONY: all deps play build test test-clang format-check bench clean
 
 all: build
 
 deps:
-	@$(INSTALL) $(GAME_PACKAGES) $(TEST_PACKAGES) $(CLANG_PACKAGES)
+	@$(INSTALL) $(GAME_PACKAGES) $(TEST_PACKAGES) $(CLANG_PACKAGES) $(FORMAT_PACKAGES)
 
 # The program and game.ios only; a tree made here leaves the tests out until `make test`.
 play:
@@ -72,6 +73,11 @@ test-clang:
 	@cd $(CLANG_DIR) && $(SANITIZER_ENV) $(call CTEST,-LE slow)
 	@python3 tools/compare_replays.py $(BUILD_DIR)/replays $(CLANG_DIR)/replays
 	@$(SANITIZER_ENV) tools/fuzz-round.sh $(CLANG_DIR)
+
+# Every C++ file as clang-format writes it (`tools/check-format.sh --fix` formats them).
+format-check:
+	@$(INSTALL) $(FORMAT_PACKAGES)
+	@tools/check-format.sh
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

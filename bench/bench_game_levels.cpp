@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "generated/objects.h"
-#include "generated/open_game.h"
-#include "generated/variables.h"
+#include "binding/objects.h"
+#include "binding/open_game.h"
+#include "binding/variables.h"
 #include "screens/intro.h"
 
 namespace {
 
-constexpr int kFirstLevel = 3;      // the first level of the first world
+constexpr int kFirstLevel = 3;  // the first level of the first world
 constexpr int kLevels = 160;
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
 constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
@@ -42,11 +42,12 @@ struct Game {
     int densestLevel() const {
         const std::vector<runner::RoomDef>& rooms = session->data().rooms;
         int best = kFirstLevel, most = -1;
-        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size()); ++r) {
+        for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < static_cast<int>(rooms.size());
+             ++r) {
             int things = static_cast<int>(rooms[static_cast<std::size_t>(r)].instances.size());
             for (const runner::LayerDef& l : rooms[static_cast<std::size_t>(r)].layers) {
-                things += static_cast<int>(std::count_if(l.tilemap.tiles.begin(), l.tilemap.tiles.end(),
-                                                         [](int t) { return t != 0; }));
+                things += static_cast<int>(std::count_if(
+                    l.tilemap.tiles.begin(), l.tilemap.tiles.end(), [](int t) { return t != 0; }));
             }
             if (things > most) {
                 most = things;
@@ -139,9 +140,10 @@ void BM_EveryLevelWithPixels(benchmark::State& state) {
     state.counters["median_us"] = median;
     state.counters["worst_us"] = worst.micros;
     state.counters["worst_per_median"] = worst.micros / median;
-    state.counters["over_120us"] = static_cast<double>(
-        std::count_if(times.begin(), times.end(), [](const LevelTime& t) { return t.micros > 120; }));
-    state.SetLabel("worst " + game.session->data().rooms[static_cast<std::size_t>(worst.room)].name);
+    state.counters["over_120us"] = static_cast<double>(std::count_if(
+        times.begin(), times.end(), [](const LevelTime& t) { return t.micros > 120; }));
+    state.SetLabel("worst " +
+                   game.session->data().rooms[static_cast<std::size_t>(worst.room)].name);
 }
 BENCHMARK(BM_EveryLevelWithPixels)
     ->Unit(benchmark::kMillisecond)
@@ -172,8 +174,8 @@ void BM_LevelWithCrates(benchmark::State& state) {
     runner::Runtime& rt = game.session->runtime();
     game::enterRoomReadyToPlay(rt, kOpenFloorLevel);
     for (int n = 0; n < state.range(0); ++n) {
-        rt.createInstance(64 + 32 * n, 144, generated::oPush_crate, 0);
-        rt.createInstance(64 + 32 * n, 128, generated::oCrate_neg, 0);
+        rt.createInstance(64 + 32 * n, 144, binding::oPush_crate, 0);
+        rt.createInstance(64 + 32 * n, 128, binding::oCrate_neg, 0);
     }
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();
@@ -188,9 +190,9 @@ void BM_LevelWithLasers(benchmark::State& state) {
     Game game;
     runner::Runtime& rt = game.session->runtime();
     game::enterRoomReadyToPlay(rt, kLaserRoom);
-    if (CInstance* cloud = rt.resolve(generated::oCloud_pos)) rt.destroyInstance(cloud);
+    if (CInstance* cloud = rt.resolve(binding::oCloud_pos)) rt.destroyInstance(cloud);
     for (int n = 0; n < state.range(0); ++n) {
-        rt.createInstance(0, 64 + 16 * n, generated::oLaser_right, 0);
+        rt.createInstance(0, 64 + 16 * n, binding::oLaser_right, 0);
     }
     game.session->gfx().setRasterise(false);
     for (auto _ : state) rt.frame();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/open_game.h"
+#include "binding/open_game.h"
 #include "runner/datafile/datafile.h"
 
 namespace {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kEffectsLayer = "effects";
 constexpr double kEffectsDepth = -1000;
-constexpr double kWhite = 16777215;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ GML_SCRIPT(gml_Script_scrEffect) {
 }
 
 GML_EVENT(gml_Object_oEffect_Create_0) {
-    self->var(var::my_color) = kWhite;
+    self->var(var::my_color) = runner::c_white;
 }
 
 // Always opaque, whatever the effect's image_alpha.

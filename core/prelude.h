@@ -5,18 +5,18 @@
 #include <initializer_list>
 #include <string>
 
+#include "binding/objects.h"
+#include "binding/registry.h"
+#include "binding/scripts.h"
+#include "binding/variables.h"
 #include "generated/assets.h"
-#include "generated/objects.h"
-#include "generated/registry.h"
-#include "generated/scripts.h"
-#include "generated/variables.h"
 #include "runner/builtins/gml.h"
 #include "runner/stacktrace.h"
 
 namespace game {
 
 using namespace gml;
-using namespace generated;  // object indices and asset numbers: oControl, sPuff1, sndPop, ...
+using namespace binding;  // object indices and asset numbers: oControl, sPuff1, sndPop, ...
 
 // A global variable, for reading or writing.
 inline RValue& G(int slot) {

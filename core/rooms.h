@@ -17,6 +17,9 @@ inline constexpr int kWorldCompleteRoom = 166;
 inline constexpr const char* kWorldNames[kWorldCount] = {
     "the purple world", "the green world", "the blue world",    "the orange world",
     "the pink world",   "the red world",   "the emerald world", "the night world"};
+// Each world by its colour alone: the tools' headings and the palette's per-world colours.
+inline constexpr const char* kWorldShortNames[kWorldCount] = {
+    "purple", "green", "blue", "orange", "pink", "red", "emerald", "night"};
 
 inline constexpr bool isLevelRoom(int room) {
     return room >= kFirstLevelRoom && room <= kLastLevelRoom;

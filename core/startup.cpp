@@ -15,12 +15,12 @@ struct DepthRow {
     double depth;
 };
 constexpr DepthRow kDefaultDepths[] = {
-    {"oMenu", 0},          {"oTransition", -100},   {"oTutorial1", 0},     {"oTutorial2", 0},
-    {"oPlr", -10},         {"oPlr_up", 0},          {"oPlr_left", 0},      {"oPlr_down", 0},
-    {"oControl", 0},       {"oBackground", 1000},   {"oSolid", 0},         {"oCloud_platform", 0},
-    {"oLift", -10},        {"oTeleport", 0},        {"oBreakblock", 0},    {"oMetal", 0},
-    {"oSpikebox", 0},      {"oGoal", 0},            {"oConveyor_right", 0}, {"oConveyor_left", 0},
-    {"oLaser_right", 0},   {"oKey", 0},             {"oKey_block", 0},     {"oKey_block_big", 0},
+    {"oMenu", 0},        {"oTransition", -100}, {"oTutorial1", 0},      {"oTutorial2", 0},
+    {"oPlr", -10},       {"oPlr_up", 0},        {"oPlr_left", 0},       {"oPlr_down", 0},
+    {"oControl", 0},     {"oBackground", 1000}, {"oSolid", 0},          {"oCloud_platform", 0},
+    {"oLift", -10},      {"oTeleport", 0},      {"oBreakblock", 0},     {"oMetal", 0},
+    {"oSpikebox", 0},    {"oGoal", 0},          {"oConveyor_right", 0}, {"oConveyor_left", 0},
+    {"oLaser_right", 0}, {"oKey", 0},           {"oKey_block", 0},      {"oKey_block_big", 0},
 };
 
 // Whether the progress opens a world, and a level (index) of it, as the menu shows them.
@@ -98,8 +98,8 @@ GML_SCRIPT(gml_Script_object_get_depth) {
 GML_SCRIPT(gml_Script_instance_create) {
     const RValue& obj = arg(argc, args, 2);
     const double depth = call(gml_Script_object_get_depth, self, other, {obj}).num();
-    result = instance_create_depth(arg(argc, args, 0).num(), arg(argc, args, 1).num(), depth,
-                                   obj.num());
+    result =
+        instance_create_depth(arg(argc, args, 0).num(), arg(argc, args, 1).num(), depth, obj.num());
 }
 
 // The boot room: where play resumes. It runs once, on a temporary instance at (0, 0), after the
@@ -129,9 +129,8 @@ GML_EVENT(gml_Room_rSorting_Create) {
     }
     keepToOpenLevels();
     const RValue& levels = get(oControl, var::level_array);
-    self->var(var::levelgo) =
-        levels.at(std::trunc(get(oControl, var::current_world).num()),
-                  std::trunc(get(oControl, var::current_level).num()));
+    self->var(var::levelgo) = levels.at(std::trunc(get(oControl, var::current_world).num()),
+                                        std::trunc(get(oControl, var::current_level).num()));
     room_goto(self->get(var::levelgo).num());
     call(gml_Script_instance_create, self, other, {self->x, self->y, oIntro});
 }

@@ -63,8 +63,9 @@ void deflateRooms(std::vector<std::uint8_t>& b) {
         std::uint8_t* e = &b[kHeader + kEntry * static_cast<std::size_t>(c)];
         const std::uint64_t offset = get64(e + 4), length = get64(e + 12);
         // Only a chunk after the table, inside the file: the table itself stays where it is.
-        if (std::memcmp(e, "ROOM", 4) != 0 || offset < kHeader + kEntry * static_cast<std::size_t>(chunks) ||
-            offset > b.size() || length > b.size() - offset || length < 4) {
+        if (std::memcmp(e, "ROOM", 4) != 0 ||
+            offset < kHeader + kEntry * static_cast<std::size_t>(chunks) || offset > b.size() ||
+            length > b.size() - offset || length < 4) {
             continue;
         }
         const std::uint8_t* raw = b.data() + offset + 4;
@@ -78,7 +79,8 @@ void deflateRooms(std::vector<std::uint8_t>& b) {
         std::memcpy(chunk.data() + 4, stream.data(), packed);
         // Wrapping arithmetic: offsets that point anywhere move along, the reader judges them.
         const std::uint64_t grow = chunk.size() - length;
-        b.erase(b.begin() + static_cast<long>(offset), b.begin() + static_cast<long>(offset + length));
+        b.erase(b.begin() + static_cast<long>(offset),
+                b.begin() + static_cast<long>(offset + length));
         b.insert(b.begin() + static_cast<long>(offset), chunk.begin(), chunk.end());
         put64(&b[kHeader + kEntry * static_cast<std::size_t>(c) + 12], chunk.size());
         for (int other = 0; other < chunks; ++other) {

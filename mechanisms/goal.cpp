@@ -18,7 +18,6 @@ constexpr double kFinishedLook = 11;  // the sprite's frame once the level is fi
 constexpr double kGlowMax = 0.75, kGlowStep = 0.025, kGlowFrom = 30;
 constexpr double kGlowReach = 100;  // pixels the glow's bands stretch out
 constexpr double kKeyG = 71;
-constexpr double kWhite = runner::c_white;
 constexpr double kHintLevels = 2;  // the hint shows up to this level index of the first world
 
 // The player rests in the goal's cell: it began the step on the grid, and stands still on the
@@ -33,7 +32,7 @@ bool playerArrived(CInstance* self) {
 
 void finish(CInstance* self, CInstance* other) {
     set(oControl, var::goal_reach, 1);
-    call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sFlash, 1, kWhite});
+    call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sFlash, 1, runner::c_white});
     starBurst(self, other);
     call(gml_Script_scrSound, self, other, {sndSuccess, 1});
     with(self, oPlr, [](CInstance* plr, CInstance*) { instance_destroy(plr); });
@@ -64,7 +63,7 @@ void advance(CInstance* self, CInstance* other) {
 // A cross of four bands fading out from the cell, and the cell itself filled.
 void drawGlow(CInstance* self) {
     const double x = self->x, y = self->y, alpha = num(self, var::finish_alpha);
-    draw_set_colour(kWhite);
+    draw_set_colour(runner::c_white);
     for (self->var(var::i) = 0; num(self, var::i) < kGlowReach;
          self->var(var::i) = self->get(var::i) + 1) {
         const double i = num(self, var::i);
@@ -83,7 +82,7 @@ void drawHint(CInstance* self) {
     self->var(var::arrow_img) = num(self, var::arrow_img) + 0.25;
     if (self->get(var::arrow_img) >= sprite_get_number(sGoal_arrow)) self->var(var::arrow_img) = 0;
     draw_sprite(sGoal_arrow, num(self, var::arrow_img), self->x, self->y - 16);
-    draw_set_colour(kWhite);
+    draw_set_colour(runner::c_white);
     draw_set_halign(1);
     draw_text(self->x + 8, self->y - 28, "goal");
 }

@@ -22,7 +22,6 @@ namespace game {
 namespace {
 
 constexpr double kSoundRearm = 5;  // steps before a lift sound may come again
-constexpr double kWhite = runner::c_white;
 
 // The blocks a lift carries, in the order it looks for them, and where it keeps the one it
 // found.
@@ -257,7 +256,7 @@ GML_EVENT(gml_Object_oLift_Step_0) {
 // The shaft stretched from the top to the bottom of the base, the platform over it, and the
 // base over the shaft's lowest cell.
 GML_EVENT(gml_Object_oLift_Draw_0) {
-    draw_sprite_ext(sLift, 2, self->x, self->y, 1, self->image_yscale, 0, kWhite, 1);
+    draw_sprite_ext(sLift, 2, self->x, self->y, 1, self->image_yscale, 0, runner::c_white, 1);
     draw_sprite(sLift, 3, self->x, self->y);
     draw_sprite(sLift, 0, self->x, self->y);
     draw_sprite(sLift, 1, self->x, num(self, var::start_y));

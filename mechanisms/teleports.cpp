@@ -17,7 +17,6 @@ namespace game {
 namespace {
 
 constexpr double kNone = -1;
-constexpr double kWhite = runner::c_white;
 constexpr double kSoundRearm = 10;  // frames a pad stays silent after its sound
 constexpr double kPulseStep = 0.01, kPulseLow = 0.3;
 
@@ -111,8 +110,9 @@ bool rearms(CInstance* self) {
 
 // Sparkles over both pads; the sound at most once in ten frames from one pad.
 void sendEffects(CInstance* self, CInstance* other, const CInstance* to) {
-    call(gml_Script_scrEffect, self, other, {self->x + 8, self->y - 8, sSparkle, 2, kWhite});
-    call(gml_Script_scrEffect, self, other, {to->x + 8, to->y - 8, sSparkle, 2, kWhite});
+    call(gml_Script_scrEffect, self, other,
+         {self->x + 8, self->y - 8, sSparkle, 2, runner::c_white});
+    call(gml_Script_scrEffect, self, other, {to->x + 8, to->y - 8, sSparkle, 2, runner::c_white});
     if (is(self, var::telesound_alarm, 0)) {
         call(gml_Script_scrSound, self, other, {sndTeleport, 1});
         self->var(var::telesound_alarm) = kSoundRearm;
@@ -201,7 +201,8 @@ GML_EVENT(gml_Object_oTeleport_parent_Draw_0) {
     add(self, var::pulse_alpha, kPulseStep);
     if (above(self, var::pulse_alpha, 1)) self->var(var::pulse_alpha) = kPulseLow;
     const double glow = is(self, var::blocked, 1) ? sTeleport_blocked : self->sprite_index;
-    draw_sprite_ext(glow, 1, self->x, self->y - 16, 1, 1, 0, kWhite, num(self, var::pulse_alpha));
+    draw_sprite_ext(glow, 1, self->x, self->y - 16, 1, 1, 0, runner::c_white,
+                    num(self, var::pulse_alpha));
 }
 
 GML_EVENT(gml_Object_oTeleport_parent_PreCreate_0) {

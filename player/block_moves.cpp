@@ -8,8 +8,6 @@ namespace game {
 
 namespace {
 
-constexpr double kWhite = 16777215;
-
 double brown() {
     return make_color_rgb(169, 94, 34);
 }
@@ -108,7 +106,7 @@ void leaveView(CInstance* self, double top) {
     const RValue x = self->x, y = self->y;
     if (y < top || y > 180 || x < left - 16 || x > left + camera_get_view_width(camera)) {
         set(oControl, var::screen_shake, 10);
-        blockEffect(self, self->x + 8, self->y + 8, sFlash, 1, kWhite);
+        blockEffect(self, self->x + 8, self->y + 8, sFlash, 1, runner::c_white);
         blockSound(self, sndPop);
         instance_destroy(self);
     }
@@ -125,7 +123,7 @@ void debris(CInstance* self) {
                     brown());
     });
     blockEffect(self, cx, cy, dust(), 0.75, sandColour())->setDepth(-150);
-    blockEffect(self, cx, cy, sFlash, 1, kWhite);
+    blockEffect(self, cx, cy, sFlash, 1, runner::c_white);
 }
 
 // Only a block that began its step on a cell: one passing between cells is not crushed.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kFired = 10;    // the player's magnet_alarm in the frame it fires
 constexpr int kPushProbes = 32;  // the push scan looks at the block's cell and 31 beyond
-constexpr double kWhite = 16777215;
 
 bool positiveKind(const CInstance* self) {
     return self->sprite_index == sCrate_pos || is(self, var::im_a_cloud, 1);
@@ -69,7 +68,7 @@ void startMove(CInstance* self) {
     self->var(var::mag_move) = 1;
     self->var(var::fall_delay) = 10;
     call(gml_Script_scrEffect, self, self,
-         {self->x, self->y, self->get(var::mag_effect), 1.5, kWhite});
+         {self->x, self->y, self->get(var::mag_effect), 1.5, runner::c_white});
     set(oPlr, var::magnet_beam_alarm, 1);
 }
 

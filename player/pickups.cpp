@@ -10,7 +10,6 @@ namespace game {
 namespace {
 
 constexpr double kDepth = -150;
-constexpr double kWhite = runner::c_white;
 constexpr double kFlash = 1.5;
 constexpr double kFrameStep = 0.5;  // the pickup turns its own frames, half a frame a draw
 
@@ -23,7 +22,8 @@ void pickupSetUp(CInstance* self) {
 void pickupDraw(CInstance* self, CInstance* other, double polarity) {
     if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
         G(var::player_rounded) == 1) {
-        call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sSparkle, 2, kWhite});
+        call(gml_Script_scrEffect, self, other,
+             {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
         call(gml_Script_scrSound, self, other, {sndPolarity, 0.5});
         set(oPlr, var::polarity, polarity);
         set(oPlr, var::white_draw, kFlash);

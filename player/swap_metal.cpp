@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kInFront = 20;  // drawn this much in front of the layer it was placed on
 constexpr double kHover = 20;    // steps the player is held up after a swap over nothing
-constexpr double kWhite = runner::c_white;
 
 void swapSetUp(CInstance* self) {
     self->setDepth(self->depth() - kInFront);
@@ -49,9 +48,11 @@ void swapWithPlayer(CInstance* self, CInstance* other) {
     set(oPlr, var::magnet_alarm, 0);
     set(oPlr, var::dir, get(oPlr, var::dir).num() + 180);
     set(oPlr, var::dir_target, get(oPlr, var::dir_target).num() + 180);
-    call(gml_Script_scrEffect, self, other, {self->x + 8, self->y + 8, sSparkle, 2, kWhite});
+    call(gml_Script_scrEffect, self, other,
+         {self->x + 8, self->y + 8, sSparkle, 2, runner::c_white});
     const CInstance* moved = instance(oPlr);
-    call(gml_Script_scrEffect, self, other, {moved->x + 8, moved->y + 8, sSparkle, 2, kWhite});
+    call(gml_Script_scrEffect, self, other,
+         {moved->x + 8, moved->y + 8, sSparkle, 2, runner::c_white});
     if (!audio_is_playing(sndTeleport)) call(gml_Script_scrSound, self, other, {sndTeleport, 1});
 }
 
@@ -86,7 +87,7 @@ void swapDraw(CInstance* self) {
     draw_self(self);
     if (instance_exists(oPlr)) self->var(var::plrdir) = get(oPlr, var::dir).num() + 180;
     draw_sprite_ext(sMetal_swap_arrow, gml::floor(self->image_index), self->x + 8, self->y + 8, 1,
-                    1, num(self, var::plrdir), kWhite, 1);
+                    1, num(self, var::plrdir), runner::c_white, 1);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ bool writeDump(const std::string& path, const std::string& text) {
 
 // The screenshots asked for frame `done`, taken after it; one that cannot be written is reported
 // and makes the exit code 2.
-void takeScreenshots(Graphics& gfx, const std::vector<Screenshot>& screenshots,
-                     std::uint64_t done, int& exitCode) {
+void takeScreenshots(Graphics& gfx, const std::vector<Screenshot>& screenshots, std::uint64_t done,
+                     int& exitCode) {
     for (const Screenshot& s : screenshots) {
         std::string error;
         if (s.frame == done && !gfx.saveScreenshot(s.path, error)) {

@@ -58,7 +58,8 @@ FontData fontToGfx(const FontAsset& f) {
     g.lineHeight = f.lineHeight;
     for (std::uint8_t index : f.atlas.indices) {
         const std::uint32_t c = f.atlas.palette[index];
-        for (int shift : {24, 16, 8, 0}) g.atlasRgba.push_back(static_cast<std::uint8_t>(c >> shift));
+        for (int shift : {24, 16, 8, 0})
+            g.atlasRgba.push_back(static_cast<std::uint8_t>(c >> shift));
     }
     for (const FontGlyph& glyph : f.glyphs) {
         g.glyphs.push_back({static_cast<char32_t>(glyph.codepoint), glyph.x, glyph.y, glyph.width,

@@ -41,7 +41,7 @@ struct SessionConfig {
 };
 
 class GameSession {
-public:
+  public:
     // Throws DataFileError, GraphicsError or std::runtime_error with a clear message.
     GameSession(const SessionConfig& config, const GameCode& game);
     ~GameSession();
@@ -58,7 +58,7 @@ public:
     // The data file's tables (objects, rooms, sprite sizes); pictures and sounds are handed on.
     const GameData& data() const { return data_; }
 
-private:
+  private:
     GameData data_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Graphics> gfx_;

@@ -23,8 +23,9 @@ bool takeHandOver(SLLVMVars& vars, GameCode& game, std::string& error) {
         } else {
             rec.val = builtinVariableId(rec.pName);
             if (rec.val < 0) {
-                error = std::string("the game names a built-in variable the runner does not have: ") +
-                        rec.pName;
+                error =
+                    std::string("the game names a built-in variable the runner does not have: ") +
+                    rec.pName;
                 return false;
             }
         }
@@ -32,7 +33,8 @@ bool takeHandOver(SLLVMVars& vars, GameCode& game, std::string& error) {
     for (YYFUNC** r = vars.ppFuncs; *r; ++r) {
         (*r)->val = builtinFunctionId((*r)->pName);
         if ((*r)->val < 0) {
-            error = std::string("the game calls a built-in the runner does not have: ") + (*r)->pName;
+            error =
+                std::string("the game calls a built-in the runner does not have: ") + (*r)->pName;
             return false;
         }
     }

@@ -23,13 +23,13 @@ struct YYFUNC {
 };
 
 struct SLLVMVars {
-    char* pWAD;              // the data file's bytes: none, it is read by name
-    int nWADFileLength;      // used only together with pWAD
-    int nGlobalVariables;    // slot count of the global object
-    int nInstanceVariables;  // slot count of every instance (the same slot space)
-    int nYYCode;             // entries of the code table
-    YYVAR** ppVars;          // the variable records, then a null pointer
-    YYFUNC** ppFuncs;        // the function records, then a null pointer
+    char* pWAD;                    // the data file's bytes: none, it is read by name
+    int nWADFileLength;            // used only together with pWAD
+    int nGlobalVariables;          // slot count of the global object
+    int nInstanceVariables;        // slot count of every instance (the same slot space)
+    int nYYCode;                   // entries of the code table
+    YYVAR** ppVars;                // the variable records, then a null pointer
+    YYFUNC** ppFuncs;              // the function records, then a null pointer
     runner::CodeEntry* pGMLFuncs;  // by code index, nYYCode of them
     SYYStackTrace** ppStackTrace;  // the head of the stack-trace frames
 };

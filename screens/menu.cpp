@@ -144,8 +144,6 @@ namespace {
 
 using namespace menu;
 
-constexpr double kWhite = runner::c_white;
-
 // The pages in the order of the cross-fade, each with the pages whose alpha must be 0 before
 // it rises.
 struct Page {
@@ -331,7 +329,7 @@ GML_EVENT(gml_Object_oMenu_Create_0) {
     }
     self->var(var::touch_button_press).set(200, 0);
     draw_set_font(fntMain);
-    draw_set_colour(kWhite);
+    draw_set_colour(runner::c_white);
     self->var(var::level_hold_alarm) = 60;
     self->var(var::keyboard_icons) = sKeys_wasd;
     copyTrackers(self);
@@ -355,7 +353,7 @@ GML_EVENT(gml_Object_oMenu_Other_4) {
 }
 
 GML_EVENT(gml_Object_oMenu_Draw_0) {
-    draw_set_colour(kWhite);
+    draw_set_colour(runner::c_white);
     drawRule(queriedView(self));
     keyGlyphs(self);
     keyRepeat(self);

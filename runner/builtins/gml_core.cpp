@@ -200,20 +200,44 @@ bool url_open(const RValue& url) {
 // ---------------------------------------------------------------- store services
 
 namespace {
-runner::MobileAchievements& mobile() { return runner::Host::current().mobile(); }
-runner::SteamStandIn& steam() { return runner::Host::current().steam(); }
+runner::MobileAchievements& mobile() {
+    return runner::Host::current().mobile();
+}
+runner::SteamStandIn& steam() {
+    return runner::Host::current().steam();
+}
 }  // namespace
 
-bool achievement_available() { return mobile().achievement_available(); }
-void achievement_post(const RValue& id, const RValue& percent) { mobile().achievement_post(id, percent); }
-void achievement_login() { mobile().achievement_login(); }
-void achievement_logout() { mobile().achievement_logout(); }
-bool achievement_login_status() { return mobile().achievement_login_status(); }
-void achievement_show_achievements() { mobile().achievement_show_achievements(); }
-bool steam_initialised() { return steam().steam_initialised(); }
-bool steam_is_user_logged_on() { return steam().steam_is_user_logged_on(); }
-bool steam_get_achievement(const RValue& name) { return steam().steam_get_achievement(name); }
-void steam_set_achievement(const RValue& name) { steam().steam_set_achievement(name); }
+bool achievement_available() {
+    return mobile().achievement_available();
+}
+void achievement_post(const RValue& id, const RValue& percent) {
+    mobile().achievement_post(id, percent);
+}
+void achievement_login() {
+    mobile().achievement_login();
+}
+void achievement_logout() {
+    mobile().achievement_logout();
+}
+bool achievement_login_status() {
+    return mobile().achievement_login_status();
+}
+void achievement_show_achievements() {
+    mobile().achievement_show_achievements();
+}
+bool steam_initialised() {
+    return steam().steam_initialised();
+}
+bool steam_is_user_logged_on() {
+    return steam().steam_is_user_logged_on();
+}
+bool steam_get_achievement(const RValue& name) {
+    return steam().steam_get_achievement(name);
+}
+void steam_set_achievement(const RValue& name) {
+    steam().steam_set_achievement(name);
+}
 
 // ---------------------------------------------------------------- input
 

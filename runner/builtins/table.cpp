@@ -157,11 +157,34 @@ namespace runner {
 
 const std::vector<std::string_view>& builtinVariableNames() {
     static const std::vector<std::string_view> names = {
-        "x", "y", "depth", "working_directory", "os_type", "view_camera", "view_wport",
-        "view_hport", "application_surface", "sprite_index", "image_speed", "mouse_x", "mouse_y",
-        "image_xscale", "image_yscale", "image_index", "room", "visible", "image_alpha",
-        "image_angle", "__backinfo", "__result", "__layerlist", "__els", "__newback", "__slots",
-        "__isforeground", "__layers",
+        "x",
+        "y",
+        "depth",
+        "working_directory",
+        "os_type",
+        "view_camera",
+        "view_wport",
+        "view_hport",
+        "application_surface",
+        "sprite_index",
+        "image_speed",
+        "mouse_x",
+        "mouse_y",
+        "image_xscale",
+        "image_yscale",
+        "image_index",
+        "room",
+        "visible",
+        "image_alpha",
+        "image_angle",
+        "__backinfo",
+        "__result",
+        "__layerlist",
+        "__els",
+        "__newback",
+        "__slots",
+        "__isforeground",
+        "__layers",
     };
     return names;
 }
@@ -175,7 +198,11 @@ int indexIn(const std::vector<std::string_view>& names, std::string_view name) {
 }
 }  // namespace
 
-int builtinFunctionId(std::string_view name) { return indexIn(builtinFunctionNames(), name); }
-int builtinVariableId(std::string_view name) { return indexIn(builtinVariableNames(), name); }
+int builtinFunctionId(std::string_view name) {
+    return indexIn(builtinFunctionNames(), name);
+}
+int builtinVariableId(std::string_view name) {
+    return indexIn(builtinVariableNames(), name);
+}
 
 }  // namespace runner

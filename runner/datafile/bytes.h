@@ -12,12 +12,12 @@ namespace runner {
 
 // Everything wrong with a data file ends up as one of these, with a message that names it.
 class DataFileError : public std::runtime_error {
-public:
+  public:
     explicit DataFileError(const std::string& what) : std::runtime_error(what) {}
 };
 
 class ByteWriter {
-public:
+  public:
     void u8(std::uint8_t v) { out_.push_back(v); }
     void u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -42,12 +42,12 @@ public:
     }
     std::vector<std::uint8_t>& data() { return out_; }
 
-private:
+  private:
     std::vector<std::uint8_t> out_;
 };
 
 class ByteReader {
-public:
+  public:
     ByteReader(const std::uint8_t* data, std::size_t size, std::string what)
         : p_(data), end_(data + size), what_(std::move(what)) {}
 
@@ -83,9 +83,11 @@ public:
         return n;
     }
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - p_); }
-    [[noreturn]] void fail(const std::string& why) const { throw DataFileError(what_ + ": " + why); }
+    [[noreturn]] void fail(const std::string& why) const {
+        throw DataFileError(what_ + ": " + why);
+    }
 
-private:
+  private:
     const std::uint8_t* take(std::size_t n) {
         if (n > remaining()) fail("truncated");
         const std::uint8_t* at = p_;

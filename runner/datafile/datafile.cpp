@@ -66,7 +66,8 @@ void writePicture(ByteWriter& w, const Picture& p) {
     w.i32(p.height);
     w.u32(static_cast<std::uint32_t>(p.palette.size()));
     for (std::uint32_t c : p.palette) w.u32(c);
-    const std::vector<std::uint8_t> packed = deflated(p.indices.data(), p.indices.size(), "a picture");
+    const std::vector<std::uint8_t> packed =
+        deflated(p.indices.data(), p.indices.size(), "a picture");
     w.u32(static_cast<std::uint32_t>(packed.size()));
     w.bytes(packed.data(), packed.size());
 }
@@ -109,8 +110,8 @@ void writeRoom(ByteWriter& w, const RoomDef& r) {
     w.boolean(r.viewsEnabled);
     for (const ViewDef& v : r.views) {
         w.boolean(v.visible);
-        for (double d : {v.cameraX, v.cameraY, v.cameraW, v.cameraH, v.portX, v.portY, v.portW,
-                         v.portH}) {
+        for (double d :
+             {v.cameraX, v.cameraY, v.cameraW, v.cameraH, v.portX, v.portY, v.portW, v.portH}) {
             w.f64(d);
         }
     }
@@ -151,8 +152,8 @@ void writeSprite(ByteWriter& w, const SpriteAsset& s) {
     w.str(i.name);
     w.i32(i.width);
     w.i32(i.height);
-    for (double d : {i.originX, i.originY, i.speed, i.maskLeft, i.maskTop, i.maskRight,
-                     i.maskBottom}) {
+    for (double d :
+         {i.originX, i.originY, i.speed, i.maskLeft, i.maskTop, i.maskRight, i.maskBottom}) {
         w.f64(d);
     }
     w.u32(static_cast<std::uint32_t>(s.frames.size()));
@@ -175,7 +176,8 @@ std::vector<std::uint8_t> inflated(const ByteReader& r, const std::uint8_t* pack
     std::vector<std::uint8_t> out(size);
     uLongf unpacked = static_cast<uLongf>(size);
     uLong used = static_cast<uLong>(n);
-    if (uncompress2(out.data(), &unpacked, packed, &used) != Z_OK || unpacked != size || used != n) {
+    if (uncompress2(out.data(), &unpacked, packed, &used) != Z_OK || unpacked != size ||
+        used != n) {
         r.fail(what + " does not inflate to its size");
     }
     return out;
@@ -245,7 +247,8 @@ RoomDef readRoom(ByteReader& r) {
         l.name = r.str();
         l.depth = finite(r);
         const std::uint8_t kind = r.u8();
-        if (kind > static_cast<std::uint8_t>(LayerKind::Background)) r.fail("an unknown layer kind");
+        if (kind > static_cast<std::uint8_t>(LayerKind::Background))
+            r.fail("an unknown layer kind");
         l.kind = static_cast<LayerKind>(kind);
         l.visible = r.boolean();
         for (double* d : {&l.x, &l.y, &l.hspeed, &l.vspeed}) *d = finite(r);
@@ -254,7 +257,9 @@ RoomDef readRoom(ByteReader& r) {
         l.tilemap.rows = r.i32();
         const std::uint32_t tiles = r.count(4);
         if (l.tilemap.columns < 0 || l.tilemap.rows < 0 ||
-            static_cast<std::uint64_t>(l.tilemap.columns) * static_cast<std::uint64_t>(l.tilemap.rows) != tiles) {
+            static_cast<std::uint64_t>(l.tilemap.columns) *
+                    static_cast<std::uint64_t>(l.tilemap.rows) !=
+                tiles) {
             r.fail("a tile layer whose size does not match its tiles");
         }
         for (std::uint32_t t = 0; t < tiles; ++t) l.tilemap.tiles.push_back(r.i32());
@@ -271,8 +276,8 @@ RoomDef readRoom(ByteReader& r) {
     for (std::uint32_t i = 0; i < placed; ++i) {
         PlacedInstance p;
         p.object = r.i32();
-        for (double* d : {&p.x, &p.y, &p.xscale, &p.yscale, &p.angle, &p.imageIndex,
-                          &p.imageSpeed}) {
+        for (double* d :
+             {&p.x, &p.y, &p.xscale, &p.yscale, &p.angle, &p.imageIndex, &p.imageSpeed}) {
             *d = finite(r);
         }
         p.layer = r.i32();
@@ -289,8 +294,8 @@ SpriteAsset readSprite(ByteReader& r) {
     i.name = r.str();
     i.width = r.i32();
     i.height = r.i32();
-    for (double* d : {&i.originX, &i.originY, &i.speed, &i.maskLeft, &i.maskTop, &i.maskRight,
-                      &i.maskBottom}) {
+    for (double* d :
+         {&i.originX, &i.originY, &i.speed, &i.maskLeft, &i.maskTop, &i.maskRight, &i.maskBottom}) {
         *d = finite(r);
     }
     const std::uint32_t frames = r.count(12);
@@ -324,7 +329,8 @@ void checkReferences(const GameData& d) {
         if (o.parent != kNoObject && (o.parent < 0 || o.parent >= objects)) {
             fail("object " + o.name + " has an unknown parent");
         }
-        if (!spriteOk(o.sprite) || !spriteOk(o.mask)) fail("object " + o.name + " has an unknown sprite");
+        if (!spriteOk(o.sprite) || !spriteOk(o.mask))
+            fail("object " + o.name + " has an unknown sprite");
         for (int e : o.events) {
             if (!codeOk(e)) fail("object " + o.name + " names unknown code");
         }
@@ -343,8 +349,10 @@ void checkReferences(const GameData& d) {
             }
         }
         for (const LayerDef& l : room.layers) {
-            if (!spriteOk(l.background.sprite)) fail("room " + room.name + " has an unknown background");
-            if (l.kind == LayerKind::Tiles && l.tilemap.tileset >= static_cast<int>(d.tilesets.size())) {
+            if (!spriteOk(l.background.sprite))
+                fail("room " + room.name + " has an unknown background");
+            if (l.kind == LayerKind::Tiles &&
+                l.tilemap.tileset >= static_cast<int>(d.tilesets.size())) {
                 fail("room " + room.name + " has an unknown tileset");
             }
         }
@@ -414,7 +422,8 @@ std::vector<std::uint8_t> writeDataFile(const GameData& d) {
         font.u32(static_cast<std::uint32_t>(f.glyphs.size()));
         for (const FontGlyph& g : f.glyphs) {
             font.u32(g.codepoint);
-            for (int v : {g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.advance}) font.i32(v);
+            for (int v : {g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.advance})
+                font.i32(v);
         }
     }
 
@@ -504,9 +513,10 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
         }
         chunks[t] = {p, static_cast<std::size_t>(length)};
     }
-    auto open = [&](const char (&t)[5]) {
+    auto open = [&](const char(&t)[5]) {
         const auto it = chunks.find(tag(t));
-        if (it == chunks.end()) throw DataFileError(std::string("game.ios: chunk ") + t + " is missing");
+        if (it == chunks.end())
+            throw DataFileError(std::string("game.ios: chunk ") + t + " is missing");
         return ByteReader(it->second.first, it->second.second, std::string("game.ios chunk ") + t);
     };
 
@@ -546,7 +556,8 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
         t.tileHeight = tset.i32();
         t.tileCount = tset.i32();
         t.image = readPicture(tset);
-        if (t.tileWidth <= 0 || t.tileHeight <= 0 || t.tileCount < 0) tset.fail("tileset " + t.name + " has impossible tiles");
+        if (t.tileWidth <= 0 || t.tileHeight <= 0 || t.tileCount < 0)
+            tset.fail("tileset " + t.name + " has impossible tiles");
         d.tilesets.push_back(std::move(t));
     }
 
@@ -606,7 +617,8 @@ GameData readDataFile(const std::uint8_t* bytes, std::size_t size,
         s.samples.resize(samples);
         for (std::uint32_t k = 0; k < samples; ++k) {
             const auto d16 = static_cast<std::uint16_t>(planes[k] | planes[samples + k] << 8);
-            const auto before = k >= static_cast<std::uint32_t>(s.channels) ? s.samples[k - s.channels] : 0;
+            const auto before =
+                k >= static_cast<std::uint32_t>(s.channels) ? s.samples[k - s.channels] : 0;
             s.samples[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>(before) + d16);
         }
         d.sounds.push_back(std::move(s));
@@ -629,9 +641,8 @@ GameData loadDataFile(const std::string& path) {
     if (map == MAP_FAILED) {
         throw DataFileError("cannot read the data file " + path + (size == 0 ? ": empty" : ""));
     }
-    const std::shared_ptr<const void> owner(map, [size](const void* p) {
-        ::munmap(const_cast<void*>(p), size);
-    });
+    const std::shared_ptr<const void> owner(
+        map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
     try {
         GameData data = readDataFile(static_cast<const std::uint8_t*>(map), size, owner);
         // Checked and unpacked: the pages read so far need not stay resident.
@@ -644,8 +655,7 @@ GameData loadDataFile(const std::string& path) {
 
 std::string aboutDataFile(const std::string& path, const std::string& message) {
     constexpr std::string_view kName = "game.ios";
-    return message.starts_with(kName) ? path + message.substr(kName.size())
-                                      : path + ": " + message;
+    return message.starts_with(kName) ? path + message.substr(kName.size()) : path + ": " + message;
 }
 
 }  // namespace runner

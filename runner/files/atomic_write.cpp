@@ -59,8 +59,8 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
                     std::string& why) {
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
         temp = temporaryName(target, g_temporaryCount++);
-        const int fd = g_calls->open(temp.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            g_calls->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
             why = reason("cannot create a temporary file", errno);
@@ -125,7 +125,7 @@ bool isTemporaryName(std::string_view name) {
     name.remove_suffix(kTemporarySuffix.size());
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot < 2) return false;  // ".<name>." with a name
-    const std::string_view id = name.substr(dot + 1);  // <process>-<count>
+    const std::string_view id = name.substr(dot + 1);            // <process>-<count>
     const std::size_t dash = id.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == id.size()) return false;
     return id.find_first_not_of("0123456789-") == std::string_view::npos &&

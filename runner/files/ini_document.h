@@ -23,7 +23,7 @@
 namespace runner {
 
 class IniDocument {
-public:
+  public:
     static IniDocument parse(std::string_view text);
 
     // The value of a key, or nothing when the section or the key is missing.
@@ -39,7 +39,7 @@ public:
     std::string_view sectionName(std::size_t i) const { return sections_[i].name; }
     std::size_t keyCount() const;
 
-private:
+  private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> keys;

@@ -15,7 +15,7 @@
 namespace runner {
 
 class IniFiles {
-public:
+  public:
     explicit IniFiles(SaveArea& area) : area_(area) {}
 
     // Reads the named ini (save-area copy first, else the resources' copy) or starts empty
@@ -30,8 +30,7 @@ public:
     // the game's own, and when it is a link, the save follows it.
     void ini_open(const RValue& path);
     // The key's text, or `fallback` when the section or the key is missing.
-    std::string ini_read_string(const RValue& section, const RValue& key,
-                                const RValue& fallback);
+    std::string ini_read_string(const RValue& section, const RValue& key, const RValue& fallback);
     void ini_write_string(const RValue& section, const RValue& key, const RValue& text);
     // Writes the whole text to the save area when anything was written since `ini_open`, then
     // forgets it. A failed write is reported on stderr only; the game goes on.
@@ -43,7 +42,7 @@ public:
     // What the last `ini_close` did with the file (nothing after reads only), for tests.
     std::optional<WriteResult> lastClose() const { return lastClose_; }
 
-private:
+  private:
     struct Write {
         std::string section, key, value;
     };

@@ -233,8 +233,7 @@ WriteResult SaveArea::write(std::string_view gamePath, std::string_view text) {
     const WriteResult result = writeFileAtomically(*target, text, links, &why);
     if (result == WriteResult::Failed) {
         if (failing_.insert(*target).second) {
-            std::fprintf(stderr, "tarvolin: could not save %s: %s\n", target->c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "tarvolin: could not save %s: %s\n", target->c_str(), why.c_str());
         }
         return result;
     }

@@ -27,7 +27,7 @@
 namespace runner {
 
 class SaveArea {
-public:
+  public:
     // `resourceFolder` may be empty: then there is no read fallback. An empty `saveFolder`
     // means the current folder.
     SaveArea(const std::filesystem::path& saveFolder, const std::filesystem::path& resourceFolder);
@@ -73,7 +73,7 @@ public:
     // failures in a row, only the first is said: the next line comes after a write succeeded.
     WriteResult write(std::string_view gamePath, std::string_view text);
 
-private:
+  private:
     // The path relative to the save folder, or nothing when it would leave it.
     std::optional<std::filesystem::path> relative(std::string_view gamePath) const;
     void moveAside(const std::filesystem::path& file, const std::string& why);
@@ -83,7 +83,7 @@ private:
     std::string workingDirectory_;
     int lockFd_ = -1;
     bool heldElsewhere_ = false;
-    std::set<std::filesystem::path> protected_;  // unreadable, and could not be moved aside
+    std::set<std::filesystem::path> protected_;       // unreadable, and could not be moved aside
     std::set<std::filesystem::path> toldUnreadable_;  // said once where nothing is written
     // Save-folder links as the last read found them (link -> the file it named), and those
     // whose reader vouched for that file.

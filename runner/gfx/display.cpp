@@ -34,7 +34,8 @@ std::string noDisplayMessage() {
         what = "DISPLAY and WAYLAND_DISPLAY are not set";
     } else {
         if (!x.empty()) what = "DISPLAY=" + x;
-        if (!wayland.empty()) what += (what.empty() ? "" : " and ") + ("WAYLAND_DISPLAY=" + wayland);
+        if (!wayland.empty())
+            what += (what.empty() ? "" : " and ") + ("WAYLAND_DISPLAY=" + wayland);
         what += " cannot be opened";
     }
     return "no display to open the window on (" + what + "); --headless runs without one";

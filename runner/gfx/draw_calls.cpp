@@ -124,7 +124,8 @@ void Graphics::drawTile(int sprite, int tile, double x, double y) {
         return;
     }
     if (!rasterise_) return;
-    DrawImage& image = b.sprites[static_cast<std::size_t>(sprite)].frames[static_cast<std::size_t>(tile)];
+    DrawImage& image =
+        b.sprites[static_cast<std::size_t>(sprite)].frames[static_cast<std::size_t>(tile)];
     const int w = s->info.width, h = s->info.height;
     const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
     b.ownDraw({&b.pixelsOf(image, w, h), 0, 0, w, h, px, py, {}}, anchoredAt(x, px, y, py));
@@ -206,15 +207,16 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, a);
     if (plain) {
-        SDL_RenderCopy(b.renderWithin(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h), tex, nullptr, &dst);
+        SDL_RenderCopy(b.renderWithin(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h), tex, nullptr,
+                       &dst);
     } else {
         // The game turns counter-clockwise on a y-down screen; SDL turns clockwise. Turned, the
         // picture stays within its farthest corner's reach of the origin.
         const SDL_Point centre{ox, oy};
         const double reach = std::hypot(std::max(ox, dst.w - ox), std::max(oy, dst.h - oy));
         const double cx = dst.x + ox, cy = dst.y + oy;
-        SDL_RenderCopyEx(b.renderWithin(cx - reach, cy - reach, cx + reach, cy + reach), tex, nullptr,
-                         &dst, -turn, &centre, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyEx(b.renderWithin(cx - reach, cy - reach, cx + reach, cy + reach), tex,
+                         nullptr, &dst, -turn, &centre, static_cast<SDL_RendererFlip>(flip));
     }
 }
 

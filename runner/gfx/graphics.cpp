@@ -76,8 +76,8 @@ const BlitImage& Graphics::Backend::pixelsOf(DrawImage& image, int w, int h) {
 DrawImage& Graphics::Backend::silhouetteOf(SpriteTextures& s, int frame) {
     DrawImage& white = s.silhouettes[static_cast<std::size_t>(frame)];
     if (white.pixels.argb.empty()) {
-        const BlitImage& f = pixelsOf(s.frames[static_cast<std::size_t>(frame)], s.info.width,
-                                      s.info.height);
+        const BlitImage& f =
+            pixelsOf(s.frames[static_cast<std::size_t>(frame)], s.info.width, s.info.height);
         white.pixels.width = f.width;
         white.pixels.height = f.height;
         white.pixels.argb.resize(f.argb.size());
@@ -124,11 +124,19 @@ SDL_Renderer* Graphics::Backend::renderWithin(double x1, double y1, double x2, d
     settleBackdrop();
     // Two pixels to spare around the shape: the renderer's edges round their own way.
     constexpr double kSpare = 2;
-    const double left = std::floor(std::min(x1, x2)) - kSpare, top = std::floor(std::min(y1, y2)) - kSpare;
-    const double right = std::ceil(std::max(x1, x2)) + kSpare, bottom = std::ceil(std::max(y1, y2)) + kSpare;
+    const double left = std::floor(std::min(x1, x2)) - kSpare,
+                 top = std::floor(std::min(y1, y2)) - kSpare;
+    const double right = std::ceil(std::max(x1, x2)) + kSpare,
+                 bottom = std::ceil(std::max(y1, y2)) + kSpare;
     if (left >= -1e6 && top >= -1e6 && right <= 1e6 && bottom <= 1e6) {
-        backdrop.drew({nullptr, 0, 0, static_cast<int>(right - left) + 1, static_cast<int>(bottom - top) + 1,
-                       static_cast<int>(left), static_cast<int>(top), {}});
+        backdrop.drew({nullptr,
+                       0,
+                       0,
+                       static_cast<int>(right - left) + 1,
+                       static_cast<int>(bottom - top) + 1,
+                       static_cast<int>(left),
+                       static_cast<int>(top),
+                       {}});
     } else {
         backdrop.drewAnywhere();  // far off, or not a number
     }
@@ -218,8 +226,8 @@ DrawImage rgbaImage(const std::uint8_t* rgba, int w, int h) {
     image.pixels.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (std::size_t i = 0; i < image.pixels.argb.size(); ++i) {
         const std::uint8_t* p = rgba + 4 * i;
-        image.pixels.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
-                               std::uint32_t{p[1]} << 8 | p[2];
+        image.pixels.argb[i] =
+            std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
     }
     image.pixels.findRuns();
     return image;

@@ -44,7 +44,7 @@ void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy,
                int dx, int dy, BlitMod mod);
 
 // Fills the rectangle at colour (r, g, b), blended at alpha `a`.
-void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r,
-               std::uint8_t g, std::uint8_t b, std::uint8_t a);
+void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t a);
 
 }  // namespace runner

@@ -45,7 +45,8 @@ std::optional<std::string> checkSprite(const SpriteShape& shape,
         return "sprite has " + std::to_string(frames.size()) + " frames, expected " +
                std::to_string(shape.frames);
     }
-    const auto area = static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height);
+    const auto area =
+        static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height);
     for (const IndexedFrame& f : frames) {
         if (f.indices.size() != area || f.palette.size() > 256) {
             return "an indexed sprite frame has the wrong size";

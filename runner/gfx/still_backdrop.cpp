@@ -18,7 +18,8 @@ std::size_t sameLength(const std::vector<OwnDraw>& a, const std::vector<OwnDraw>
 
 void clear(const BlitTarget& t) {
     for (int y = 0; y < t.height; ++y) {
-        std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.pitch);
+        std::uint32_t* row =
+            t.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.pitch);
         std::fill(row, row + t.width, kOpaqueBlack);
     }
 }
@@ -69,10 +70,13 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
     const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
     for (int row = 0; row < bottom - top; ++row) {
-        std::memcpy(canvas.pixels + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(canvas.pitch) +
-                        static_cast<std::size_t>(left),
-                    cache_.data() + (y + static_cast<std::size_t>(row)) * static_cast<std::size_t>(cacheW_) + x,
-                    static_cast<std::size_t>(right - left) * 4);
+        std::memcpy(
+            canvas.pixels +
+                static_cast<std::size_t>(top + row) * static_cast<std::size_t>(canvas.pitch) +
+                static_cast<std::size_t>(left),
+            cache_.data() +
+                (y + static_cast<std::size_t>(row)) * static_cast<std::size_t>(cacheW_) + x,
+            static_cast<std::size_t>(right - left) * 4);
     }
     restored_ += static_cast<long>(right - left) * (bottom - top);
 }
@@ -89,7 +93,8 @@ void StillBackdrop::startCache(const BlitTarget& canvas) {
     cacheY_ = -shiftY_ - kMargin;
     cacheW_ = canvas.width + 2 * kMargin;
     cacheH_ = canvas.height + 2 * kMargin;
-    cache_.assign(static_cast<std::size_t>(cacheW_) * static_cast<std::size_t>(cacheH_), kOpaqueBlack);
+    cache_.assign(static_cast<std::size_t>(cacheW_) * static_cast<std::size_t>(cacheH_),
+                  kOpaqueBlack);
     cached_ = 0;
     ++cacheVersion_;
     ++starts_;
@@ -117,7 +122,8 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     if (steady > cached_) {
         if (cached_ == 0) startCache(canvas);
         const BlitTarget cache{cache_.data(), cacheW_, cacheH_, cacheW_};
-        for (std::size_t i = cached_; i < steady; ++i) drawOwn(cache, frame_[i], -cacheX_, -cacheY_);
+        for (std::size_t i = cached_; i < steady; ++i)
+            drawOwn(cache, frame_[i], -cacheX_, -cacheY_);
         cached_ = steady;
         ++cacheVersion_;
     }
@@ -130,8 +136,9 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
         // The canvas still holds the cache's picture where nothing was drawn over it since the
         // last frame, if that frame took the same picture at the same place: only the rest is
         // taken again.
-        const bool unmoved = copiedTo_ == canvas.pixels && damageKnown_ && copiedShiftX_ == shiftX_ &&
-                          copiedShiftY_ == shiftY_ && copiedVersion_ == cacheVersion_;
+        const bool unmoved = copiedTo_ == canvas.pixels && damageKnown_ &&
+                             copiedShiftX_ == shiftX_ && copiedShiftY_ == shiftY_ &&
+                             copiedVersion_ == cacheVersion_;
         if (unmoved) {
             for (const Rect& r : damage_) restore(canvas, r);
         } else {

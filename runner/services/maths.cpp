@@ -32,9 +32,13 @@ double round(const RValue& x) {
     return away;
 }
 
-double floor(const RValue& x) { return std::floor(numberArg(x, "floor", 1)); }
+double floor(const RValue& x) {
+    return std::floor(numberArg(x, "floor", 1));
+}
 
-double abs(const RValue& x) { return std::fabs(numberArg(x, "abs", 1)); }
+double abs(const RValue& x) {
+    return std::fabs(numberArg(x, "abs", 1));
+}
 
 double sign(const RValue& x) {
     const double v = numberArg(x, "sign", 1);

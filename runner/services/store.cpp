@@ -44,8 +44,7 @@ std::string achievementName(const RValue& v, const char* builtin) {
         return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
     });
     if (name.empty() || !printable) {
-        fatal(std::string(builtin) + ": \"" + std::string(name) +
-              "\" is not an achievement name");
+        fatal(std::string(builtin) + ": \"" + std::string(name) + "\" is not an achievement name");
     }
     return std::string(name);
 }

@@ -16,7 +16,7 @@
 namespace runner {
 
 class MobileAchievements {
-public:
+  public:
     enum class SignIn { Immediate, NextFrame };
     struct Post {
         std::string id;
@@ -40,7 +40,7 @@ public:
     const std::vector<Post>& posts() const { return posts_; }
     int timesShown() const { return shown_; }
 
-private:
+  private:
     bool available_ = true;
     SignIn timing_ = SignIn::NextFrame;
     bool signedIn_ = false;
@@ -50,7 +50,7 @@ private:
 };
 
 class SteamStandIn {
-public:
+  public:
     // The record file's name in the save area.
     static constexpr const char* kRecordName = "tarvolin_achievements";
 
@@ -67,7 +67,7 @@ public:
 
     const std::set<std::string>& unlocked() const { return unlocked_; }
 
-private:
+  private:
     std::string recordPath_;
     SaveArea& area_;
     std::set<std::string> unlocked_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ class LevelRoom {
         if (!emptied) return;
         std::vector<CInstance*> placed;
         run.runtime().forEachLive([&](CInstance& inst) {
-            if (inst.object_index != generated::oControl) placed.push_back(&inst);
+            if (inst.object_index != binding::oControl) placed.push_back(&inst);
         });
         for (CInstance* inst : placed) run.runtime().destroyInstance(inst);
     }
@@ -33,8 +34,8 @@ class LevelRoom {
     // Goes to another room ready to play, placed instances and all, as `--room` enters it.
     void enter(int room) { run.enterRoom(room); }
 
-    CInstance* control() { return run.first(generated::oControl); }
-    CInstance* player() { return run.first(generated::oPlr); }
+    CInstance* control() { return run.first(binding::oControl); }
+    CInstance* player() { return run.first(binding::oPlr); }
     double controlVar(int slot) { return control()->get(slot).num(); }
 
     // Made as the game makes instances: at the object's default depth, Create run at once.
@@ -48,10 +49,10 @@ class LevelRoom {
         for (double x = x0; x <= x1; x += 16) place(object, x, y);
     }
     // The floor of the emptied level: walls across the room at y.
-    void floor(double y = 160) { row(generated::oSolid, 0, 304, y); }
+    void floor(double y = 160) { row(binding::oSolid, 0, 304, y); }
     // A player at (x, y) facing `dir` (only `dir`: its first step at rest takes the rest).
     CInstance* spawn(double x, double y, double dir = 0) {
-        CInstance* plr = place(generated::oPlr, x, y);
+        CInstance* plr = place(binding::oPlr, x, y);
         plr->var(var::dir) = dir;
         return plr;
     }
@@ -60,7 +61,7 @@ class LevelRoom {
     int wallsAt(double x, double y) {
         int n = 0;
         run.runtime().forEachLive([&](CInstance& w) {
-            if (w.object_index == generated::oSolid && w.x == x && w.y == y) ++n;
+            if (w.object_index == binding::oSolid && w.x == x && w.y == y) ++n;
         });
         return n;
     }
@@ -109,6 +110,33 @@ inline double v(const CInstance* inst, int slot) {
 // Whether the instance of that id still stands (by id: an instance that is gone is freed).
 inline bool alive(LevelRoom& room, int id) {
     return room.run.runtime().exists(id);
+}
+
+// Live effects showing `sprite` (any sprite when -1) whose origin is at (x, y).
+inline int effectsAt(LevelRoom& room, double x, double y, double sprite = -1) {
+    int n = 0;
+    room.run.runtime().forEachLive([&](CInstance& inst) {
+        if (inst.object_index == binding::oEffect && inst.x == x && inst.y == y &&
+            (sprite < 0 || inst.sprite_index == sprite)) {
+            ++n;
+        }
+    });
+    return n;
+}
+
+// The draw calls recorded with any of the sprites, in the order they were made, since the
+// recorder was last cleared.
+inline std::vector<runner::DrawCall> drawsOf(LevelRoom& room, std::initializer_list<int> sprites) {
+    std::vector<runner::DrawCall> out;
+    for (const runner::DrawCall& call : room.run.session().gfx().recorder().calls()) {
+        for (int s : sprites) {
+            if (call.sprite == s) {
+                out.push_back(call);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace testkit

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace testkit {
 
-constexpr int kZ = 90, kX = 88;  // confirm and back on the keyboard
-constexpr int kMenuRoom = 2, kFirstLevel = 3;
+using game::kMenuRoom;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 
 class ScreenHost {
   public:
@@ -39,7 +40,7 @@ class ScreenHost {
     bool mobile() { return rt().global().raw(var::on_mobile) == 1; }
 
     CInstance* host() {
-        return run_->first(host_ == Host::Menu ? generated::oMenu : generated::oPause);
+        return run_->first(host_ == Host::Menu ? binding::oMenu : binding::oPause);
     }
     double var(int slot) { return host()->get(slot).num(); }
     std::string state() { return std::string(host()->get(var::state).text()); }

@@ -15,7 +15,7 @@
 namespace {
 
 using testkit::GameRun;
-using namespace generated;
+using namespace binding;
 using namespace gml;
 
 runner::MobileAchievements& phone(GameRun& run) {

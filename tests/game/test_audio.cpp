@@ -7,7 +7,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 using runner::audio_is_playing;
 
 // Frames from a voice's start to the step that sees it within `margin` of its end: the step

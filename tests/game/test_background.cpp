@@ -13,7 +13,7 @@
 namespace {
 
 using testkit::GameRun;
-using namespace generated;
+using namespace binding;
 using namespace gml;
 
 constexpr double kMenuRoom = 2;

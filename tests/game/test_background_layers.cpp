@@ -11,7 +11,7 @@
 namespace {
 
 using testkit::GameRun;
-using namespace generated;
+using namespace binding;
 using namespace gml;
 
 RValue backgroundSet(GameRun& run, double code, double index, const RValue& value) {

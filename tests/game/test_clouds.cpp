@@ -12,22 +12,16 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::audio_is_playing;
 using runner::DrawCall;
 using runner::DrawKind;
 using runner::vk_right;
 using testkit::alive;
+using testkit::drawsOf;
+using testkit::effectsAt;
 using testkit::LevelRoom;
 using testkit::v;
-
-int effectsAt(LevelRoom& room, double x, double y, double sprite) {
-    int n = 0;
-    room.run.runtime().forEachLive([&](CInstance& e) {
-        if (e.object_index == oEffect && e.x == x && e.y == y && e.sprite_index == sprite) ++n;
-    });
-    return n;
-}
 
 // The player standing at (48, y) on a pillar of walls down to the floor.
 CInstance* onAPillar(LevelRoom& room, double y, double dir = 0) {
@@ -219,16 +213,6 @@ TEST(CloudNoPlayer, StopsMidSlideYetStillLeavesTheView) {
 
 // ---- drawing ----
 
-std::vector<DrawCall> callsOf(LevelRoom& room, std::initializer_list<int> sprites) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& call : room.run.session().gfx().recorder().calls()) {
-        for (int s : sprites) {
-            if (call.sprite == s) out.push_back(call);
-        }
-    }
-    return out;
-}
-
 // Four copies a pixel off each side, flat in `fog`, from the body's animated frame.
 void expectRim(const std::vector<DrawCall>& calls, std::size_t from, const CInstance* cloud,
                runner::Colour fog, double alpha) {
@@ -255,7 +239,7 @@ TEST(CloudDraw, ShadowRimAndBody) {
     room.frames(2);
     EXPECT_EQ(cloud->image_speed, 10);
     const runner::Colour rim = gml::make_color_rgb(31, 5, 5);
-    const std::vector<DrawCall> calls = callsOf(room, {sCloud, sCloud_shadow});
+    const std::vector<DrawCall> calls = drawsOf(room, {sCloud, sCloud_shadow});
     ASSERT_EQ(calls.size(), 12u);  // two frames of six
     const DrawCall& shadow = calls[6];
     EXPECT_EQ(shadow.sprite, sCloud_shadow);
@@ -288,7 +272,7 @@ TEST(CloudDraw, ChargedCloudTintSymbolAndWhiteRim) {
         room.run.session().gfx().recorder().setEnabled(true);
         room.frames(1);
         const std::vector<DrawCall> calls =
-            callsOf(room, {sCloud_shadow, sCloud_charged, c.symbol});
+            drawsOf(room, {sCloud_shadow, sCloud_charged, c.symbol});
         ASSERT_EQ(calls.size(), 11u);
         EXPECT_EQ(calls[0].sprite, sCloud_shadow);
         expectRim(calls, 1, cloud, gml::make_color_rgb(31, 5, 5), 1);

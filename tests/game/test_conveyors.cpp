@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using testkit::LevelRoom;
 using testkit::v;

@@ -1,6 +1,7 @@
 // The game's data as packed from data/: objects, events, rooms.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,11 +9,12 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "generated/code_names.h"
+#include "binding/code_names.h"
+#include "core/rooms.h"
 #include "runner/datafile/datafile.h"
+#include "tests/support/temp_dir.h"
 #include "tools/content/packer.h"
 
 namespace {
@@ -31,29 +33,49 @@ int objectIndex(std::string_view name) {
 }
 
 TEST(GameData, ObjectsInIndexOrderWithTheirParentsAndFlags) {
-    ASSERT_EQ(game().objects.size(), std::size_t{generated::kObjectCount});
-    for (int i = 0; i < generated::kObjectCount; ++i) {
-        EXPECT_EQ(game().objects[static_cast<std::size_t>(i)].name, generated::kObjectNames[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(game().objects.size(), std::size_t{binding::kObjectCount});
+    for (int i = 0; i < binding::kObjectCount; ++i) {
+        EXPECT_EQ(game().objects[static_cast<std::size_t>(i)].name,
+                  binding::kObjectNames[static_cast<std::size_t>(i)]);
     }
-    struct Case { const char* object; const char* parent; bool persistent; bool wall; };
+    struct Case {
+        const char* object;
+        const char* parent;
+        bool persistent;
+        bool wall;
+    };
     const Case cases[] = {
-        {"oControl", nullptr, true, false},       {"oIntro", nullptr, true, false},
-        {"oTransition", nullptr, true, false},    {"oWorld_complete", nullptr, true, false},
-        {"oMusic", nullptr, true, false},         {"oPlr", nullptr, false, false},
-        {"oPush_crate", nullptr, false, true},    {"oCrate_pos", "oPush_crate", false, true},
-        {"oCrate_neg", "oCrate_pos", false, true}, {"oCloud", nullptr, false, true},
+        {"oControl", nullptr, true, false},
+        {"oIntro", nullptr, true, false},
+        {"oTransition", nullptr, true, false},
+        {"oWorld_complete", nullptr, true, false},
+        {"oMusic", nullptr, true, false},
+        {"oPlr", nullptr, false, false},
+        {"oPush_crate", nullptr, false, true},
+        {"oCrate_pos", "oPush_crate", false, true},
+        {"oCrate_neg", "oCrate_pos", false, true},
+        {"oCloud", nullptr, false, true},
         {"oCloud_pos", "oCloud_magparent", false, true},
-        {"oMetal_negative", "oMetal", false, true}, {"oMetal_break", "oMetal", false, true},
+        {"oMetal_negative", "oMetal", false, true},
+        {"oMetal_break", "oMetal", false, true},
         {"oMetal_break_negative", "oMetal_negative", false, true},
         {"oMetal_break_swap", "oMetal_swap", false, true},
-        {"oLaser_down", "oLaser_right", false, false}, {"oTeleport2", "oTeleport_parent", false, true},
-        {"oSwitch3", "oSwitch_parent", false, true}, {"oSwitch_block1", "oSwitch_block_parent", false, false},
-        {"oConveyor_left", "oConveyor_parent", false, true}, {"oLift", nullptr, false, true},
-        {"oBreakblock", nullptr, false, true},    {"oSpikebox", nullptr, false, false},
-        {"oKey", nullptr, false, false},          {"oGoal", nullptr, false, false},
-        {"oPickup_plus", nullptr, false, false},  {"oSecret", nullptr, false, false},
-        {"oCloud_magparent", nullptr, false, true}, {"oSolid", nullptr, false, false},
-        {"oZap_switch", nullptr, false, true},    {"oZap_block", nullptr, false, false},
+        {"oLaser_down", "oLaser_right", false, false},
+        {"oTeleport2", "oTeleport_parent", false, true},
+        {"oSwitch3", "oSwitch_parent", false, true},
+        {"oSwitch_block1", "oSwitch_block_parent", false, false},
+        {"oConveyor_left", "oConveyor_parent", false, true},
+        {"oLift", nullptr, false, true},
+        {"oBreakblock", nullptr, false, true},
+        {"oSpikebox", nullptr, false, false},
+        {"oKey", nullptr, false, false},
+        {"oGoal", nullptr, false, false},
+        {"oPickup_plus", nullptr, false, false},
+        {"oSecret", nullptr, false, false},
+        {"oCloud_magparent", nullptr, false, true},
+        {"oSolid", nullptr, false, false},
+        {"oZap_switch", nullptr, false, true},
+        {"oZap_block", nullptr, false, false},
         {"oKey_block_big", nullptr, false, false},
     };
     for (const Case& c : cases) {
@@ -77,15 +99,19 @@ TEST(GameData, EveryObjectEventIsBoundToItsCode) {
         }
         EXPECT_NE(o.handler(runner::EventKind::PreCreate), runner::kNoCode) << o.name;
     }
-    for (int code = generated::kFirstObjectEvent; code < generated::kRoomCreationCode; ++code) {
-        ASSERT_TRUE(boundTo.count(code)) << generated::kCodeNames[static_cast<std::size_t>(code)];
+    for (int code = binding::kFirstObjectEvent; code < binding::kRoomCreationCode; ++code) {
+        ASSERT_TRUE(boundTo.count(code)) << binding::kCodeNames[static_cast<std::size_t>(code)];
         const std::string expected =
             "gml_Object_" + game().objects[static_cast<std::size_t>(boundTo[code])].name + "_";
-        EXPECT_EQ(std::string(generated::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0), 0u);
+        EXPECT_EQ(
+            std::string(binding::kCodeNames[static_cast<std::size_t>(code)]).rfind(expected, 0),
+            0u);
     }
-    EXPECT_EQ(boundTo.size(), std::size_t{generated::kRoomCreationCode - generated::kFirstObjectEvent});
+    EXPECT_EQ(boundTo.size(), std::size_t{binding::kRoomCreationCode - binding::kFirstObjectEvent});
     EXPECT_EQ(game().globalScripts, (std::vector<int>{261, 262}));
-    EXPECT_EQ(game().objects[static_cast<std::size_t>(objectIndex("oControl"))].handler(runner::EventKind::RoomStart), 71);
+    EXPECT_EQ(game().objects[static_cast<std::size_t>(objectIndex("oControl"))].handler(
+                  runner::EventKind::RoomStart),
+              71);
 }
 
 TEST(GameData, TheRoomsTheGameReliesOn) {
@@ -100,7 +126,7 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
     EXPECT_EQ(game().roomOrder.front(), 0);
     EXPECT_EQ(rooms[0].name, "rSorting");
     EXPECT_TRUE(holds(0, "oControl"));
-    EXPECT_EQ(rooms[0].creationCode, generated::kRoomCreationCode);
+    EXPECT_EQ(rooms[0].creationCode, binding::kRoomCreationCode);
     EXPECT_EQ(rooms[2].name, "rMenu");
     EXPECT_TRUE(holds(2, "oMenu") && holds(2, "oBackground"));
     EXPECT_EQ(rooms[166].name, "rWorld_complete");
@@ -115,7 +141,8 @@ TEST(GameData, TheRoomsTheGameReliesOn) {
 // Each of the 160 level rooms is there, designed or marked as not designed yet; only level
 // rooms carry that mark. The count goes down to 0 as levels are designed.
 TEST(GameData, EveryLevelRoomIsDesignedOrNotDesignedYet) {
-    constexpr int kFirstLevelRoom = 3, kLevelRooms = 160;
+    using game::kFirstLevelRoom;
+    using game::kLevelRooms;
     content::PackReport report;
     const runner::GameData data =
         content::packGame(TARVOLIN_SOURCE_DIR "/data", &report, {.renderSounds = false});
@@ -146,12 +173,13 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
     };
     const Case cases[] = {
         {"oSwitch_block_parent", nullptr},
-        {"oSwitch_block2", "26  oSwitch_block2         sprite=sZap_block parent=oSwitch_block_parent"},
+        {"oSwitch_block2",
+         "26  oSwitch_block2         sprite=sZap_block parent=oSwitch_block_parent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placed);
-        const fs::path dir = fs::temp_directory_path() / ("tarvolin_gates_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        const testkit::TempDir folder("gates");
+        const fs::path dir = folder / "data";
         fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
         // Without the levels, whose gates of every colour would be refused first.
         fs::remove_all(dir / "rooms" / "levels");
@@ -171,10 +199,10 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
             ADD_FAILURE() << "packed";
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()),
-                      (dir / "rooms" / "test" / "209_bad_gate.room").string() + ": the switch gate " +
-                          c.placed + " at (32, 48) has none of the colour sprites sSwitch_block1-3");
+                      (dir / "rooms" / "test" / "209_bad_gate.room").string() +
+                          ": the switch gate " + c.placed +
+                          " at (32, 48) has none of the colour sprites sSwitch_block1-3");
         }
-        fs::remove_all(dir);
     }
 }
 

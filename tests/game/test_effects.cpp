@@ -7,7 +7,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
 int layersNamed(runner::Runtime& rt, std::string_view name) {
     int n = 0;

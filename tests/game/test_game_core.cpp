@@ -12,9 +12,13 @@ namespace {
 using testkit::GameRun;
 using testkit::saveFile;
 
-std::string b64(const std::string& text) { return runner::base64Encode(text); }
+std::string b64(const std::string& text) {
+    return runner::base64Encode(text);
+}
 
-double controlVar(GameRun& run, int slot) { return run.first(generated::oControl)->get(slot).num(); }
+double controlVar(GameRun& run, int slot) {
+    return run.first(binding::oControl)->get(slot).num();
+}
 
 TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
     GameRun run;
@@ -24,15 +28,14 @@ TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
     int lines = 0;
     for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
     EXPECT_EQ(lines, 331);
-    EXPECT_EQ(text.find('\n') , text.find("\r\n") + 1);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
     EXPECT_EQ(text.rfind("[OPTIONS]\r\n", 0), 0u);
-    for (const char* line : {"music_volume=\"NQ==\"", "sfx_volume=\"NQ==\"", "sshake_volume=\"MQ==\"",
-                             "screen_setting=\"NA==\"", "fullscreen=\"MQ==\"",
-                             "level_unlock_setting=\"MA==\"", "[PROGRESS]", "in_level=\"MA==\"",
-                             "current_world=\"MA==\"", "current_world_page=\"MA==\"",
-                             "current_level=\"MA==\"", "world_unlock=\"MQ==\"",
-                             "level_unlock9=\"MA==\"", "level_ticked9lvl29=\"MA==\"",
-                             "secret7=\"MA==\""}) {
+    for (const char* line :
+         {"music_volume=\"NQ==\"", "sfx_volume=\"NQ==\"", "sshake_volume=\"MQ==\"",
+          "screen_setting=\"NA==\"", "fullscreen=\"MQ==\"", "level_unlock_setting=\"MA==\"",
+          "[PROGRESS]", "in_level=\"MA==\"", "current_world=\"MA==\"",
+          "current_world_page=\"MA==\"", "current_level=\"MA==\"", "world_unlock=\"MQ==\"",
+          "level_unlock9=\"MA==\"", "level_ticked9lvl29=\"MA==\"", "secret7=\"MA==\""}) {
         EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("google_login_status"), std::string::npos);  // not on a desktop
@@ -44,8 +47,8 @@ TEST(Boot, FirstRunWritesTheFullFileAndGoesToTheFirstLevel) {
     for (int w = 0; w < 10; ++w) EXPECT_EQ(run.global(var::levels_complete).at(w).num(), 1);
     EXPECT_EQ(run.global(var::worlds_unlocked).num(), 1);
     EXPECT_EQ(run.global(var::google_login_status).num(), 1);
-    EXPECT_TRUE(run.runtime().exists(generated::oIntro));
-    EXPECT_EQ(run.first(generated::oIntro)->depth(), -100000);
+    EXPECT_TRUE(run.runtime().exists(binding::oIntro));
+    EXPECT_EQ(run.first(binding::oIntro)->depth(), -100000);
 }
 
 TEST(Boot, TouchDevicesWriteTheSignInKey) {
@@ -72,7 +75,8 @@ TEST(Boot, ResumesOnlyInAnOpenLevel) {
         return place;
     };
     const Case cases[] = {
-        {"open", with({{"current_world", "1"}, {"current_level", "1"}}), "0", 3 + 20 + 1, 1, 1, 1, 0},
+        {"open", with({{"current_world", "1"}, {"current_level", "1"}}), "0", 3 + 20 + 1, 1, 1, 1,
+         0},
         {"open in a finished world", with({{"current_world", "0"}, {"current_level", "15"}}), "0",
          3 + 15, 0, 15, 1, 0},
         {"a finished world stands at 20: its last level, via the menu",
@@ -88,15 +92,29 @@ TEST(Boot, ResumesOnlyInAnOpenLevel) {
         {"out of range, all open", with({{"current_world", "9"}, {"current_level", "3"}}), "1",
          3 + 140 + 3, 7, 3, 1, 0},
         {"out of range: level past 20 and a negative world",
-         {{"current_world", "-3"}, {"current_level", "25"}, {"in_level", "0"},
+         {{"current_world", "-3"},
+          {"current_level", "25"},
+          {"in_level", "0"},
           {"level_unlock0", "21"}},
-         "0", 3 + 19, 0, 19, 0, 0},
+         "0",
+         3 + 19,
+         0,
+         19,
+         0,
+         0},
         {"nothing saved but the place: the first level of the first world",
-         {{"current_world", "3"}, {"current_level", "7"}, {"in_level", "1"}}, "0", 3, 0, 0, 0, 0},
+         {{"current_world", "3"}, {"current_level", "7"}, {"in_level", "1"}},
+         "0",
+         3,
+         0,
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameRun run(GameRun::withSave(saveFile({{"level_unlock_setting", c.unlockAll}}, c.progress)));
+        GameRun run(
+            GameRun::withSave(saveFile({{"level_unlock_setting", c.unlockAll}}, c.progress)));
         EXPECT_EQ(run.runtime().room(), c.room);
         EXPECT_EQ(controlVar(run, var::current_world), c.world);
         EXPECT_EQ(controlVar(run, var::current_level), c.level);
@@ -126,9 +144,9 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         {"PROGRESS", "in_level", "", var::in_level_load, -1, 1},
         {"OPTIONS", "music_volume", "", var::music_volume, -1, 5},
         {"OPTIONS", "screen_setting", "", var::screen_setting, -1, 4},
-        {"OPTIONS", "sfx_volume", "\"NQ\"", var::sfx_volume, -1, 5},       // no padding
-        {"OPTIONS", "sfx_volume", "NQ==", var::sfx_volume, -1, 5},         // no quotes
-        {"OPTIONS", "sfx_volume", "\"!!!\"", var::sfx_volume, -1, 5},      // not Base64: default
+        {"OPTIONS", "sfx_volume", "\"NQ\"", var::sfx_volume, -1, 5},   // no padding
+        {"OPTIONS", "sfx_volume", "NQ==", var::sfx_volume, -1, 5},     // no quotes
+        {"OPTIONS", "sfx_volume", "\"!!!\"", var::sfx_volume, -1, 5},  // not Base64: default
         {"OPTIONS", "sfx_volume", "\"" + b64("loud") + "\"", var::sfx_volume, -1, 5},  // no number
         {"OPTIONS", "sfx_volume", "\"" + b64("7.5") + "\"", var::sfx_volume, -1, 7.5},
         {"PROGRESS", "secret4", "\"" + b64("1") + "\"", var::secret_collect, 4, 1},
@@ -149,22 +167,25 @@ TEST(SaveStore, LoadClampsDefaultsAndDamagedValues) {
         {"OPTIONS", "screen_setting", "\"" + b64("-2") + "\"", var::screen_setting, -1, 0},
         {"OPTIONS", "screen_setting", "\"" + b64("2.5") + "\"", var::screen_setting, -1, 2},
         {"OPTIONS", "fullscreen", "\"" + b64("-1") + "\"", var::fullscreen, -1, 0},
-        {"OPTIONS", "level_unlock_setting", "\"" + b64("9") + "\"", var::level_unlock_setting, -1, 1},
+        {"OPTIONS", "level_unlock_setting", "\"" + b64("9") + "\"", var::level_unlock_setting, -1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
         std::string text = "[OPTIONS]\r\n";
         // The saved place is resumed only where the progress opens it.
-        const bool place = std::string(c.key) == "current_world" || std::string(c.key) == "current_level";
+        const bool place =
+            std::string(c.key) == "current_world" || std::string(c.key) == "current_level";
         if (place) text += "level_unlock_setting=\"MQ==\"\r\n";
-        if (std::string(c.section) == "OPTIONS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
+        if (std::string(c.section) == "OPTIONS" && !c.stored.empty())
+            text += std::string(c.key) + "=" + c.stored + "\r\n";
         text += "[PROGRESS]\r\n";
-        if (std::string(c.section) == "PROGRESS" && !c.stored.empty()) text += std::string(c.key) + "=" + c.stored + "\r\n";
+        if (std::string(c.section) == "PROGRESS" && !c.stored.empty())
+            text += std::string(c.key) + "=" + c.stored + "\r\n";
         GameRun run(GameRun::withSave(text));
-        const double loaded =
-            c.element == kControl ? controlVar(run, c.slot)
-            : c.element < 0       ? run.global(c.slot).num()
-                                  : run.global(c.slot).at(c.element).num();
+        const double loaded = c.element == kControl ? controlVar(run, c.slot)
+                              : c.element < 0       ? run.global(c.slot).num()
+                                                    : run.global(c.slot).at(c.element).num();
         EXPECT_EQ(loaded, c.expected);
         EXPECT_NO_THROW(run.frames(2));
     }
@@ -210,7 +231,7 @@ TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
     G(var::fullscreen) = 0;
     G(var::level_unlock_setting) = 1;
     G(var::in_level_save) = 1;  // the first-run file holds 0
-    CInstance* control = first.first(generated::oControl);
+    CInstance* control = first.first(binding::oControl);
     control->var(var::current_world) = 5;
     control->var(var::current_level) = 13;
     G(var::worlds_unlocked) = 6;
@@ -236,7 +257,7 @@ TEST(SaveStore, EveryValueComesBackFromASaveAndALoad) {
 TEST(SaveStore, ResetWritesTheResetValuesAndRestarts) {
     GameRun run(GameRun::withSave(saveFile({{"google_login_status", "0"}, {"screen_setting", "4"}},
                                            {{"current_world", "3"}, {"secret2", "1"}})));
-    CInstance* ctl = run.first(generated::oControl);
+    CInstance* ctl = run.first(binding::oControl);
     game::call(gml_Script_scrResetSave, ctl, ctl);
     const std::string text = run.saveText();
     EXPECT_NE(text.find("screen_setting=\"Mg==\""), std::string::npos);
@@ -265,12 +286,20 @@ TEST(SaveStore, SavesInTheRoomsTwentyNinthFrame) {
 
 TEST(StartUp, DefaultDepthTable) {
     GameRun run;
-    CInstance* self = run.first(generated::oControl);
-    struct Case { double object; double depth; };
+    CInstance* self = run.first(binding::oControl);
+    struct Case {
+        double object;
+        double depth;
+    };
     const Case cases[] = {
-        {generated::oBackground, 1000}, {generated::oTransition, -100}, {generated::oPlr, -10},
-        {generated::oLift, -10},        {generated::oIntro, 0},         {generated::oConfetti, 0},
-        {-1, 0},                        {generated::oGoal, 0},
+        {binding::oBackground, 1000},
+        {binding::oTransition, -100},
+        {binding::oPlr, -10},
+        {binding::oLift, -10},
+        {binding::oIntro, 0},
+        {binding::oConfetti, 0},
+        {-1, 0},
+        {binding::oGoal, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(game::call(gml_Script_object_get_depth, self, self, {c.object}).num(), c.depth)
@@ -278,19 +307,19 @@ TEST(StartUp, DefaultDepthTable) {
     }
     EXPECT_EQ(run.global(var::__objectID2Depth).arrayLength(), 63);  // up to oGoal
     // (the wipe's and the lift's own Creates move them; the player keeps its default depth)
-    const double id = game::call(gml_Script_instance_create, self, self,
-                                 {0, 0, generated::oPlr}).num();
+    const double id =
+        game::call(gml_Script_instance_create, self, self, {0, 0, binding::oPlr}).num();
     EXPECT_EQ(run.runtime().resolve(static_cast<int>(id))->depth(), -10);
 }
 
 TEST(Controller, LevelTableAndWorldNames) {
     GameRun run;
-    const RValue& levels = run.first(generated::oControl)->get(var::level_array);
+    const RValue& levels = run.first(binding::oControl)->get(var::level_array);
     EXPECT_EQ(levels.at(0, 0).num(), 3);
     EXPECT_EQ(levels.at(7, 19).num(), 162);
     EXPECT_EQ(levels.at(7, 20).num(), 166);
     EXPECT_EQ(levels.at(99, 99).num(), 166);
-    const RValue& names = run.first(generated::oControl)->get(var::lname);
+    const RValue& names = run.first(binding::oControl)->get(var::lname);
     EXPECT_EQ(names.at(0).text(), "the purple world");
     EXPECT_EQ(names.at(7).text(), "the night world");
     EXPECT_EQ(names.at(8).text(), "placeholder not set");
@@ -300,13 +329,14 @@ TEST(Controller, GridFlagCameraShakeAndWorldClamp) {
     GameRun run;
     runner::Runtime& rt = run.runtime();
     run.enterRoom(rt.room());
-    CInstance* ctl = run.first(generated::oControl);
-    rt.with(generated::oPlr, nullptr, nullptr, [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
+    CInstance* ctl = run.first(binding::oControl);
+    rt.with(binding::oPlr, nullptr, nullptr,
+            [&](CInstance* p, CInstance*) { rt.destroyInstance(p); });
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 0);  // no player
 
     // A player in the room: on the grid or not.
-    CInstance* plr = rt.createInstance(48, 96, generated::oPlr, 0);
+    CInstance* plr = rt.createInstance(48, 96, binding::oPlr, 0);
     run.frames(1);
     EXPECT_EQ(run.global(var::player_rounded).num(), 1);
     plr->x = 32.5;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using namespace game;
 using runner::vk_right;
 using testkit::LevelRoom;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "generated/code_names.h"
-#include "generated/code_table.h"
-#include "generated/handover.h"
-#include "generated/variables.h"
+#include "binding/code_names.h"
+#include "binding/code_table.h"
+#include "binding/handover.h"
+#include "binding/variables.h"
 #include "runner/app.h"
 #include "runner/builtins/table.h"
 #include "runner/game_session.h"
@@ -18,21 +18,21 @@ TEST(HandOver, TablesAndCounts) {
     SLLVMVars vars{};
     InitLLVM(&vars);
     EXPECT_EQ(vars.pWAD, nullptr);
-    EXPECT_EQ(vars.nGlobalVariables, generated::kVariableCount);
-    EXPECT_EQ(vars.nInstanceVariables, generated::kVariableCount);
+    EXPECT_EQ(vars.nGlobalVariables, binding::kVariableCount);
+    EXPECT_EQ(vars.nInstanceVariables, binding::kVariableCount);
     EXPECT_EQ(vars.nYYCode, 263);
     EXPECT_EQ(vars.ppStackTrace, &SYYStackTrace::s_pStart);
 
     int records = 0;
     for (YYVAR** r = vars.ppVars; *r; ++r, ++records) {
-        if (records < generated::kVariableCount) {
+        if (records < binding::kVariableCount) {
             EXPECT_EQ((*r)->val, records) << (*r)->pName;  // the game's own: slot = position
         }
     }
-    EXPECT_EQ(records, generated::kVariableCount + generated::kBuiltinVariableRecords);
+    EXPECT_EQ(records, binding::kVariableCount + binding::kBuiltinVariableRecords);
     int functions = 0;
     for (YYFUNC** f = vars.ppFuncs; *f; ++f) ++functions;
-    EXPECT_EQ(functions, generated::kFunctionRecords);
+    EXPECT_EQ(functions, binding::kFunctionRecords);
 
     runner::GameCode game;
     std::string error;
@@ -52,13 +52,13 @@ TEST(HandOver, TablesAndCounts) {
 
 TEST(HandOver, SlotsFollowTheCollation) {
     // The underscore sorts before every digit and letter.
-    static_assert(generated::detail::collatesBefore("bcx_end1", "bcx1"));
-    static_assert(generated::detail::collatesBefore("bcx_end2", "bcx1"));
-    static_assert(generated::detail::collatesBefore("level_unlock_setting", "levelgo"));
-    static_assert(!generated::detail::collatesBefore("levelgo", "level_array"));
-    static_assert(generated::detail::collatesBefore("i", "in_level_load"));
-    EXPECT_TRUE(std::is_sorted(generated::kVariableNames.begin(), generated::kVariableNames.end(),
-                               generated::detail::collatesBefore));
+    static_assert(binding::detail::collatesBefore("bcx_end1", "bcx1"));
+    static_assert(binding::detail::collatesBefore("bcx_end2", "bcx1"));
+    static_assert(binding::detail::collatesBefore("level_unlock_setting", "levelgo"));
+    static_assert(!binding::detail::collatesBefore("levelgo", "level_array"));
+    static_assert(binding::detail::collatesBefore("i", "in_level_load"));
+    EXPECT_TRUE(std::is_sorted(binding::kVariableNames.begin(), binding::kVariableNames.end(),
+                               binding::detail::collatesBefore));
 }
 
 TEST(HandOver, AnUnknownBuiltInStopsStartUpClearly) {
@@ -70,7 +70,8 @@ TEST(HandOver, AnUnknownBuiltInStopsStartUpClearly) {
     runner::GameCode game;
     std::string error;
     EXPECT_FALSE(runner::takeHandOver(hand, game, error));
-    EXPECT_EQ(error, "the game names a built-in variable the runner does not have: no_such_variable");
+    EXPECT_EQ(error,
+              "the game names a built-in variable the runner does not have: no_such_variable");
 
     YYFUNC unknownFunc{"no_such_function", 0};
     YYFUNC* funcs2[] = {&unknownFunc, nullptr};
@@ -93,8 +94,9 @@ TEST(HandOver, ACodeEntryWithoutItsFunctionStopsStartUp) {
     runner::GameCode game;
     std::string error;
     EXPECT_FALSE(runner::takeHandOver(hand, game, error));
-    EXPECT_EQ(error, "the game's code table has no function for gml_Object_oB_Create_0, "
-                     "gml_Script_scrC");
+    EXPECT_EQ(error,
+              "the game's code table has no function for gml_Object_oB_Create_0, "
+              "gml_Script_scrC");
 }
 
 // A game whose hand-over names a built-in the runner does not have.
@@ -130,18 +132,18 @@ TEST(HandOver, ARefusedHandOverStopsTheStartWithItsReason) {
 }
 
 TEST(CodeTable, EveryEntryIsBoundToWrittenCode) {
-    const auto& table = generated::codeTable();
-    ASSERT_EQ(table.size(), generated::kCodeNames.size());
+    const auto& table = binding::codeTable();
+    ASSERT_EQ(table.size(), binding::kCodeNames.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        EXPECT_EQ(std::string_view(table[i].name), generated::kCodeNames[i]);
+        EXPECT_EQ(std::string_view(table[i].name), binding::kCodeNames[i]);
         EXPECT_NE(table[i].event == nullptr, table[i].script == nullptr) << table[i].name;
     }
-    for (std::string_view name : generated::boundNames()) {
-        EXPECT_NE(std::find(generated::kCodeNames.begin(), generated::kCodeNames.end(), name),
-                  generated::kCodeNames.end())
+    for (std::string_view name : binding::boundNames()) {
+        EXPECT_NE(std::find(binding::kCodeNames.begin(), binding::kCodeNames.end(), name),
+                  binding::kCodeNames.end())
             << name << " is not in the code table";
     }
-    EXPECT_EQ(generated::boundNames().size(), table.size());
+    EXPECT_EQ(binding::boundNames().size(), table.size());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class Hud {
         : run_(options(os)) {
         run_.session().gfx().setDisplaySize(displayW, displayH);
         run_.runtime().start();
-        ctl_ = run_.first(generated::oControl);
+        ctl_ = run_.first(binding::oControl);
         run_.enterRoom(run_.runtime().room());
         setTouchFlags(0, false);
         run_.session().gfx().recorder().setEnabled(true);
@@ -76,7 +76,7 @@ class Hud {
         return nullptr;
     }
     double var(int slot) { return ctl_->get(slot).num(); }
-    int pauses() { return rt().count(generated::oPause); }
+    int pauses() { return rt().count(binding::oPause); }
 
   private:
     void setTouchFlags(int region, bool down) {
@@ -130,13 +130,13 @@ TEST(HudBanner, WaitsForTheIntroAndTheTransitionAndShowsTheLevel) {
     Hud hud;
     hud.ctl()->var(var::current_world) = 0;
     hud.ctl()->var(var::current_level) = 2;
-    hud.rt().createInstance(0, 0, generated::oTransition, -100);
+    hud.rt().createInstance(0, 0, binding::oTransition, -100);
     hud.frames(5);
     EXPECT_EQ(hud.var(var::levelname_alpha), 4);
     ASSERT_NE(hud.text("the purple world 3/20"), nullptr);
 
-    hud.rt().destroyInstance(hud.run().first(generated::oTransition));
-    hud.rt().createInstance(0, 0, generated::oIntro, 0);  // the view pushed one width aside
+    hud.rt().destroyInstance(hud.run().first(binding::oTransition));
+    hud.rt().createInstance(0, 0, binding::oIntro, 0);  // the view pushed one width aside
     hud.frames(1);
     EXPECT_EQ(hud.var(var::levelname_alpha), 4);
     EXPECT_EQ(hud.var(var::intro_offset), 320);  // the banner goes along with the level
@@ -215,7 +215,7 @@ TEST(HudDeathPrompt, FadesInWithTheDevicesRestartKey) {
                 EXPECT_EQ(hud.text("press r to restart"), nullptr);
                 EXPECT_EQ(hud.text("press y to restart"), nullptr);
             }
-            const std::vector<DrawCall> rings = hud.sprites(generated::sRestart_highlight);
+            const std::vector<DrawCall> rings = hud.sprites(binding::sRestart_highlight);
             ASSERT_EQ(rings.size(), c.highlight ? 5u : 0u);
             for (std::size_t k = 0; k < rings.size(); ++k) {
                 EXPECT_EQ(rings[k].frame, static_cast<double>(k));
@@ -235,9 +235,9 @@ TEST(HudDeathPrompt, HaltsWhilePaused) {
     const double alpha = hud.var(var::player_die_alpha);
     hud.frames(10);
     EXPECT_EQ(hud.var(var::player_die_alpha), alpha);
-    EXPECT_TRUE(hud.sprites(generated::sRestart_highlight).empty());
-    EXPECT_TRUE(hud.sprites(generated::sRestart_button).empty());  // no touch buttons either
-    EXPECT_TRUE(hud.sprites(generated::sPause_button).empty());
+    EXPECT_TRUE(hud.sprites(binding::sRestart_highlight).empty());
+    EXPECT_TRUE(hud.sprites(binding::sRestart_button).empty());  // no touch buttons either
+    EXPECT_TRUE(hud.sprites(binding::sPause_button).empty());
 }
 
 // Which keys and buttons open the pause menu, by platform and state.
@@ -272,7 +272,7 @@ TEST(HudPause, KeysByPlatform) {
         if (c.button) hud.pressButton(c.button);
         ASSERT_EQ(hud.pauses(), c.opens ? 1 : 0);
         if (c.opens) {
-            const CInstance* pause = hud.run().first(generated::oPause);
+            const CInstance* pause = hud.run().first(binding::oPause);
             EXPECT_EQ(pause->depth(), -100000);
             EXPECT_EQ(pause->x, hud.ctl()->x);
             EXPECT_EQ(pause->y, hud.ctl()->y);
@@ -288,8 +288,8 @@ TEST(HudPause, DesktopKeysWaitForTheLevelToBeInPlay) {
     const Case cases[] = {
         {"after a death", [](Hud& h) { h.ctl()->var(var::player_die) = 1; }},
         {"during a transition",
-         [](Hud& h) { h.rt().createInstance(0, 0, generated::oTransition, -100); }},
-        {"during the intro", [](Hud& h) { h.rt().createInstance(0, 0, generated::oIntro, 0); }},
+         [](Hud& h) { h.rt().createInstance(0, 0, binding::oTransition, -100); }},
+        {"during the intro", [](Hud& h) { h.rt().createInstance(0, 0, binding::oIntro, 0); }},
         {"in the world-complete room", [](Hud& h) { h.rt().gotoRoom(166); }},
         {"in the menu", [](Hud& h) { h.rt().gotoRoom(2); }},
     };
@@ -335,35 +335,35 @@ TEST(HudTouch, ButtonsSinkWhenHeldAndMoveForTheNotch) {
         hud.frames(1);
         const double vx = hud.rt().view(0).cameraX, vy = hud.rt().view(0).cameraY;
         const double vw = hud.rt().view(0).cameraW;
-        const std::vector<DrawCall> restart = hud.sprites(generated::sRestart_button);
+        const std::vector<DrawCall> restart = hud.sprites(binding::sRestart_button);
         ASSERT_EQ(restart.size(), 2u);
         EXPECT_EQ(restart[0].x, vx + 4 + c.offset + 2);  // the shadow
         EXPECT_EQ(restart[0].colour, runner::c_black);
         EXPECT_DOUBLE_EQ(restart[0].alpha, 0.5);
         EXPECT_EQ(restart[1].x, vx + 4 + c.offset);
         EXPECT_EQ(restart[1].y, vy + 4);
-        const std::vector<DrawCall> pause = hud.sprites(generated::sPause_button);
+        const std::vector<DrawCall> pause = hud.sprites(binding::sPause_button);
         ASSERT_EQ(pause.size(), 2u);
         EXPECT_EQ(pause[1].x, vx + vw - 32 - 2);  // the notch does not move it
         EXPECT_EQ(pause[1].y, vy + 2);
 
         hud.finger(Hud::kRestart, true);
         hud.frames(1);
-        EXPECT_EQ(hud.sprites(generated::sRestart_button)[0].x, vx + 4 + c.offset + 2);
-        EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].x, vx + 4 + c.offset + 1);
-        EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].y, vy + 4 + 1);
-        EXPECT_EQ(hud.sprites(generated::sPause_button)[1].x, vx + vw - 32 - 2);
+        EXPECT_EQ(hud.sprites(binding::sRestart_button)[0].x, vx + 4 + c.offset + 2);
+        EXPECT_EQ(hud.sprites(binding::sRestart_button)[1].x, vx + 4 + c.offset + 1);
+        EXPECT_EQ(hud.sprites(binding::sRestart_button)[1].y, vy + 4 + 1);
+        EXPECT_EQ(hud.sprites(binding::sPause_button)[1].x, vx + vw - 32 - 2);
         hud.finger(Hud::kPause, true);  // slides over without lifting
         hud.frames(1);
-        EXPECT_EQ(hud.sprites(generated::sRestart_button)[1].x, vx + 4 + c.offset);
-        EXPECT_EQ(hud.sprites(generated::sPause_button)[0].x, vx + vw - 32);
-        EXPECT_EQ(hud.sprites(generated::sPause_button)[1].x, vx + vw - 32 - 2 + 2);
-        EXPECT_EQ(hud.sprites(generated::sPause_button)[1].y, vy + 2 + 2);
+        EXPECT_EQ(hud.sprites(binding::sRestart_button)[1].x, vx + 4 + c.offset);
+        EXPECT_EQ(hud.sprites(binding::sPause_button)[0].x, vx + vw - 32);
+        EXPECT_EQ(hud.sprites(binding::sPause_button)[1].x, vx + vw - 32 - 2 + 2);
+        EXPECT_EQ(hud.sprites(binding::sPause_button)[1].y, vy + 2 + 2);
 
         // After a death the highlight takes the same offset.
         hud.ctl()->var(var::player_die) = 1;
         hud.frames(1);
-        EXPECT_EQ(hud.sprites(generated::sRestart_highlight)[0].x, vx + 12 + c.offset);
+        EXPECT_EQ(hud.sprites(binding::sRestart_highlight)[0].x, vx + 12 + c.offset);
     }
 }
 
@@ -378,10 +378,10 @@ TEST(HudTouch, RestartButtonRestartsUnlessTheLevelIsOver) {
         {"after a death", [](Hud& h) { h.ctl()->var(var::player_die) = 1; }, true},
         {"after the goal", [](Hud& h) { h.ctl()->var(var::goal_reach) = 1; }, false},
         {"beside the world-complete screen",
-         [](Hud& h) { h.rt().createInstance(0, 0, generated::oWorld_complete, 0); }, false},
-        {"during the intro", [](Hud& h) { h.rt().createInstance(0, 0, generated::oIntro, 0); },
+         [](Hud& h) { h.rt().createInstance(0, 0, binding::oWorld_complete, 0); }, false},
+        {"during the intro", [](Hud& h) { h.rt().createInstance(0, 0, binding::oIntro, 0); },
          false},
-        {"while paused", [](Hud& h) { h.rt().createInstance(0, 0, generated::oPause, 0); }, false},
+        {"while paused", [](Hud& h) { h.rt().createInstance(0, 0, binding::oPause, 0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,14 +389,14 @@ TEST(HudTouch, RestartButtonRestartsUnlessTheLevelIsOver) {
         c.set(hud);
         hud.finger(Hud::kRestart, true);
         hud.frames(1);
-        EXPECT_EQ(hud.rt().count(generated::oTransition), 0);  // not while held
+        EXPECT_EQ(hud.rt().count(binding::oTransition), 0);  // not while held
         hud.finger(Hud::kRestart, false);
         hud.frames(1);
-        ASSERT_EQ(hud.rt().count(generated::oTransition), c.restarts ? 1 : 0);
+        ASSERT_EQ(hud.rt().count(binding::oTransition), c.restarts ? 1 : 0);
         if (c.restarts) {
-            EXPECT_EQ(hud.run().first(generated::oTransition)->get(var::room_go).num(), 3);
+            EXPECT_EQ(hud.run().first(binding::oTransition)->get(var::room_go).num(), 3);
             hud.frames(1);  // a transition runs: no second one
-            EXPECT_EQ(hud.rt().count(generated::oTransition), 1);
+            EXPECT_EQ(hud.rt().count(binding::oTransition), 1);
         }
     }
 }
@@ -410,7 +410,7 @@ TEST(HudTouch, PauseButtonOpensThePauseMenuButNotDuringATransition) {
     EXPECT_EQ(hud.pauses(), 1);
 
     Hud during(runner::os_android);
-    during.rt().createInstance(0, 0, generated::oTransition, -100);
+    during.rt().createInstance(0, 0, binding::oTransition, -100);
     during.finger(Hud::kPause, true);
     during.frames(1);
     during.finger(Hud::kPause, false);
@@ -429,14 +429,14 @@ TEST(HudTouch, RestartButtonBlinksOnceThePromptIsIn) {
         looks.push_back(static_cast<int>(hud.var(var::restart_spr)));
     }
     // About 20 frames of each look, in turn.
-    const auto blinks = std::count(looks.begin(), looks.end(), generated::sRestart_button_blink);
+    const auto blinks = std::count(looks.begin(), looks.end(), binding::sRestart_button_blink);
     EXPECT_GE(blinks, 38);
     EXPECT_LE(blinks, 42);
-    EXPECT_EQ(looks[5], generated::sRestart_button);
-    EXPECT_EQ(looks[30], generated::sRestart_button_blink);
-    EXPECT_EQ(looks[50], generated::sRestart_button);
-    EXPECT_EQ(looks.back(), generated::sRestart_button_blink);
-    EXPECT_EQ(hud.sprites(generated::sRestart_button_blink).size(), 2u);  // button and shadow
+    EXPECT_EQ(looks[5], binding::sRestart_button);
+    EXPECT_EQ(looks[30], binding::sRestart_button_blink);
+    EXPECT_EQ(looks[50], binding::sRestart_button);
+    EXPECT_EQ(looks.back(), binding::sRestart_button_blink);
+    EXPECT_EQ(hud.sprites(binding::sRestart_button_blink).size(), 2u);  // button and shadow
 }
 
 TEST(HudSecrets, CounterShowsAfterASecretAndFades) {

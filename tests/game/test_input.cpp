@@ -17,8 +17,6 @@ namespace {
 using testkit::GameRun;
 using namespace runner;
 
-constexpr int kW = 87, kA = 65, kS = 83, kD = 68, kK = 75, kL = 76, kR = 82, kX = 88, kZ = 90;
-
 // Every flag by a short name, for tables and messages.
 const std::map<std::string, int>& flagSlots() {
     static const std::map<std::string, int> slots = {
@@ -59,11 +57,11 @@ std::set<std::string> raised(GameRun& run) {
 }
 
 std::string method(GameRun& run) {
-    return std::string(run.first(generated::oControl)->get(var::input_method).text());
+    return std::string(run.first(binding::oControl)->get(var::input_method).text());
 }
 
 void setMethod(GameRun& run, const char* m) {
-    run.first(generated::oControl)->var(var::input_method) = m;
+    run.first(binding::oControl)->var(var::input_method) = m;
 }
 
 // Keys and gamepad buttons held in one frame, and what that frame raises; letting go of them
@@ -77,19 +75,19 @@ TEST(InputFlags, KeysAndButtonsOnADesktop) {
         const char* method;
     };
     const Case cases[] = {
-        {{kW}, {}, {"up"}, {}, "WASD"},
+        {{'W'}, {}, {"up"}, {}, "WASD"},
         {{vk_up}, {}, {"up"}, {}, "arrows"},
-        {{kW, vk_up}, {}, {"up"}, {}, "arrows"},
-        {{kA, vk_down}, {}, {"left", "down"}, {}, "arrows"},
-        {{vk_left, kS}, {}, {"left", "down"}, {}, "arrows"},  // arrows win whatever the order
-        {{kD}, {}, {"right"}, {}, "WASD"},
+        {{'W', vk_up}, {}, {"up"}, {}, "arrows"},
+        {{'A', vk_down}, {}, {"left", "down"}, {}, "arrows"},
+        {{vk_left, 'S'}, {}, {"left", "down"}, {}, "arrows"},  // arrows win whatever the order
+        {{'D'}, {}, {"right"}, {}, "WASD"},
         {{vk_right}, {}, {"right"}, {}, "arrows"},
-        {{kK}, {}, {"button1"}, {}, "WASD"},
-        {{kX}, {}, {"button1"}, {}, "arrows"},
-        {{kL}, {}, {"button2"}, {}, "WASD"},
-        {{kZ}, {}, {"button2"}, {}, "arrows"},
-        {{kR}, {}, {}, {}, "start"},  // the restart key is read by the restart itself
-        {{kW}, {gp_padl}, {"up", "left"}, {}, "gamepad"},
+        {{'K'}, {}, {"button1"}, {}, "WASD"},
+        {{'X'}, {}, {"button1"}, {}, "arrows"},
+        {{'L'}, {}, {"button2"}, {}, "WASD"},
+        {{'Z'}, {}, {"button2"}, {}, "arrows"},
+        {{'R'}, {}, {}, {}, "start"},  // the restart key is read by the restart itself
+        {{'W'}, {gp_padl}, {"up", "left"}, {}, "gamepad"},
         {{vk_up}, {gp_padu}, {"up"}, {}, "gamepad"},
         {{}, {gp_padd}, {"down"}, {}, "gamepad"},
         {{}, {gp_padr}, {"right"}, {}, "gamepad"},
@@ -142,7 +140,7 @@ TEST(InputFlags, BackButtonIsNoMagnetInTheMenuOrThePause) {
             run.runtime().settleRoomChange();
             ASSERT_EQ(run.runtime().room(), 2);
         } else {
-            run.runtime().createInstance(0, 0, generated::oPause, 0);
+            run.runtime().createInstance(0, 0, binding::oPause, 0);
         }
         InputState& input = run.runtime().input();
         input.setGamepadConnected(true);
@@ -240,9 +238,9 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
         };
     };
     const Case cases[] = {
-        {"Z", os_macosx, key(kZ), {"button2_press", "button2_released"}, false},
+        {"Z", os_macosx, key('Z'), {"button2_press", "button2_released"}, false},
         {"left arrow", os_macosx, key(vk_left), {"left_press", "left_released"}, false},
-        {"R", os_macosx, key(kR), {}, true},
+        {"R", os_macosx, key('R'), {}, true},
         {"pad A", os_macosx, button(gp_face1), {"button2_press", "button2_released"}, false},
         {"pad Y", os_macosx, button(gp_face4), {"buttonr_press", "buttonr_released"}, true},
         {"touch mid-screen", os_ios, touch(200, 120), {"button2_press"}, false},
@@ -251,7 +249,7 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameRun run(GameRun::onPlatform(c.os));
-        run.runtime().destroyInstance(run.first(generated::oIntro));
+        run.runtime().destroyInstance(run.first(binding::oIntro));
         InputState& input = run.runtime().input();
         input.setGamepadConnected(true);
         run.frames(1);
@@ -259,7 +257,7 @@ TEST(InputFlags, TapBetweenTwoFramesCounts) {
         c.set(input, false);
         run.frames(1);
         EXPECT_EQ(raised(run), c.flags);
-        EXPECT_EQ(run.runtime().count(generated::oTransition), c.restarts ? 1 : 0);
+        EXPECT_EQ(run.runtime().count(binding::oTransition), c.restarts ? 1 : 0);
         run.frames(1);
         EXPECT_TRUE(raised(run).empty());
     }
@@ -380,7 +378,7 @@ TEST(TouchInput, WhereTouchDoesNothing) {
             run.runtime().gotoRoom(c.room);
             run.runtime().settleRoomChange();
         }
-        if (c.pause) run.runtime().createInstance(0, 0, generated::oPause, 0);
+        if (c.pause) run.runtime().createInstance(0, 0, binding::oPause, 0);
         EXPECT_TRUE(runTouches(run, tap(5, 100, 100, 100)).empty());
         EXPECT_TRUE(runTouches(run, swipeRightThenLeft()).empty());
     }
@@ -388,7 +386,7 @@ TEST(TouchInput, WhereTouchDoesNothing) {
     GameRun phone(GameRun::onPlatform(os_ios));
     InputState& input = phone.runtime().input();
     input.setGamepadConnected(true);
-    for (int k : {kW, vk_left, kL, kZ, kK}) input.setKey(k, true);
+    for (int k : {int{'W'}, vk_left, int{'L'}, int{'Z'}, int{'K'}}) input.setKey(k, true);
     for (int b : {gp_face1, gp_face2, gp_face4, gp_padu}) input.setGamepadButton(b, true);
     input.setGamepadAxis(gp_axislh, 1);
     const std::string before = method(phone);

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
-constexpr int kMenuRoom = 2;
+using game::kMenuRoom;
 constexpr double kBootViewWidth = 400;  // how far the intro pushes the camera aside
-constexpr int kZ = 90;
 
 enum class Input { Key, Click, Button };
 
@@ -49,7 +49,7 @@ class Intro {
 
   private:
     void set(Input kind, bool down) {
-        if (kind == Input::Key) input().setKey(kZ, down);
+        if (kind == Input::Key) input().setKey('Z', down);
         if (kind == Input::Click) input().setMouseButton(runner::mb_left, down);
         if (kind == Input::Button) {
             input().setGamepadConnected(true);
@@ -60,9 +60,10 @@ class Intro {
 };
 
 GameRun::Options resumeSave() {
-    return GameRun::withSave(
-        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"},
-                               {"level_unlock0", "2"}}));
+    return GameRun::withSave(testkit::saveFile({}, {{"in_level", "1"},
+                                                    {"current_world", "0"},
+                                                    {"current_level", "1"},
+                                                    {"level_unlock0", "2"}}));
 }
 
 // Without input: the logo fades in from frame 25, holds 100 frames, fades out, then the title

@@ -11,19 +11,12 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using testkit::alive;
+using testkit::drawsOf;
 using testkit::LevelRoom;
 using testkit::v;
-
-std::vector<DrawCall> drawsOf(LevelRoom& room, int sprite) {
-    std::vector<DrawCall> out;
-    for (const DrawCall& call : room.run.session().gfx().recorder().calls()) {
-        if (call.sprite == sprite) out.push_back(call);
-    }
-    return out;
-}
 
 // ---- the beam ----
 
@@ -59,14 +52,14 @@ TEST(LaserBeam, ReachesUpToTheFirstWallNoCloudPlatformCovers) {
         room.run.session().gfx().recorder().setEnabled(true);
         room.frames(1);
         EXPECT_EQ(v(emitter, var::dir), c.dir);
-        const std::vector<DrawCall> pieces = drawsOf(room, sLaser_beam);
+        const std::vector<DrawCall> pieces = drawsOf(room, {sLaser_beam});
         ASSERT_EQ(static_cast<int>(pieces.size()), c.lit);
         for (int n = 0; n < c.lit; ++n) {
             EXPECT_EQ(pieces[n].x, ex + 8 + (n + 1) * dx);
             EXPECT_EQ(pieces[n].y, ey + 8 + (n + 1) * dy);
             EXPECT_EQ(pieces[n].angle, c.dir);
         }
-        const std::vector<DrawCall> end = drawsOf(room, sLaser_end);
+        const std::vector<DrawCall> end = drawsOf(room, {sLaser_end});
         ASSERT_EQ(end.size(), 1u);
         EXPECT_EQ(end[0].x, ex + 8 + c.lit * dx);
         EXPECT_EQ(end[0].y, ey + 8 + c.lit * dy);
@@ -74,7 +67,7 @@ TEST(LaserBeam, ReachesUpToTheFirstWallNoCloudPlatformCovers) {
         EXPECT_EQ(v(emitter, var::endx), end[0].x);
         EXPECT_EQ(v(emitter, var::endy), end[0].y);
         // the emitter over its own beam
-        const std::vector<DrawCall> body = drawsOf(room, emitter->sprite_index);
+        const std::vector<DrawCall> body = drawsOf(room, {static_cast<int>(emitter->sprite_index)});
         ASSERT_EQ(body.size(), 1u);
         EXPECT_EQ(body[0].x, ex);
     }
@@ -86,7 +79,7 @@ TEST(LaserBeam, UnstoppedItLightsSixtyFourCells) {
     CInstance* emitter = room.place(oLaser_down, 64, 16);
     room.run.session().gfx().recorder().setEnabled(true);
     room.frames(1);
-    EXPECT_EQ(drawsOf(room, sLaser_beam).size(), 64u);
+    EXPECT_EQ(drawsOf(room, {sLaser_beam}).size(), 64u);
     EXPECT_EQ(v(emitter, var::endx), 72);
     EXPECT_EQ(v(emitter, var::endy), 24 + 16 * 63);
 }
@@ -255,7 +248,7 @@ TEST(LaserSwitch, LightingClimbsAndFallsHalfAFrameADraw) {
     }
     EXPECT_EQ(frames, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4, 4, 3.5, 3, 2.5, 2,
                                            1.5, 1, 0.5, 0, 0}));
-    EXPECT_EQ(drawsOf(room, sLaser_switch).front().frame, 4);
+    EXPECT_EQ(drawsOf(room, {sLaser_switch}).front().frame, 4);
     EXPECT_EQ(v(sw, var::pressed), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/prelude.h"
 #include "runner/datafile/datafile.h"
+#include "tests/support/temp_dir.h"
 #include "tools/solver/ablate.h"
 #include "tools/solver/expected_failures.h"
 #include "tools/solver/headless_game.h"
@@ -24,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace generated;
+using namespace binding;
 
 const std::string kData = TARVOLIN_BINARY_DIR "/game.ios";
 const fs::path kSource = TARVOLIN_SOURCE_DIR;
@@ -402,11 +403,11 @@ TEST(Ablation, TakesAHelperAwayWhole) {
     std::vector<std::string> names;
     for (const solver::Helper& h : helpers) names.push_back(h.what);
     EXPECT_EQ(names,
-              (std::vector<std::string>{
-                  "metal at (9, 1)", "cloud platform of 9 cells at (4, 3)",
-                  "cloud platform of 4 cells at (3, 5)", "cloud platform at (8, 5)",
-                  "pickup at (5, 6)", "metal at (3, 7)", "cloud platform of 6 cells at (4, 7)",
-                  "metal at (11, 8)", "metal at (7, 9)"}));
+              (std::vector<std::string>{"metal at (9, 1)", "cloud platform of 9 cells at (4, 3)",
+                                        "cloud platform of 4 cells at (3, 5)",
+                                        "cloud platform at (8, 5)", "pickup at (5, 6)",
+                                        "metal at (3, 7)", "cloud platform of 6 cells at (4, 7)",
+                                        "metal at (11, 8)", "metal at (7, 9)"}));
     ASSERT_EQ(helpers.size(), 9u);
 
     solver::enterWithout(game, room, helpers[2]);  // removed, all four cells
@@ -415,17 +416,17 @@ TEST(Ablation, TakesAHelperAwayWhole) {
     EXPECT_EQ(left, 0);
     EXPECT_EQ(liveAt(rt, oCloud_platform, 8, 5), 1);
     solver::enterWithout(game, room, helpers[0]);  // walled
-    EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 0);
+    EXPECT_EQ(liveAt(rt, binding::oMetal_negative, 9, 1), 0);
     EXPECT_EQ(liveAt(rt, oSolid, 9, 1), 1);
     game.enter(room);
-    EXPECT_EQ(liveAt(rt, generated::oMetal_negative, 9, 1), 1);
+    EXPECT_EQ(liveAt(rt, binding::oMetal_negative, 9, 1), 1);
     EXPECT_EQ(liveAt(rt, oCloud_platform, 6, 5), 1);
 }
 
 // The head comment: the idea, then notes, each from its tag to the next.
 TEST(Ablation, FindsTheNotesOfTheHeadComment) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvolin_notes_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testkit::TempDir folder("notes");
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "300_noted.room") << "# Roll to the goal:\n"
                                              "# it is near.\n"
                                              "#\n"
@@ -436,7 +437,6 @@ TEST(Ablation, FindsTheNotesOfTheHeadComment) {
                                              "index 300\n"
                                              "# Decoy: not in the head (1, 1)\n";
     const auto rooms = solver::roomSources(dir);
-    fs::remove_all(dir);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].idea, "Roll to the goal: it is near.");
     EXPECT_EQ(solver::notesTagged(rooms[0], solver::kNoMagnetTag),

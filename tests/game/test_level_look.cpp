@@ -69,12 +69,12 @@ std::map<int, WorldLook> worldLooks() {
     runner::Runtime& rt = run.runtime();
     std::map<int, WorldLook> out;
     for (int w = 0; w < 8; ++w) {
-        rt.with(generated::oBackground, nullptr, nullptr,
+        rt.with(binding::oBackground, nullptr, nullptr,
                 [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
-        CInstance* ctl = run.first(generated::oControl);
+        CInstance* ctl = run.first(binding::oControl);
         ctl->var(var::current_world) = w;
         const double id =
-            game::call(gml_Script_instance_create, ctl, ctl, {0, 0, generated::oBackground}).num();
+            game::call(gml_Script_instance_create, ctl, ctl, {0, 0, binding::oBackground}).num();
         CInstance* bg = rt.resolve(static_cast<int>(id));
         const auto colour = static_cast<runner::Colour>(bg->get(var::bg_color).at(w).num());
         WorldLook& look = out[w];
@@ -199,7 +199,7 @@ std::pair<Rgb, Rgb> ringAndBody(const runner::Picture& p) {
 // The player reads on every world: against each colour of the backdrop and the walls, either its
 // dark rim or its light body stands out by at least 3:1.
 TEST(Legibility, PlayerStandsOutInEveryWorld) {
-    for (const int sprite : {generated::sPlr_plus, generated::sPlr_minus}) {
+    for (const int sprite : {binding::sPlr_plus, binding::sPlr_minus}) {
         const auto [ring, body] =
             ringAndBody(packed().sprites.at(static_cast<std::size_t>(sprite)).frames.at(0));
         for (const auto& [world, colours] : grounds()) {
@@ -298,13 +298,13 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
         SCOPED_TRACE(w);
         level.enter(room);  // a level of world 0; its look is then made over for world w
         level.control()->var(var::current_world) = w;
-        rt.with(generated::oBackground, nullptr, nullptr,
+        rt.with(binding::oBackground, nullptr, nullptr,
                 [&](CInstance* b, CInstance*) { rt.destroyInstance(b); });
-        level.place(generated::oBackground, 0, 0);
-        level.place(generated::oCrate_pos, 96, 144);
-        level.place(generated::oSpikebox, 144, 96);
-        level.place(generated::oSpikebox, 256, 96);
-        level.place(generated::oLaser_right, 16, 64);
+        level.place(binding::oBackground, 0, 0);
+        level.place(binding::oCrate_pos, 96, 144);
+        level.place(binding::oSpikebox, 144, 96);
+        level.place(binding::oSpikebox, 256, 96);
+        level.place(binding::oLaser_right, 16, 64);
         gfx.recorder().clear();
         gfx.recorder().setEnabled(true);
         gfx.setRasterise(true);
@@ -312,7 +312,7 @@ TEST(LevelLook, WallsAreDrawnFromTheAutotiledLayerInTheWorldsTileset) {
         gfx.recorder().setEnabled(false);
 
         const int tileset =
-            static_cast<int>(level.run.first(generated::oBackground)->get(var::ts_replace).num());
+            static_cast<int>(level.run.first(binding::oBackground)->get(var::ts_replace).num());
         std::map<int, int> tiles;  // sprite -> draws
         for (const runner::DrawCall& call : gfx.recorder().calls()) {
             if (call.kind == runner::DrawKind::SpriteExt && call.sprite >= firstTileset)
@@ -355,7 +355,7 @@ TEST(LevelLook, OwnDrawingGivesTheRenderersFrames) {
         for (std::uint64_t f = 0; rt.room() == room && f < 400; ++f) {
             script.apply(f, rt.input());
             rt.frame();
-            shaken += run.first(generated::oControl)->get(var::screen_shake).num() > 0;
+            shaken += run.first(binding::oControl)->get(var::screen_shake).num() > 0;
             std::uint64_t hash = 14695981039346656037ull;
             for (std::uint8_t byte : gfx.readPixels().rgba) hash = (hash ^ byte) * 1099511628211ull;
             frames.push_back(hash);

@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace generated;
+using namespace binding;
 using game::G;
 using testkit::savedValue;
 
@@ -40,9 +40,7 @@ struct Level {
     std::string name;
     int world() const { return solver::worldOf(room); }
     int level() const { return solver::levelOf(room); }
-    int nextRoom() const {
-        return testkit::roomAfterLevel(room);
-    }
+    int nextRoom() const { return testkit::roomAfterLevel(room); }
     fs::path solution() const { return kSolutions / (name + ".input"); }
 };
 
@@ -140,8 +138,8 @@ TEST_P(LevelSolution, ReachesTheGoalAndTheNextRoom) {
     ASSERT_TRUE(goal) << "no goal by frame " << goalBy << "; the player "
                       << (plr ? "is at " + std::to_string(plr->x) + ", " + std::to_string(plr->y)
                               : "is gone");
-    ASSERT_EQ(rt.room(), level.nextRoom()) << "still in room " << rt.room() << " "
-                                           << frame - goalFrame << " frames after the goal";
+    ASSERT_EQ(rt.room(), level.nextRoom())
+        << "still in room " << rt.room() << " " << frame - goalFrame << " frames after the goal";
     EXPECT_GE(frame - goalFrame, leaveAfter) << "left before the goal's countdown ran out";
 
     // The progress, in the game and in the save made in the next room.

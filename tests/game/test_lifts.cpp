@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using runner::vk_right;
 using testkit::heard;

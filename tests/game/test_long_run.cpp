@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using testkit::GameRun;
 
 class LongRun {

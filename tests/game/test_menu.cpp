@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace {
@@ -16,10 +17,9 @@ namespace {
 using runner::DrawCall;
 using runner::DrawKind;
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
-constexpr int kMenuRoom = 2;
-constexpr int kZ = 90, kL = 76, kX = 88;  // confirm (two keys) and back on the keyboard
+using game::kMenuRoom;
 
 class Menu {
   public:
@@ -53,10 +53,10 @@ class Menu {
         press(key);
         frames(25);
     }
-    void worlds() { go(kZ); }  // "play" is selected when the menu opens
+    void worlds() { go('Z'); }  // "play" is selected when the menu opens
     void levels() {
         worlds();
-        go(kZ);
+        go('Z');
     }
 
     std::vector<DrawCall> sprites(int sprite) {
@@ -98,7 +98,7 @@ TEST(MenuPages, TheMainPageTakesInputOnceFullyShown) {
         Menu m;
         EXPECT_EQ(m.state(), "main_menu");
         m.frames(pressAt - 1);
-        m.press(kZ);
+        m.press('Z');
         EXPECT_NEAR(m.var(var::main_menu_alpha), 0.1 * pressAt, 1e-9);
         EXPECT_EQ(m.state(), pressAt == 10 ? "worlds" : "main_menu");
     }
@@ -121,21 +121,21 @@ TEST(MenuPages, TheLeavingPageFadesOutAndTheArrivingOneIn) {
         int firstRise;
     };
     const Case cases[] = {
-        {"main to worlds", [](Menu&) {}, kZ, var::main_menu_alpha, var::world_alpha, 10},
-        {"worlds back to main", [](Menu& m) { m.worlds(); }, kX, var::world_alpha,
+        {"main to worlds", [](Menu&) {}, 'Z', var::main_menu_alpha, var::world_alpha, 10},
+        {"worlds back to main", [](Menu& m) { m.worlds(); }, 'X', var::world_alpha,
          var::main_menu_alpha, 11},
-        {"worlds to levels", [](Menu& m) { m.worlds(); }, kZ, var::world_alpha, var::level_alpha,
+        {"worlds to levels", [](Menu& m) { m.worlds(); }, 'Z', var::world_alpha, var::level_alpha,
          10},
-        {"levels back to worlds", [](Menu& m) { m.levels(); }, kX, var::level_alpha,
+        {"levels back to worlds", [](Menu& m) { m.levels(); }, 'X', var::level_alpha,
          var::world_alpha, 11},
-        {"main to quit", [](Menu& m) { m.go(runner::vk_right); }, kZ, var::main_menu_alpha,
+        {"main to quit", [](Menu& m) { m.go(runner::vk_right); }, 'Z', var::main_menu_alpha,
          var::quit_alpha, 10},
         {"quit back to main",
          [](Menu& m) {
              m.go(runner::vk_right);
-             m.go(kZ);
+             m.go('Z');
          },
-         kX, var::quit_alpha, var::main_menu_alpha, 11},
+         'X', var::quit_alpha, var::main_menu_alpha, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,31 +211,31 @@ TEST(MenuPages, MainAndQuitPages) {
     }
     EXPECT_EQ(m.texts().count("play"), 1u);  // the label of the selected entry
     m.go(runner::vk_left);
-    m.go(kZ);
+    m.go('Z');
     EXPECT_EQ(m.state(), "options");
     m.menu()->var(var::state) = "main_menu";  // the options screen's back, written with it
     m.frames(25);
 
     m.go(runner::vk_right);
     m.go(runner::vk_right);
-    m.go(kZ);
+    m.go('Z');
     ASSERT_EQ(m.state(), "quit");
     EXPECT_EQ(m.var(var::quit_select), 0);  // "main menu" first
-    m.go(kZ);
+    m.go('Z');
     EXPECT_EQ(m.state(), "main_menu");
     EXPECT_EQ(m.var(var::main_menu_select), 2);  // kept while the menu lives
 
-    m.go(kZ);
+    m.go('Z');
     m.go(runner::vk_left);  // wraps to "quit game"
     EXPECT_EQ(m.var(var::quit_select), 1);
-    m.go(kX);
+    m.go('X');
     EXPECT_EQ(m.state(), "main_menu");
     EXPECT_EQ(m.var(var::quit_select), 0);  // reset once the quit page is out
     EXPECT_FALSE(m.run.runtime().ended());
 
-    m.go(kZ);
+    m.go('Z');
     m.go(runner::vk_right);
-    m.press(kZ);
+    m.press('Z');
     EXPECT_TRUE(m.run.runtime().ended());
     EXPECT_EQ(m.run.runtime().exitCode(), 0);
 }
@@ -328,10 +328,10 @@ TEST(WorldPage, SelectionAcrossThePages) {
         EXPECT_EQ(m.var(var::world_select), s.select);
         EXPECT_EQ(m.control()->get(var::current_world).num(), s.world);
     }
-    m.go(kZ);
+    m.go('Z');
     EXPECT_EQ(m.state(), "levels");
     EXPECT_EQ(m.texts().count("the emerald world"), 1u);
-    m.go(kX);  // back lands on the world's own cell
+    m.go('X');  // back lands on the world's own cell
     EXPECT_EQ(m.state(), "worlds");
     EXPECT_EQ(m.var(var::world_page), 1);
     EXPECT_EQ(m.var(var::world_select), 3);
@@ -341,7 +341,7 @@ TEST(WorldPage, SelectionAcrossThePages) {
     locked.frames(15);
     locked.worlds();
     locked.go(runner::vk_right);
-    locked.go(kZ);
+    locked.go('Z');
     EXPECT_EQ(locked.state(), "worlds");
     EXPECT_EQ(locked.control()->get(var::current_world).num(), 0);
 }
@@ -437,10 +437,10 @@ TEST(LevelPage, ConfirmStartsTheLevelThroughOneTransition) {
         m.control()->var(var::current_world) = c.world;
         m.menu()->var(var::world_select) = c.world > 3 ? c.world - 3 : c.world;
         m.menu()->var(var::world_page) = c.world > 3 ? 1 : 0;
-        m.go(kZ);
+        m.go('Z');
         m.menu()->var(var::level_selectx) = c.x;
         m.menu()->var(var::level_selecty) = c.y;
-        for (int k = 0; k < 4; ++k) m.press(k % 2 ? kL : kZ);  // a confirm every frame
+        for (int k = 0; k < 4; ++k) m.press(k % 2 ? 'L' : 'Z');  // a confirm every frame
         EXPECT_EQ(m.transitions(), c.open ? 1 : 0);
         if (!c.open) continue;
         EXPECT_EQ(m.control()->get(var::current_level).num(), c.x + 5 * c.y);
@@ -499,16 +499,16 @@ TEST(MenuPages, Sounds) {
     Menu m;
     m.frames(15);
     auto playing = [](double sound) { return runner::audio_is_playing(sound); };
-    m.press(kX);
+    m.press('X');
     EXPECT_FALSE(playing(g::sndBack));
     m.press(runner::vk_right);
     EXPECT_TRUE(playing(g::sndMove));
     m.frames(30);
     m.press(runner::vk_left);
-    m.press(kZ);
+    m.press('Z');
     EXPECT_TRUE(playing(g::sndSelect));
     m.frames(25);
-    m.press(kX);
+    m.press('X');
     EXPECT_TRUE(playing(g::sndBack));
 }
 

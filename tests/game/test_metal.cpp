@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::audio_is_playing;
 using runner::vk_right;
 using testkit::alive;

@@ -19,7 +19,7 @@ namespace {
 
 using testkit::ScreenHost;
 using Host = ScreenHost::Host;
-namespace g = generated;
+namespace g = binding;
 
 // Each row edits its option by one a press and stops at its ends; a held key changes a value
 // once; the credits row ignores left and right; up and down wrap round the six rows.
@@ -187,7 +187,7 @@ TEST(OptionsScreen, SavesWhileShownAndWhenLeft) {
         s.host()->var(var::state) = "options";
         // Back: X acts when pressed, Backspace (touch screens) when let go.
         const bool desktop = c.os == runner::os_macosx;
-        const int key = desktop ? testkit::kX : runner::vk_backspace;
+        const int key = desktop ? 'X' : runner::vk_backspace;
         const int downAt = desktop ? 15 : 14;
         int shown = -1;
         std::vector<int> saves;
@@ -253,7 +253,7 @@ TEST(CreditsScreen, LinksOpenTheNoticesBesideTheProgram) {
         EXPECT_EQ(s.var(var::credits_select), step.column);
         EXPECT_EQ(s.var(var::credits_selecty), step.row);
         if (!step.notice) continue;
-        s.press(testkit::kZ);
+        s.press('Z');
         ASSERT_FALSE(urls.recorded().empty());
         const std::string url = urls.recorded().back();
         const std::string expected =
@@ -261,7 +261,7 @@ TEST(CreditsScreen, LinksOpenTheNoticesBesideTheProgram) {
         EXPECT_EQ(url, expected);
         EXPECT_TRUE(std::filesystem::is_regular_file(url.substr(7))) << url;
     }
-    s.press(testkit::kX);
+    s.press('X');
     EXPECT_EQ(s.state(), "options");
 
     ScreenHost touch(Host::Menu, runner::os_android);
@@ -313,16 +313,15 @@ TEST(CreditsScreen, CaptionedLinksSayWhenTheyCannotOpen) {
         return message ? path : std::string("(no message)");
     };
     runner::UrlOpener& urls = s.run().session().host().url();
-    const std::filesystem::path desktop =
-        std::filesystem::temp_directory_path() / ("tarvolin-opener-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(desktop);
+    const testkit::TempDir folder("opener");
+    const std::filesystem::path& desktop = folder.path();
     const std::filesystem::path opener = desktop / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
 
     urls.setSearchPath(desktop.string() + "-none");  // no opener anywhere
     s.press(runner::vk_right);                       // libraries
-    s.press(testkit::kZ);
+    s.press('Z');
     s.frames(1);
     EXPECT_EQ(shownPath(), TARVOLIN_BINARY_DIR "/notices/libraries.txt");
     EXPECT_EQ(urls.refused().size(), 1u);
@@ -331,15 +330,15 @@ TEST(CreditsScreen, CaptionedLinksSayWhenTheyCannotOpen) {
     s.press(runner::vk_up);  // another link: the message goes
     s.frames(1);
     EXPECT_EQ(shownPath(), "(no message)");
-    s.press(testkit::kZ);
+    s.press('Z');
     s.frames(1);
     EXPECT_EQ(shownPath(), TARVOLIN_BINARY_DIR "/notices/vorbis.txt");
-    s.press(testkit::kX);  // back to the options, and in again
+    s.press('X');  // back to the options, and in again
     s.open("credits");
     EXPECT_EQ(shownPath(), "(no message)");
 
     urls.setSearchPath(desktop.string());
-    s.press(testkit::kZ);
+    s.press('Z');
     s.frames(1);
     EXPECT_EQ(shownPath(), "(no message)");
     EXPECT_EQ(urls.refused().size(), 2u);

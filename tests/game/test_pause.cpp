@@ -14,7 +14,7 @@ namespace {
 using testkit::heard;
 using testkit::ScreenHost;
 using Host = ScreenHost::Host;
-namespace g = generated;
+namespace g = binding;
 
 int transitions(ScreenHost& s) {
     return s.rt().count(g::oTransition);
@@ -51,7 +51,7 @@ TEST(PauseMenu, OpensAndClosesOverTenFrames) {
     }
     EXPECT_TRUE(veil);
 
-    s.press(testkit::kZ);  // continue
+    s.press('Z');  // continue
     for (int k = 1; k <= 10; ++k) {
         ASSERT_EQ(s.rt().count(g::oPause), 1) << k;
         s.frames(1);
@@ -77,7 +77,7 @@ TEST(PauseMenu, TheKeysThatOpenItCloseIt) {
         {"P", 'P', 0, 0},
         {"Escape", runner::vk_escape, 0, 0},
         {"start", 0, runner::gp_start, 0},
-        {"back", testkit::kX, 0, 0},
+        {"back", 'X', 0, 0},
         {"Backspace", runner::vk_backspace, 0, 1},
     };
     for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST(PauseMenu, EntriesAndTheirRooms) {
             s.press(runner::vk_backspace);
         } else if (c.os == runner::os_macosx) {
             s.host()->var(var::pause_select) = c.entry;
-            s.press(testkit::kZ);
+            s.press('Z');
         } else {
             const double cx = s.viewX() + s.viewW() / 2, cy = s.viewY() + s.viewH() / 2;
             s.tap(cx - 102 + 68 * c.entry, cy - 10);
@@ -187,7 +187,7 @@ TEST(PauseMenu, OneTransitionAtMost) {
     ASSERT_EQ(transitions(s), 1);
     s.press(runner::vk_right);
     s.host()->var(var::pause_select) = 3;
-    s.press(testkit::kZ);
+    s.press('Z');
     EXPECT_EQ(transitions(s), 1);
     EXPECT_EQ(s.var(var::pause_select), 3);
     EXPECT_EQ(roomGo(s), testkit::kFirstLevel);
@@ -227,7 +227,7 @@ TEST(HostedScreens, BackLeadsToTheHostsPage) {
         s.open(c.page);
         ASSERT_EQ(s.state(), c.page);
         if (c.os == runner::os_macosx) {
-            s.press(testkit::kX);
+            s.press('X');
         } else {
             s.tap(s.viewX() + s.viewW() - 18, s.viewY() + 18);  // the back button
         }
@@ -244,14 +244,14 @@ TEST(PauseMenu, Sounds) {
     s.press(runner::vk_left);
     EXPECT_TRUE(heard(g::sndMove));
     s.press(runner::vk_right);  // back on "continue"
-    s.press(testkit::kX);       // the back key closes the menu
+    s.press('X');               // the back key closes the menu
     EXPECT_EQ(s.var(var::active), 0);
     EXPECT_FALSE(heard(g::sndBack));
 
     ScreenHost o(Host::Pause);
     o.open("options");
     heard(g::sndBack);
-    o.press(testkit::kX);
+    o.press('X');
     EXPECT_TRUE(heard(g::sndBack));
 }
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "generated/code_names.h"
+#include "binding/code_names.h"
 #include "tests/game/level_room.h"
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 
 constexpr int kSettingsRoom = 224;
 

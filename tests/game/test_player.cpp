@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::vk_right;
 using testkit::LevelRoom;
 using testkit::v;

@@ -9,22 +9,14 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
+using testkit::drawsOf;
 using testkit::LevelRoom;
 using testkit::v;
 
 runner::DrawRecorder& recorder(LevelRoom& room) {
     return room.run.session().gfx().recorder();
-}
-
-// The calls made with one sprite since the recorder was last cleared.
-std::vector<DrawCall> drawnWith(LevelRoom& room, int sprite) {
-    std::vector<DrawCall> calls;
-    for (const DrawCall& c : recorder(room).calls()) {
-        if (c.sprite == sprite) calls.push_back(c);
-    }
-    return calls;
 }
 
 // Runs the player's Draw alone and records it.
@@ -60,7 +52,7 @@ TEST(PlayerDraw, BeamStampsInTheFiringFrame) {
         recorder(room).clear();
         recorder(room).setEnabled(true);
         room.press('Z');
-        const std::vector<DrawCall> beam = drawnWith(room, sMagnet_beam);
+        const std::vector<DrawCall> beam = drawsOf(room, {sMagnet_beam});
         ASSERT_EQ(static_cast<int>(beam.size()), c.stamps);
         for (std::size_t i = 0; i < beam.size(); ++i) {
             EXPECT_EQ(beam[i].x, 88 + static_cast<double>(i));
@@ -83,7 +75,7 @@ TEST(PlayerDraw, BeamHiddenByAWallAndCutByATurn) {
 
     CInstance* wall = room.place(oSolid, 112, 144);
     drawOnly(room, plr);
-    EXPECT_TRUE(drawnWith(room, sMagnet_beam).empty());
+    EXPECT_TRUE(drawsOf(room, {sMagnet_beam}).empty());
     EXPECT_DOUBLE_EQ(v(plr, var::magnet_beam_alarm), 0.9);
     room.run.runtime().destroyInstance(wall);
 
@@ -92,7 +84,7 @@ TEST(PlayerDraw, BeamHiddenByAWallAndCutByATurn) {
     EXPECT_EQ(v(plr, var::magnet_beam_alarm), 0);
     plr->var(var::dir) = 0;
     drawOnly(room, plr);
-    EXPECT_TRUE(drawnWith(room, sMagnet_beam).empty());
+    EXPECT_TRUE(drawsOf(room, {sMagnet_beam}).empty());
 }
 
 // The sprite and frame by the magnet timer and the polarity, turned to the facing.
@@ -114,7 +106,7 @@ TEST(PlayerDraw, SpriteByTimerAndPolarity) {
         plr->var(var::magnet_alarm) = c.alarm;
         plr->var(var::polarity) = c.polarity;
         drawOnly(room, plr);
-        const std::vector<DrawCall> body = drawnWith(room, c.sprite);
+        const std::vector<DrawCall> body = drawsOf(room, {c.sprite});
         ASSERT_EQ(body.size(), 1u);
         EXPECT_EQ(std::fmod(std::trunc(body[0].frame), 10), c.frame);
         EXPECT_EQ(body[0].x, 88);
@@ -130,7 +122,7 @@ TEST(PlayerDraw, FlashFadesAndTheOverlayStaysOff) {
     CInstance* plr = room.spawn(80, 144);
     plr->var(var::white_draw) = 1.5;
     drawOnly(room, plr);
-    std::vector<DrawCall> flash = drawnWith(room, sPlr_flash);
+    std::vector<DrawCall> flash = drawsOf(room, {sPlr_flash});
     ASSERT_EQ(flash.size(), 1u);
     EXPECT_DOUBLE_EQ(v(plr, var::white_draw), 1.4);
     EXPECT_EQ(flash[0].alpha, 1);  // alphas above 1 draw at 1
@@ -138,7 +130,7 @@ TEST(PlayerDraw, FlashFadesAndTheOverlayStaysOff) {
     drawOnly(room, plr);
     drawOnly(room, plr);
     EXPECT_EQ(v(plr, var::white_draw), 0);
-    flash = drawnWith(room, sPlr_flash);
+    flash = drawsOf(room, {sPlr_flash});
     ASSERT_EQ(flash.size(), 1u);
     EXPECT_EQ(flash[0].alpha, 0);
 

@@ -6,18 +6,20 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "generated/open_game.h"
+#include "binding/open_game.h"
 #include "runner/app.h"
 #include "runner/files/ini_document.h"
 #include "runner/services/base64.h"
 #include "tests/support/game_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/state_dump.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testkit::Program;
 using testkit::Result;
+using testkit::StateDump;
 
 // Bad arguments and files are told at the start, in one line naming the file, before any frame
 // runs: a screenshot of a frame the run never reaches, or a state dump, into a folder that is not
@@ -28,28 +30,39 @@ TEST_F(Program, BadArgumentsAndFilesGiveOneLineAndExitCode2) {
     write("bad.input", "0 down right\nfive up right\n");
     const std::string nowhere = path("nowhere");
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
-    struct Case { std::string args; std::string message; };
+    struct Case {
+        std::string args;
+        std::string message;
+    };
     const Case cases[] = {
         {"--bogus", "tarvolin: unknown argument '--bogus' (try --help)\n"},
         {"--frames", "tarvolin: --frames needs a value\n"},
-        {"--data " + path("missing.ios"), "tarvolin: cannot read the data file " + path("missing.ios") + ": no such file\n"},
+        {"--data " + path("missing.ios"),
+         "tarvolin: cannot read the data file " + path("missing.ios") + ": no such file\n"},
         // Only regular files are read: a folder, a device or a pipe is refused, never waited on.
-        {"--data " + path(""), "tarvolin: cannot read the data file " + path("") + ": not a regular file\n"},
+        {"--data " + path(""),
+         "tarvolin: cannot read the data file " + path("") + ": not a regular file\n"},
         {"--data /dev/zero", "tarvolin: cannot read the data file /dev/zero: not a regular file\n"},
-        {"--data " + path("pipe"), "tarvolin: cannot read the data file " + path("pipe") + ": not a regular file\n"},
-        {"--headless --frames 1 --input " + path(""), "tarvolin: cannot read input script " + path("") + ": not a regular file\n"},
-        {"--headless --frames 1 --input /dev/zero", "tarvolin: cannot read input script /dev/zero: not a regular file\n"},
+        {"--data " + path("pipe"),
+         "tarvolin: cannot read the data file " + path("pipe") + ": not a regular file\n"},
+        {"--headless --frames 1 --input " + path(""),
+         "tarvolin: cannot read input script " + path("") + ": not a regular file\n"},
+        {"--headless --frames 1 --input /dev/zero",
+         "tarvolin: cannot read input script /dev/zero: not a regular file\n"},
         {"--data " + path("corrupt.ios"), "tarvolin: " + path("corrupt.ios") + ": truncated\n"},
-        {"--data " + path("words.txt"), "tarvolin: " + path("words.txt") + ": not a tarvolin data file\n"},
+        {"--data " + path("words.txt"),
+         "tarvolin: " + path("words.txt") + ": not a tarvolin data file\n"},
         {"--headless --frames 1 --input " + path("bad.input"),
          "tarvolin: " + path("bad.input") + " line 2: expected a frame number, found 'five'\n"},
         {"--headless --frames 1 --room nowhere", "tarvolin: there is no room named nowhere\n"},
         {"--headless --frames 1 --screenshot 500:" + nowhere + "/a.png",
-         "tarvolin: cannot write the screenshot " + nowhere + "/a.png: there is no folder " + nowhere + "\n"},
+         "tarvolin: cannot write the screenshot " + nowhere + "/a.png: there is no folder " +
+             nowhere + "\n"},
         {"--headless --frames 1 --screenshot 1:" + dir_.string(),
          "tarvolin: cannot write the screenshot " + dir_.string() + ": it is a folder\n"},
         {"--headless --frames 1 --dump-state " + nowhere + "/d.json",
-         "tarvolin: cannot write the state dump " + nowhere + "/d.json: there is no folder " + nowhere + "\n"},
+         "tarvolin: cannot write the state dump " + nowhere + "/d.json: there is no folder " +
+             nowhere + "\n"},
         {"--headless --frames 1 --save-dir " + path("words.txt"),
          "tarvolin: cannot keep saves in " + path("words.txt") + ": it is not a folder\n"},
     };
@@ -72,18 +85,18 @@ TEST_F(Program, HeadlessRunsAreRepeatable) {
     ASSERT_EQ(run(args + path("b.json") + input).exitCode, 0);
     fs::remove_all(path("save"));
     ASSERT_EQ(run(args + path("still.json")).exitCode, 0);
-    const std::string a = read("a.json"), still = read("still.json");
-    EXPECT_EQ(a, read("b.json"));
-    EXPECT_NE(a.find("\"frame\": 60"), std::string::npos);
-    EXPECT_NE(a, still) << "the input changed nothing";
-    EXPECT_NE(a.find("\"right_input_check\": 1"), std::string::npos);
-    EXPECT_NE(still.find("\"right_input_check\": 0"), std::string::npos);
+    EXPECT_EQ(read("a.json"), read("b.json"));
+    const StateDump a(path("a.json")), still(path("still.json"));
+    EXPECT_EQ(a.frame(), 60);
+    EXPECT_NE(a.json(), still.json()) << "the input changed nothing";
+    EXPECT_EQ(a.global("right_input_check"), 1);
+    EXPECT_EQ(still.global("right_input_check"), 0);
 }
 
 TEST_F(Program, FirstRunWritesTheSaveFileAndEntersTheFirstLevel) {
     ASSERT_EQ(run("--headless --frames 60 --dump-state " + path("d.json")).exitCode, 0);
     EXPECT_TRUE(fs::exists(path("save/tarvolin_savedata")));
-    EXPECT_NE(read("d.json").find("\"room\": 3,"), std::string::npos);
+    EXPECT_EQ(StateDump(path("d.json")).room(), 3);
 }
 
 // A disk that fills up while the state is written (here a limit on the size of files) leaves
@@ -94,7 +107,8 @@ TEST_F(Program, AStateDumpIsWrittenWholeOrNotAtAll) {
                          "trap '' XFSZ; ulimit -f 2;");  // two blocks; a dump is larger
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("could not save " + path("d.json") + ": cannot write: File too large\n"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read("d.json"), "{\"old\": true}\n");
 }
 
@@ -251,13 +265,17 @@ TEST_F(Program, ASecondCopySaysInItsTitleThatItDoesNotSave) {
 }
 
 TEST_F(Program, StartsInANamedRoom) {
-    ASSERT_EQ(run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode, 0);
+    ASSERT_EQ(
+        run("--headless --frames 2 --room rWorld_complete --dump-state " + path("d.json")).exitCode,
+        0);
     EXPECT_NE(read("d.json").find("\"room\": 166"), std::string::npos);
 }
 
 TEST_F(Program, PretendsADisplay) {
-    ASSERT_EQ(run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " +
-                  path("d.json")).exitCode, 0);
+    ASSERT_EQ(
+        run("--headless --frames 1 --os-type 3 --display 2436x1125 --dump-state " + path("d.json"))
+            .exitCode,
+        0);
     EXPECT_NE(read("d.json").find("\"screen_width\": 390"), std::string::npos);
 }
 
@@ -302,8 +320,8 @@ TEST_F(Program, PadPluggedInAtLaunchIsSeenAtStartUp) {
             ASSERT_GE(device, 0) << SDL_GetError();
         }
         const int exitCode = runner::runProgram(
-            {"--save-dir", path("save"), "--data", TARVOLIN_BINARY_DIR "/game.ios", "--frames",
-             "1", "--dump-state", path("d.json")},
+            {"--save-dir", path("save"), "--data", TARVOLIN_BINARY_DIR "/game.ios", "--frames", "1",
+             "--dump-state", path("d.json")},
             game::openGame);
         if (pad) SDL_JoystickDetachVirtual(device);
         ASSERT_EQ(exitCode, 0);

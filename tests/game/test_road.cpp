@@ -3,34 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "tests/support/game_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/state_dump.h"
 
 namespace {
 
 using testkit::Program;
-
-// A value of the first instance of an object in a --dump-state file, as its text.
-std::string instanceValue(const std::string& dump, const std::string& object,
-                          const std::string& key) {
-    const std::size_t at = dump.find("{\"object\": \"" + object + "\"");
-    if (at == std::string::npos) return "(no " + object + ")";
-    const std::string rest = dump.substr(at, dump.find('\n', at) - at);
-    std::smatch m;
-    if (!std::regex_search(rest, m, std::regex("\"" + key + "\": (\"[^\"]*\"|[-0-9.e]+)"))) {
-        return "(no " + key + ")";
-    }
-    return m[1];
-}
-
-int room(const std::string& dump) {
-    std::smatch m;
-    return std::regex_search(dump, m, std::regex("\"room\": ([0-9]+)")) ? std::stoi(m[1]) : -1;
-}
+using testkit::StateDump;
 
 constexpr const char* kTitleKey = "260 press z\n";  // the title is fully shown from frame 242
 constexpr const char* kTitleTap = "250 mouse 160 90\n260 mousedown\n262 mouseup\n";
@@ -43,12 +26,12 @@ TEST_F(Program, AFirstRunOpensTheMenu) {
         std::string args;
         std::string input;
         int room;
-        std::string state;
+        testkit::Json state;  // the menu's page; null without a menu
     };
     const Case cases[] = {
-        {"desktop, no input", "", "", 3, "(no oMenu)"},
-        {"desktop", "", kTitleKey, 2, "\"main_menu\""},
-        {"touch screen", "--os-type 3", kTitleTap, 2, "\"worlds\""},
+        {"desktop, no input", "", "", 3, nullptr},
+        {"desktop", "", kTitleKey, 2, "main_menu"},
+        {"touch screen", "--os-type 3", kTitleTap, 2, "worlds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,10 +41,10 @@ TEST_F(Program, AFirstRunOpensTheMenu) {
                       " --dump-state " + path("d.json"))
                       .exitCode,
                   0);
-        const std::string dump = read("d.json");
-        EXPECT_EQ(room(dump), c.room);
-        EXPECT_EQ(instanceValue(dump, "oMenu", "state"), c.state);
-        EXPECT_EQ(instanceValue(dump, "oIntro", "stage"), c.room == 3 ? "1" : "(no oIntro)");
+        const StateDump dump(path("d.json"));
+        EXPECT_EQ(dump.room(), c.room);
+        EXPECT_EQ(dump.value("oMenu", "state"), c.state);
+        EXPECT_EQ(dump.value("oIntro", "stage"), c.room == 3 ? testkit::Json(1) : nullptr);
     }
 }
 
@@ -94,19 +77,20 @@ TEST_F(Program, ConfirmsAloneLeadIntoTheFirstLevel) {
                     .exitCode,
                 0);
         }
-        const std::string still = read("still.json"), rolled = read("roll.json");
-        EXPECT_EQ(room(still), 3);
-        EXPECT_EQ(instanceValue(still, "oIntro", "stage"), "(no oIntro)");
-        EXPECT_NE(instanceValue(rolled, "oPlr", "x"), instanceValue(still, "oPlr", "x"));
+        const StateDump still(path("still.json")), rolled(path("roll.json"));
+        EXPECT_EQ(still.room(), 3);
+        EXPECT_TRUE(still.instance("oIntro").is_null());
+        ASSERT_FALSE(still.instance("oPlr").is_null());
+        EXPECT_NE(rolled.value("oPlr", "x"), still.value("oPlr", "x"));
     }
 }
 
 // A save made in play resumes there: the intro slides onto the saved level and it plays.
 TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
-    write(
-        "save/tarvolin_savedata",
-        testkit::saveFile({}, {{"in_level", "1"}, {"current_world", "0"}, {"current_level", "1"},
-                               {"level_unlock0", "2"}}));
+    write("save/tarvolin_savedata", testkit::saveFile({}, {{"in_level", "1"},
+                                                           {"current_world", "0"},
+                                                           {"current_level", "1"},
+                                                           {"level_unlock0", "2"}}));
     write("still.input", kTitleKey);
     write("roll.input", std::string(kTitleKey) + "400 hold right 20\n");
     for (const char* f : {"still", "roll"}) {
@@ -115,12 +99,13 @@ TEST_F(Program, ASaveMadeInPlayResumesInItsLevel) {
                       .exitCode,
                   0);
     }
-    const std::string still = read("still.json"), rolled = read("roll.json");
-    EXPECT_EQ(room(still), 4);
-    EXPECT_EQ(instanceValue(still, "oIntro", "stage"), "(no oIntro)");
-    EXPECT_NEAR(std::stod(instanceValue(still, "oControl", "intro_offset")), 0, 1e-10);
-    EXPECT_EQ(instanceValue(still, "oControl", "start_in_level"), "1");
-    EXPECT_NE(instanceValue(rolled, "oPlr", "x"), instanceValue(still, "oPlr", "x"));
+    const StateDump still(path("still.json")), rolled(path("roll.json"));
+    EXPECT_EQ(still.room(), 4);
+    EXPECT_TRUE(still.instance("oIntro").is_null());
+    EXPECT_NEAR(still.value("oControl", "intro_offset").get<double>(), 0, 1e-10);
+    EXPECT_EQ(still.value("oControl", "start_in_level"), 1);
+    ASSERT_FALSE(still.instance("oPlr").is_null());
+    EXPECT_NE(rolled.value("oPlr", "x"), still.value("oPlr", "x"));
 }
 
 // --room enters a level ready to play, so a recorded solution replays from the command line
@@ -138,10 +123,10 @@ TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
                   " --dump-state " + path("menu.json"))
                   .exitCode,
               0);
-    const std::string menu = read("menu.json");
-    EXPECT_EQ(room(menu), 2);
-    EXPECT_EQ(instanceValue(menu, "oMenu", "state"), "\"levels\"");
-    EXPECT_EQ(instanceValue(menu, "oMenu", "level_selectx"), "1");
+    const StateDump menu(path("menu.json"));
+    EXPECT_EQ(menu.room(), 2);
+    EXPECT_EQ(menu.value("oMenu", "state"), "levels");
+    EXPECT_EQ(menu.value("oMenu", "level_selectx"), 1);
     const std::string save = read("save/tarvolin_savedata");
     EXPECT_NE(save.find("level_ticked0lvl1=\"MQ==\""), std::string::npos);  // 1
     EXPECT_NE(save.find("level_unlock0=\"Mg==\""), std::string::npos);      // 2
@@ -152,24 +137,25 @@ TEST_F(Program, AFinishedLevelOpensTheNextOnTheLevelPage) {
                   " --dump-state " + path("level.json"))
                   .exitCode,
               0);
-    EXPECT_EQ(room(read("level.json")), 4);
-    EXPECT_EQ(instanceValue(read("level.json"), "oControl", "current_level"), "1");
+    const StateDump level(path("level.json"));
+    EXPECT_EQ(level.room(), 4);
+    EXPECT_EQ(level.value("oControl", "current_level"), 1);
 }
 
 // The pause menu's options change the music's volume; after going on playing and quitting to
 // the menu the save file holds it.
 TEST_F(Program, AnOptionChangedInThePauseMenuIsSaved) {
     write("in.input",
-          "30 press p\n"                                 // the pause menu, on "continue"
-          "45 press right\n50 press z\n"                 // options
-          "75 press right\n80 press x\n"                 // music volume 5 -> 6; back
-          "105 press left\n110 press z\n"                // continue
+          "30 press p\n"                   // the pause menu, on "continue"
+          "45 press right\n50 press z\n"   // options
+          "75 press right\n80 press x\n"   // music volume 5 -> 6; back
+          "105 press left\n110 press z\n"  // continue
           "140 press p\n160 press right\n165 press right\n170 press z\n");  // quit to menu
     ASSERT_EQ(run("--headless --frames 260 --room first_steps --input " + path("in.input") +
                   " --dump-state " + path("d.json"))
                   .exitCode,
               0);
-    EXPECT_EQ(room(read("d.json")), 2);
+    EXPECT_EQ(StateDump(path("d.json")).room(), 2);
     EXPECT_NE(read("save/tarvolin_savedata").find("music_volume=\"Ng==\""), std::string::npos);
 }
 

@@ -59,7 +59,7 @@ TEST(ScreenScale, FitsEveryScreenShape) {
         };
     GameRun run(windowed());
     runner::Graphics& gfx = run.session().gfx();
-    CInstance* ctl = run.first(generated::oControl);
+    CInstance* ctl = run.first(binding::oControl);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         game::call(gml_Script_scrScreenScale_new, ctl, ctl, {c.w, c.h});
@@ -82,7 +82,7 @@ TEST(ScreenScale, FitsEveryScreenShape) {
 
 TEST(ScreenScale, ScreensWithoutAreaAreNotFitted) {
     GameRun run;
-    CInstance* ctl = run.first(generated::oControl);
+    CInstance* ctl = run.first(binding::oControl);
     for (const ViewSize s :
          {ViewSize{1920, 0}, ViewSize{0, 1080}, ViewSize{-1920, 1080}, ViewSize{1920, -1080}}) {
         game::call(gml_Script_scrScreenScale_new, ctl, ctl, {s.w, s.h});
@@ -104,7 +104,7 @@ TEST(ScreenScale, OlderRuleKeepsTheHeight) {
         GameRun run(o);
         run.session().gfx().setDisplaySize(1334, 750);
         run.runtime().start();
-        CInstance* ctl = run.first(generated::oControl);
+        CInstance* ctl = run.first(binding::oControl);
         run.session().gfx().setDisplaySize(2048, 1536);  // a tablet: still 180 high
         game::call(gml_Script_scrScreenScaleInit, ctl, ctl);
         if (c.os == runner::os_ios) {

@@ -76,7 +76,7 @@ TEST(StateBytes, APackedStateIsTheSavedOneWithTheSameFuture) {
 // Texts, arrays within arrays and one array held in two places; a variable of the start unset,
 // an instance of the start gone and one made since; a layer moved and one made.
 TEST(StateBytes, EveryKindOfChangeComesBack) {
-    using namespace generated;
+    using namespace binding;
     solver::HeadlessGame game(kData);
     runner::Runtime& rt = game.runtime();
     game.enter(rt.roomByName("belt_queue"));

@@ -277,7 +277,7 @@ TEST(Solver, RestoredStatesAreThoseOfAFreshReplay) {
         script.apply(frame, rt.input());
         rt.frame();
     }
-    EXPECT_EQ(rt.resolve(generated::oControl)->get(var::goal_reach).num(), 1);
+    EXPECT_EQ(rt.resolve(binding::oControl)->get(var::goal_reach).num(), 1);
 }
 
 // Rolling one cell, back and there again, everything else as it stood, leads to the state the
@@ -295,7 +295,7 @@ TEST(StateKeys, ARoundTripMeetsItsStartAgain) {
         const bool testRoom = room.file.parent_path().filename() == "test";
         if (room.placeholder || !(solver::isLevelRoom(room.room) || testRoom)) continue;
         game.enter(room.room);
-        if (!rt.exists(generated::oPlr)) continue;
+        if (!rt.exists(binding::oPlr)) continue;
         solver::Solver search(rt);
         std::uint64_t frames = 0;
         if (search.settle(frames, 600) != solver::Solver::Ending::Rest) continue;

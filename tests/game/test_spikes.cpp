@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using testkit::LevelRoom;
 

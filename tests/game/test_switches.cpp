@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::audio_is_playing;
 using runner::audio_stop_sound;
 using testkit::LevelRoom;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::DrawCall;
 using runner::vk_left;
 using runner::vk_right;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::vk_right;
 using testkit::LevelRoom;
 
@@ -91,7 +91,7 @@ TEST(Terrain, HiddenBlockFadesWithThePlayersDistance) {
 TEST(Terrain, HiddenBlockIsAWall) {
     LevelRoom room;
     room.floor();
-    room.place(oInvisible, 64, 96);  // alone in the air
+    room.place(oInvisible, 64, 96);   // alone in the air
     room.place(oInvisible, 96, 144);  // on the floor, in the player's way below
     CInstance* high = room.spawn(64, 80);
     room.frames(30);

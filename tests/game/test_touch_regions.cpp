@@ -18,7 +18,7 @@ using namespace runner;
 constexpr double kX = 100, kY = 50, kW = 40, kH = 20;
 
 CInstance* control(GameRun& run) {
-    return run.first(generated::oControl);
+    return run.first(binding::oControl);
 }
 
 void region(GameRun& run, double index, double x = kX, double y = kY) {

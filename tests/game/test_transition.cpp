@@ -11,9 +11,7 @@
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
-
-constexpr int kKeyR = 82;
+namespace g = binding;
 
 // A level with no intro over it and the camera at rest.
 void settleInLevel(GameRun& run) {
@@ -31,9 +29,9 @@ CInstance* startWipe(GameRun& run, double roomGo) {
 }
 
 void pressR(GameRun& run) {
-    run.runtime().input().setKey(kKeyR, true);
+    run.runtime().input().setKey('R', true);
     run.frames(1);
-    run.runtime().input().setKey(kKeyR, false);
+    run.runtime().input().setKey('R', false);
 }
 
 TEST(Transition, TimelineFrameByFrame) {

@@ -6,14 +6,15 @@
 #include <utility>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "tests/support/game_run.h"
 
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
-constexpr int kFirstLevel = 3;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 
 // A level with one hint placed in it, its drawing recorded.
 class Hint {

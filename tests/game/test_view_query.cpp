@@ -11,7 +11,7 @@ namespace {
 using testkit::GameRun;
 
 double viewGet(GameRun& run, double what, double view = 0) {
-    CInstance* self = run.first(generated::oControl);
+    CInstance* self = run.first(binding::oControl);
     return game::call(gml_Script___view_get, self, self, {what, view}).num();
 }
 
@@ -57,15 +57,16 @@ TEST(ViewQuery, InitViewDoesNothing) {
     gml::set_view_wport(0, 1280);
     std::vector<runner::ViewDef> before;
     for (int v = 0; v < runner::kViewCount; ++v) before.push_back(run.runtime().view(v));
-    CInstance* self = run.first(generated::oControl);
+    CInstance* self = run.first(binding::oControl);
     EXPECT_EQ(game::call(gml_Script___init_view, self, self).num(), 0);
-    for (int v = 0; v < runner::kViewCount; ++v) EXPECT_EQ(run.runtime().view(v), before[v]) << "view " << v;
+    for (int v = 0; v < runner::kViewCount; ++v)
+        EXPECT_EQ(run.runtime().view(v), before[v]) << "view " << v;
 }
 
 // Only single tiles count, on every layer; tile maps do not.
 TEST(TileCount, SingleTilesOnAllLayers) {
     GameRun run;
-    CInstance* self = run.first(generated::oControl);
+    CInstance* self = run.first(binding::oControl);
     runner::LayerSet& layers = run.runtime().layers();
     const int a = run.runtime().createLayer(10, "a");
     const int b = run.runtime().createLayer(20, "b");

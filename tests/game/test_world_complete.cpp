@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "core/prelude.h"
+#include "core/rooms.h"
 #include "runner/input_script.h"
 #include "tests/support/game_run.h"
 
 namespace {
 
 using testkit::GameRun;
-namespace g = generated;
+namespace g = binding;
 
-constexpr int kFirstLevel = 3, kMenuRoom = 2, kWorldCompleteRoom = 166;
+using game::kMenuRoom;
+using game::kWorldCompleteRoom;
+constexpr int kFirstLevel = game::kFirstLevelRoom;
 constexpr int kLastLevelOfWorld0 = 22;
 
 // The world-complete room entered after world `world`'s last level, the intro long gone.

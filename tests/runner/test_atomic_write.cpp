@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using runner::FileRead;
 using runner::ReadStatus;
-using runner::WriteResult;
 using runner::writeFileAtomically;
+using runner::WriteResult;
 
 class AtomicWrite : public TempFolder {};
 
@@ -30,9 +30,9 @@ TEST_F(AtomicWrite, SyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     const auto first = std::find(calls.log.begin(), calls.log.end(), "open temp");
     ASSERT_NE(first, calls.log.end());
     const std::vector<std::string> writing(first, calls.log.end());
-    EXPECT_EQ(writing, (std::vector<std::string>{"open temp", "write temp", "fsync temp",
-                                                 "close temp", "rename", "open folder",
-                                                 "fsync folder", "close folder"}));
+    EXPECT_EQ(writing,
+              (std::vector<std::string>{"open temp", "write temp", "fsync temp", "close temp",
+                                        "rename", "open folder", "fsync folder", "close folder"}));
     EXPECT_EQ(readFile(file), "new text");
 }
 
@@ -80,9 +80,9 @@ TEST_F(AtomicWrite, WritesThroughSymbolicLinks) {
 TEST(TemporaryNames, OnlyThoseOfWritesCount) {
     EXPECT_TRUE(runner::isTemporaryName(".tarvolin_savedata.1234-0.tmp"));
     EXPECT_TRUE(runner::isTemporaryName(".a.b.77-12.tmp"));
-    for (const char* other : {"tarvolin_savedata", "tarvolin_savedata.tmp", ".notes.tmp",
-                              ".x.12.tmp", ".x.1-2-3.tmp", ".x.-1.tmp", ".x.1-.tmp", "..1-2.tmp",
-                              ".x.1a-2.tmp"}) {
+    for (const char* other :
+         {"tarvolin_savedata", "tarvolin_savedata.tmp", ".notes.tmp", ".x.12.tmp", ".x.1-2-3.tmp",
+          ".x.-1.tmp", ".x.1-.tmp", "..1-2.tmp", ".x.1a-2.tmp"}) {
         EXPECT_FALSE(runner::isTemporaryName(other)) << other;
     }
 }

@@ -120,7 +120,8 @@ TEST(DataFile, DamagedFilesAreRejectedClearly) {
     const Case cases[] = {
         {"empty", {}, "game.ios: not a tarvolin data file"},
         {"wrong magic", changed(0, 'X'), "game.ios: not a tarvolin data file"},
-        {"older version", changed(8, 2), "game.ios: data file version 2, but this build reads version 3"},
+        {"older version", changed(8, 2),
+         "game.ios: data file version 2, but this build reads version 3"},
         {"truncated", truncated, "game.ios: truncated or padded"},
         {"table damaged", changed(32 + 5, 0xee), "game.ios: corrupt table of contents (checksum)"},
         {"chunk damaged", lastByte, "is corrupt (checksum)"},
@@ -154,11 +155,14 @@ std::vector<std::uint8_t> withChunk(const std::vector<std::uint8_t>& file, const
     std::vector<std::vector<std::uint8_t>> contents;
     for (std::size_t c = 0; c < chunks; ++c) {
         const std::uint8_t* e = &file[kHeader + kEntry * c];
-        const auto at = static_cast<std::size_t>(get(e + 4, 8)), size = static_cast<std::size_t>(get(e + 12, 8));
-        contents.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + size));
+        const auto at = static_cast<std::size_t>(get(e + 4, 8)),
+                   size = static_cast<std::size_t>(get(e + 12, 8));
+        contents.emplace_back(file.begin() + static_cast<long>(at),
+                              file.begin() + static_cast<long>(at + size));
         if (std::memcmp(e, tag, 4) == 0) change(contents.back());
     }
-    std::vector<std::uint8_t> out(file.begin(), file.begin() + static_cast<long>(kHeader + kEntry * chunks));
+    std::vector<std::uint8_t> out(file.begin(),
+                                  file.begin() + static_cast<long>(kHeader + kEntry * chunks));
     for (std::size_t c = 0; c < chunks; ++c) {
         std::uint8_t* e = &out[kHeader + kEntry * c];
         put(e + 4, out.size(), 8);
@@ -176,10 +180,12 @@ std::vector<std::uint8_t> withChunk(const std::vector<std::uint8_t>& file, const
 TEST(DataFile, DamagedCompressedDataIsRejectedClearly) {
     const std::vector<std::uint8_t> good = runner::writeDataFile(sample());
     auto setU32 = [](std::vector<std::uint8_t>& c, std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) c[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            c[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     auto getU32 = [](const std::vector<std::uint8_t>& c, std::size_t at) {
-        return static_cast<std::uint32_t>(c[at] | c[at + 1] << 8 | c[at + 2] << 16 | c[at + 3] << 24);
+        return static_cast<std::uint32_t>(c[at] | c[at + 1] << 8 | c[at + 2] << 16 |
+                                          c[at + 3] << 24);
     };
     // The first sound's record: count, name "sndPop", rate, channels, encoding, then the sample
     // count, the stream's size and the stream.
@@ -237,7 +243,8 @@ TEST(DataFile, DamagedCompressedDataIsRejectedClearly) {
 // The fuzzer starts from this file: one this build does not read would leave it fuzzing the
 // version check alone.
 TEST(DataFile, TheFuzzCorpusIsOfThisVersion) {
-    const runner::GameData d = runner::loadDataFile(TARVOLIN_SOURCE_DIR "/fuzz/corpus/datafile/small.ios");
+    const runner::GameData d =
+        runner::loadDataFile(TARVOLIN_SOURCE_DIR "/fuzz/corpus/datafile/small.ios");
     EXPECT_FALSE(d.rooms.empty());
     EXPECT_FALSE(d.sounds.empty());
 }
@@ -290,8 +297,8 @@ TEST(DataFile, RandomCorruptionIsAlwaysRefused) {
         ++damaged;
         try {
             runner::readDataFile(b.data(), b.size());
-            ADD_FAILURE() << "round " << round << ": damage at byte " << at << " of "
-                          << good.size() << " (" << b.size() << " left) was loaded";
+            ADD_FAILURE() << "round " << round << ": damage at byte " << at << " of " << good.size()
+                          << " (" << b.size() << " left) was loaded";
         } catch (const DataFileError& e) {
             EXPECT_GT(std::strlen(e.what()), 0u) << "round " << round;
         }

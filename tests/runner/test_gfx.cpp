@@ -381,9 +381,10 @@ class DummyVideo {
 // with a backdrop of whole-pixel draws (a fill, layers, a field of tiles), most of it the same
 // frame after frame, then random draws of every kind: tinted, faded, fogged, turned by quarter
 // turns and mirrored about origins inside and outside the picture, scaled and turned at a slant,
-// rectangles, lines, text and shapes, some at alphas that round to none. The view stands still, shakes by fractions of a pixel,
-// leaps beyond the backdrop's margin and comes back; a tile of the backdrop changes for good, a
-// backdrop draw lands between pixels, and a line cuts the backdrop short for a while.
+// rectangles, lines, text and shapes, some at alphas that round to none. The view stands still,
+// shakes by fractions of a pixel, leaps beyond the backdrop's margin and comes back; a tile of the
+// backdrop changes for good, a backdrop draw lands between pixels, and a line cuts the backdrop
+// short for a while.
 TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
     std::uint32_t seed = 99;
     auto next = [&seed](int n) {
@@ -395,9 +396,10 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
         for (int i = 0; i < w * h * 2; ++i) {
             const int kind = next(4);  // transparent, opaque, or translucent
             const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
-            picture.rgba.insert(picture.rgba.end(),
-                                {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
-                                 static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(alpha)});
+            picture.rgba.insert(
+                picture.rgba.end(),
+                {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
+                 static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(alpha)});
         }
         return picture;
     };
@@ -430,7 +432,7 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 const bool changed = t == 7 && f >= 100;
                 gfx.draw_sprite(2, changed ? 1 : t % 2, 16.0 * (t % 4) - 8, 16.0 * (t / 4) - 4);
             }
-            if (f >= 120) gfx.draw_sprite(1, 0, 10.5, 12);     // between pixels
+            if (f >= 120) gfx.draw_sprite(1, 0, 10.5, 12);      // between pixels
             if (f >= 90 && f < 96) gfx.draw_line(0, 0, 30, 9);  // not an own blit
             gfx.draw_sprite(0, 0, 30, 20);
             for (int i = 0; i < 40; ++i) {
@@ -438,48 +440,49 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 const int sprite = next(3), frame = next(2);
                 const double tiny = next(2) ? 1e-14 : next(256) / 255.0;
                 switch (next(11)) {
-                case 0:
-                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0,
-                                        make_color_rgb(next(256), next(256), next(256)), 1);
-                    break;
-                case 1:
-                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, c_white, next(256) / 255.0);
-                    break;
-                case 2:
-                case 3:
-                    gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 1 : -1, next(2) ? 1 : -1,
-                                        kTurns[next(10)],
-                                        next(2) ? c_white : make_color_rgb(next(256), 90, 200),
-                                        next(2) ? 1 : next(256) / 255.0);
-                    break;
-                case 4:
-                    gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
-                    gfx.draw_set_alpha(next(3) == 0 ? 1.0 : next(256) / 255.0);
-                    gfx.draw_rectangle(x, y, x + next(20), y + next(20), false);
-                    break;
-                case 5:
-                    gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
-                    gfx.draw_set_alpha(tiny);
-                    gfx.draw_line(x, y, x + 9, y + 4);
-                    gfx.draw_line_width(x, y, x + 9, y + 14, 3);
-                    gfx.draw_circle(x, y, 5, next(2));
-                    gfx.draw_rectangle(x, y, x + 6, y + 6, next(2));
-                    break;
-                case 6:
-                    gfx.draw_set_alpha(next(2) ? tiny : next(256) / 255.0);
-                    gfx.draw_text(x, y, "AB 7");
-                    break;
-                case 8:  // scaled or turned at a slant: the renderer's
-                    gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 2 : 1, 1.5, next(2) ? 37 : 0,
-                                        c_white, 1);
-                    break;
-                case 7:
-                    gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
-                    gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, kTurns[next(4)], c_white, 1);
-                    gfx.gpu_set_fog(false, c_black);
-                    break;
-                default:
-                    gfx.draw_sprite(sprite, frame, x, y);
+                    case 0:
+                        gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0,
+                                            make_color_rgb(next(256), next(256), next(256)), 1);
+                        break;
+                    case 1:
+                        gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, c_white,
+                                            next(256) / 255.0);
+                        break;
+                    case 2:
+                    case 3:
+                        gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 1 : -1, next(2) ? 1 : -1,
+                                            kTurns[next(10)],
+                                            next(2) ? c_white : make_color_rgb(next(256), 90, 200),
+                                            next(2) ? 1 : next(256) / 255.0);
+                        break;
+                    case 4:
+                        gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                        gfx.draw_set_alpha(next(3) == 0 ? 1.0 : next(256) / 255.0);
+                        gfx.draw_rectangle(x, y, x + next(20), y + next(20), false);
+                        break;
+                    case 5:
+                        gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                        gfx.draw_set_alpha(tiny);
+                        gfx.draw_line(x, y, x + 9, y + 4);
+                        gfx.draw_line_width(x, y, x + 9, y + 14, 3);
+                        gfx.draw_circle(x, y, 5, next(2));
+                        gfx.draw_rectangle(x, y, x + 6, y + 6, next(2));
+                        break;
+                    case 6:
+                        gfx.draw_set_alpha(next(2) ? tiny : next(256) / 255.0);
+                        gfx.draw_text(x, y, "AB 7");
+                        break;
+                    case 8:  // scaled or turned at a slant: the renderer's
+                        gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 2 : 1, 1.5,
+                                            next(2) ? 37 : 0, c_white, 1);
+                        break;
+                    case 7:
+                        gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
+                        gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, kTurns[next(4)], c_white, 1);
+                        gfx.gpu_set_fog(false, c_black);
+                        break;
+                    default:
+                        gfx.draw_sprite(sprite, frame, x, y);
                 }
                 gfx.draw_set_alpha(1);
             }

@@ -175,11 +175,11 @@ TEST(GfxScaling, WindowSizesFitTheDesktop) {
         PixelSize wanted, room, expected;
     } cases[] = {
         {{1280, 720}, {1920, 1080}, {1280, 720}},
-        {{1280, 720}, {1280, 720}, {1280, 720}},    // exactly the room
-        {{1280, 720}, {1024, 768}, {1024, 576}},    // too wide
-        {{1280, 720}, {1366, 705}, {1253, 705}},    // too tall (a panel takes the rest)
+        {{1280, 720}, {1280, 720}, {1280, 720}},  // exactly the room
+        {{1280, 720}, {1024, 768}, {1024, 576}},  // too wide
+        {{1280, 720}, {1366, 705}, {1253, 705}},  // too tall (a panel takes the rest)
         {{960, 540}, {800, 400}, {711, 400}},
-        {{1280, 720}, {0, 0}, {1280, 720}},         // nothing known about the desktop
+        {{1280, 720}, {0, 0}, {1280, 720}},  // nothing known about the desktop
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fitInside(c.wanted, c.room), c.expected) << c.room.w << " x " << c.room.h;
@@ -202,9 +202,9 @@ TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
         std::vector<std::uint32_t> pixels;  // row by row
     };
     const Case cases[] = {
-        {0, false, 3, {1, 11, 21, 2, 12, 22}}, {1, false, 2, {2, 1, 12, 11, 22, 21}},
-        {2, false, 3, {22, 12, 2, 21, 11, 1}}, {3, false, 2, {21, 22, 11, 12, 1, 2}},
-        {0, true, 3, {21, 11, 1, 22, 12, 2}},  {1, true, 2, {22, 21, 12, 11, 2, 1}},
+        {0, false, 3, {1, 11, 21, 2, 12, 22}},  {1, false, 2, {2, 1, 12, 11, 22, 21}},
+        {2, false, 3, {22, 12, 2, 21, 11, 1}},  {3, false, 2, {21, 22, 11, 12, 1, 2}},
+        {0, true, 3, {21, 11, 1, 22, 12, 2}},   {1, true, 2, {22, 21, 12, 11, 2, 1}},
         {-1, false, 2, {21, 22, 11, 12, 1, 2}},
     };
     for (const Case& c : cases) {
@@ -239,7 +239,8 @@ TEST(GfxStillBackdrop, KeepsWhatStaysTheSameAndDrawsWhatTheFrameWould) {
         for (int t = 0; t < 6; ++t) {
             draws.push_back({t == 3 && frame >= 60 ? &other : &tile, 0, 0, 4, 4, 4 * t - 2, 3, {}});
         }
-        draws.push_back({frame / 2 % 2 ? &other : &tile, 1, 1, 2, 3, 5, 0, BlitMod{255, 255, 255, 128}});
+        draws.push_back(
+            {frame / 2 % 2 ? &other : &tile, 1, 1, 2, 3, 5, 0, BlitMod{255, 255, 255, 128}});
         draws.push_back({&tile, 0, 0, 4, 4, frame % 17, 7, {}});
         return draws;
     };

@@ -50,7 +50,11 @@ TEST(InputScript, BadLinesNameTheirLine) {
     // A byte-order mark at the very start is passed over, as an editor may save one.
     InputScript marked;
     std::string markedError;
-    ASSERT_TRUE(marked.parse("\xEF\xBB\xBF" "0 down a\n", "t", markedError)) << markedError;
+    ASSERT_TRUE(
+        marked.parse("\xEF\xBB\xBF"
+                     "0 down a\n",
+                     "t", markedError))
+        << markedError;
     ASSERT_EQ(marked.changes().size(), 1u);
     EXPECT_EQ(marked.changes()[0].frame, 0u);
     // Only regular files: a folder is refused, and a device is not read without end.

@@ -18,7 +18,8 @@ struct ReadCase {
 };
 
 TEST(IniRead, LenientRules) {
-    const std::string crlf = "[OPTIONS]\r\nmusic_volume=\"NQ==\"\r\n[PROGRESS]\r\nin_level=\"MQ==\"\r\n";
+    const std::string crlf =
+        "[OPTIONS]\r\nmusic_volume=\"NQ==\"\r\n[PROGRESS]\r\nin_level=\"MQ==\"\r\n";
     const ReadCase cases[] = {
         {"CR LF", crlf, "OPTIONS", "music_volume", "NQ=="},
         {"CR LF second section", crlf, "PROGRESS", "in_level", "MQ=="},
@@ -52,9 +53,8 @@ TEST(IniRead, LenientRules) {
         {"line without =", "[A]\nnonsense\nk=\"v\"\n", "A", "k", "v"},
         {"empty key", "[A]\n=\"v\"\n", "A", "", nullptr},
         {"empty file", "", "A", "k", nullptr},
-        {"binary junk around", std::string("\x00\xFF\x01\n[A]\n", 8) +
-                                   "\x80\x81=\x82\nk=\"v\"\n\x00\x00",
-         "A", "k", "v"},
+        {"binary junk around",
+         std::string("\x00\xFF\x01\n[A]\n", 8) + "\x80\x81=\x82\nk=\"v\"\n\x00\x00", "A", "k", "v"},
     };
     for (const ReadCase& c : cases) {
         const IniDocument doc = IniDocument::parse(c.text);
@@ -97,13 +97,12 @@ TEST(IniWrite, SaveSizedRoundTrip) {
     auto put = [&](const char* section, const std::string& key) {
         doc.set(section, key, runner::base64Encode(std::to_string(n++ % 22)));
     };
-    for (const char* key : {"google_login_status", "music_volume", "sfx_volume",
-                            "sshake_volume", "screen_setting", "fullscreen",
-                            "level_unlock_setting"}) {
+    for (const char* key : {"google_login_status", "music_volume", "sfx_volume", "sshake_volume",
+                            "screen_setting", "fullscreen", "level_unlock_setting"}) {
         put("OPTIONS", key);
     }
-    for (const char* key : {"in_level", "current_world", "current_world_page", "current_level",
-                            "world_unlock"}) {
+    for (const char* key :
+         {"in_level", "current_world", "current_world_page", "current_level", "world_unlock"}) {
         put("PROGRESS", key);
     }
     for (int i = 0; i < 10; ++i) put("PROGRESS", "level_unlock" + std::to_string(i));
@@ -119,7 +118,8 @@ TEST(IniWrite, SaveSizedRoundTrip) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 330);
     const IniDocument back = IniDocument::parse(text);
     EXPECT_EQ(back.serialise(), text);
-    EXPECT_EQ(back.get("PROGRESS", "level_ticked3lvl17"), doc.get("PROGRESS", "level_ticked3lvl17"));
+    EXPECT_EQ(back.get("PROGRESS", "level_ticked3lvl17"),
+              doc.get("PROGRESS", "level_ticked3lvl17"));
     EXPECT_EQ(back.get("OPTIONS", "level_unlock_setting"), runner::base64Encode("6"));
     EXPECT_EQ(back.get("PROGRESS", "secret7"), runner::base64Encode(std::to_string(329 % 22)));
 }

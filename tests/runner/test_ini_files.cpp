@@ -28,8 +28,8 @@ TEST_F(SaveAreaTest, MapsGamePathsIntoTheSaveFolder) {
     EXPECT_EQ(area.writePath(wd + "tarvolin_savedata"), root_ / "save" / "tarvolin_savedata");
     EXPECT_EQ(area.writePath("tarvolin_savedata"), root_ / "save" / "tarvolin_savedata");
     EXPECT_EQ(area.writePath(wd + "a/./b"), root_ / "save" / "a" / "b");
-    const std::vector<std::string> refusals = {"/etc/passwd", "../x", wd + "../x", "a/../..",
-                                               "", "a/..", wd};
+    const std::vector<std::string> refusals = {"/etc/passwd", "../x", wd + "../x", "a/../..", "",
+                                               "a/..",        wd};
     for (const std::string& refused : refusals) {
         EXPECT_FALSE(area.writePath(refused).has_value()) << refused;
         EXPECT_FALSE(area.exists(refused)) << refused;
@@ -54,7 +54,10 @@ TEST_F(SaveAreaTest, DefaultFolderIsUnderTheDataHome) {
     const auto home = root_ / "data";
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     const auto folder = SaveArea::defaultSaveFolder();
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(folder, home / "tarvolin" / "");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
@@ -216,7 +219,7 @@ TEST_F(SaveAreaTest, ALinkIsWrittenThroughOnlyToTheFileVouchedFor) {
 }
 
 class IniFilesTest : public TempFolder {
-protected:
+  protected:
     void SetUp() override {
         TempFolder::SetUp();
         area_.emplace(root_ / "save", root_ / "res");
@@ -239,7 +242,8 @@ TEST_F(IniFilesTest, FirstRunCreatesTheFileAndTheNextOpenReadsIt) {
     ini.ini_close();
     EXPECT_EQ(ini.lastClose(), WriteResult::Written);
     EXPECT_TRUE(ini.file_exists(path_));
-    EXPECT_EQ(readFile(file_), "[OPTIONS]\r\nmusic_volume=\"NQ==\"\r\n[PROGRESS]\r\nin_level=\"MA==\"\r\n");
+    EXPECT_EQ(readFile(file_),
+              "[OPTIONS]\r\nmusic_volume=\"NQ==\"\r\n[PROGRESS]\r\nin_level=\"MA==\"\r\n");
 
     ini.ini_open(path_);
     EXPECT_EQ(ini.ini_read_string("OPTIONS", "music_volume", "x"), "NQ==");

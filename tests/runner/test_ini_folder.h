@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,35 +18,23 @@
 #include <vector>
 
 #include "runner/files/atomic_write.h"
+#include "tests/support/temp_dir.h"
 
 class TempFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvolin-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
+  protected:
     static void writeFile(const std::filesystem::path& path, const std::string& text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        testkit::writeFile(path, text);
     }
     static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testkit::readFile(path);
     }
     static ino_t inode(const std::filesystem::path& path) {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
-    std::filesystem::path root_;
+    testkit::TempDir folder_{"files"};
+    const std::filesystem::path root_ = folder_.path();
 };
 
 // Records the file-system calls of writes and reads while it lives ("open read", "open temp",
@@ -66,7 +54,7 @@ class WatchedCalls : public runner::FileCalls {
     std::map<std::string, std::function<void()>> before;  // by call, run once
 
     int open(const char* path, int flags, mode_t mode) override {
-        const std::string kind = (flags & O_DIRECTORY) != 0 ? "folder"
+        const std::string kind = (flags & O_DIRECTORY) != 0        ? "folder"
                                  : (flags & O_ACCMODE) == O_RDONLY ? "read"
                                                                    : "temp";
         if (refuse("open " + kind)) return -1;

@@ -196,8 +196,8 @@ TEST_F(RuntimeTest, PreviousPositionIsTakenBeforeStep) {
     inst->x = 40;
     inst->y = 50;
     runtime.frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"Mover at 10,20 was 10,20",
-                                               "Mover at 40,50 was 40,50"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"Mover at 10,20 was 10,20", "Mover at 40,50 was 40,50"}));
 }
 
 TEST_F(RuntimeTest, AnimationWrapsAndFiresAnimationEndBeforeStep) {

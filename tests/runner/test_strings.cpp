@@ -25,15 +25,18 @@ TEST(Strings, PosIsOneBasedAndZeroWhenAbsent) {
     const Case cases[] = {
         {"Compatibility_Foreground_", "Compatibility_Foreground_2", 1},
         {"Background_", "Compatibility_Background_2", 15},
-        {"_2", "x_2_2", 2},           // the first occurrence
+        {"_2", "x_2_2", 2},  // the first occurrence
         {"Colour", "Compatibility_Background_2", 0},
-        {"", "abc", 0},               // an empty needle is never found
+        {"", "abc", 0},  // an empty needle is never found
         {"abcd", "abc", 0},
-        {"b", "\xC3\xA9" "b", 2},     // positions count characters
+        {"b",
+         "\xC3\xA9"
+         "b",
+         2},  // positions count characters
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(runner::string_pos(c.needle, c.haystack), c.pos) << c.needle << " in "
-                                                                   << c.haystack;
+        EXPECT_EQ(runner::string_pos(c.needle, c.haystack), c.pos)
+            << c.needle << " in " << c.haystack;
     }
 }
 
@@ -44,9 +47,9 @@ TEST(Strings, CharAtEdges) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, "C"},  {26, "1"}, {27, "2"},   // only one character is read
-        {28, ""},  {0, ""},   {-3, ""},    // past either end
-        {26.9, "1"},                       // the whole part of the position
+        {1, "C"},    {26, "1"}, {27, "2"},  // only one character is read
+        {28, ""},    {0, ""},   {-3, ""},   // past either end
+        {26.9, "1"},                        // the whole part of the position
         {1e300, ""},
     };
     for (const Case& c : cases) {
@@ -65,7 +68,7 @@ TEST(Strings, Format) {
     const Case cases[] = {
         {1920.0 / 1080.0, 1, 3, "1.778"},
         {2436.0 / 1125.0, 1, 3, "2.165"},
-        {5, 3, 0, "  5"},        // the whole part padded to `total`
+        {5, 3, 0, "  5"},  // the whole part padded to `total`
         {5, 1, 2, "5.00"},
         {-1.5, 4, 1, "  -1.5"},
         {12345, 2, 0, "12345"},  // never cut

@@ -9,12 +9,13 @@
 namespace {
 
 TEST(Base64, EncodesTheSavedNumbers) {
-    const char* cases[][2] = {
-        {"0", "MA=="},  {"1", "MQ=="},  {"2", "Mg=="},  {"4", "NA=="},  {"5", "NQ=="},
-        {"8", "OA=="},  {"10", "MTA="}, {"19", "MTk="}, {"20", "MjA="}, {"21", "MjE="},
-        {"-1", "LTE="}, {"", ""},       {"0.50", "MC41MA=="},
-        {"\xFB\xFF", "+/8="},  // the last two letters of the alphabet
-    };
+    const char* cases[][2] =
+        {
+            {"0", "MA=="},        {"1", "MQ=="},        {"2", "Mg=="},  {"4", "NA=="},
+            {"5", "NQ=="},        {"8", "OA=="},        {"10", "MTA="}, {"19", "MTk="},
+            {"20", "MjA="},       {"21", "MjE="},       {"-1", "LTE="}, {"", ""},
+            {"0.50", "MC41MA=="}, {"\xFB\xFF", "+/8="},  // the last two letters of the alphabet
+        };
     for (const auto& c : cases) {
         EXPECT_EQ(runner::base64_encode(c[0]), c[1]) << c[0];
         EXPECT_EQ(runner::base64_decode(c[1]), c[0]) << c[1];
@@ -23,18 +24,12 @@ TEST(Base64, EncodesTheSavedNumbers) {
 
 TEST(Base64, DecodingRules) {
     const char* cases[][2] = {
-        {"NQ", "5"},          // padding may be missing
-        {"NQ=", "5"},
-        {"MTA", "10"},        // three characters give two bytes
-        {"5", ""},            // a single leftover character gives nothing
-        {"MTAx5", "101"},
-        {"MQ==MQ==", "1"},    // stops at the first "="
-        {"MQ== ", "1"},
-        {"M Q==", ""},        // stops at the first character outside the alphabet
-        {"MTk*MTk=", "19"},
-        {"MTA\r\n", "10"},
-        {"=MQ==", ""},
-        {"", ""},
+        {"NQ", "5"},                            // padding may be missing
+        {"NQ=", "5"},       {"MTA", "10"},      // three characters give two bytes
+        {"5", ""},                              // a single leftover character gives nothing
+        {"MTAx5", "101"},   {"MQ==MQ==", "1"},  // stops at the first "="
+        {"MQ== ", "1"},     {"M Q==", ""},      // stops at the first character outside the alphabet
+        {"MTk*MTk=", "19"}, {"MTA\r\n", "10"}, {"=MQ==", ""}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(runner::base64_decode(c[0]), c[1]) << c[0];
 }

@@ -119,7 +119,10 @@ TEST(Value, NumbersCompareWithinTolerance) {
     EXPECT_TRUE(RValue(sum) >= RValue(1));
     EXPECT_FALSE(RValue(1) > RValue(sum));
 
-    struct Case { double a, b; bool eq, lt; };
+    struct Case {
+        double a, b;
+        bool eq, lt;
+    };
     const Case cases[] = {
         {1.0, 1.0 + 5e-11, true, false},
         {1.0, 1.0 + 1e-9, false, true},
@@ -142,12 +145,10 @@ TEST(Value, NumbersLessAndEqualKeepTheTolerance) {
         bool equal, less;
     };
     const Case cases[] = {
-        {1, 1 + 5e-11, true, false},  {1 + 5e-11, 1, true, false},
-        {1, 1 + 1e-9, false, true},   {1 + 1e-9, 1, false, false},
-        {0.1 * 3, 0.3, true, false},  {0.3, 0.1 * 3, true, false},
-        {0, 1e-10, true, false},      {0, 2e-10, false, true},
-        {-2e-10, 0, false, true},     {-5e-11, 0, true, false},
-        {-2, 3, false, true},         {3, -2, false, false},
+        {1, 1 + 5e-11, true, false},       {1 + 5e-11, 1, true, false}, {1, 1 + 1e-9, false, true},
+        {1 + 1e-9, 1, false, false},       {0.1 * 3, 0.3, true, false}, {0.3, 0.1 * 3, true, false},
+        {0, 1e-10, true, false},           {0, 2e-10, false, true},     {-2e-10, 0, false, true},
+        {-5e-11, 0, true, false},          {-2, 3, false, true},        {3, -2, false, false},
         {1e15, 1e15 + 0.125, false, true},
     };
     for (const Case& c : cases) {
@@ -186,21 +187,37 @@ TEST(Value, WrongKindAsNumberIsFatal) {
 }
 
 TEST(Value, StringOfValue) {
-    struct Case { RValue value; const char* text; };
+    struct Case {
+        RValue value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"}, {5, "5"}, {21, "21"}, {-1, "-1"}, {-0.0, "0"},
-        {0.5, "0.50"}, {2.0 / 3.0, "0.67"}, {-1.25, "-1.25"}, {1e15, "1000000000000000"},
-        {"text", "text"}, {"", ""}, {RValue::undefined(), "undefined"},
-        {RValue::int32(12), "12"}, {RValue::boolean(true), "1"},
+        {0, "0"},
+        {5, "5"},
+        {21, "21"},
+        {-1, "-1"},
+        {-0.0, "0"},
+        {0.5, "0.50"},
+        {2.0 / 3.0, "0.67"},
+        {-1.25, "-1.25"},
+        {1e15, "1000000000000000"},
+        {"text", "text"},
+        {"", ""},
+        {RValue::undefined(), "undefined"},
+        {RValue::int32(12), "12"},
+        {RValue::boolean(true), "1"},
     };
     for (const Case& c : cases) EXPECT_EQ(runner::toText(c.value), c.text);
     EXPECT_THROW(runner::toText(RValue()), runner::FatalError);
 }
 
 TEST(Value, RealOfText) {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
-        {"5", 5}, {"21", 21}, {"-1", -1}, {"+7", 7}, {".5", 0.5}, {"3.25", 3.25},
+        {"5", 5},      {"21", 21},     {"-1", -1},    {"+7", 7}, {".5", 0.5},  {"3.25", 3.25},
         {"12abc", 12}, {"4.5.6", 4.5}, {"0.50", 0.5}, {"7.", 7}, {"-3.x", -3},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::Runtime;
 
 constexpr int kFrames = 5000;

@@ -31,7 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace generated;
+using namespace binding;
 using game::G;
 using game::kLevelsPerWorld;
 using game::kMenuRoom;

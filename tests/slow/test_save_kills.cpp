@@ -74,7 +74,7 @@ TEST(SaveUnderKills, Copy) {
     GameRun::Options options;
     options.saveDir = dir;
     GameRun run(options);
-    CInstance* control = run.first(generated::oControl);
+    CInstance* control = run.first(binding::oControl);
     if (!run.session().host().saveArea().writable()) report("locked out");
     report("ready");
     for (int held = ticksHeld(run); held < kTickCells; ++held) {
@@ -98,8 +98,10 @@ struct Copy {
 
     Copy() = default;
     Copy(Copy&& o) noexcept
-        : pid(std::exchange(o.pid, -1)), fd(std::exchange(o.fd, -1)),
-          pending(std::move(o.pending)), lines(std::move(o.lines)) {}
+        : pid(std::exchange(o.pid, -1)),
+          fd(std::exchange(o.fd, -1)),
+          pending(std::move(o.pending)),
+          lines(std::move(o.lines)) {}
     Copy& operator=(Copy&&) = delete;
     ~Copy() {
         kill();
@@ -186,8 +188,8 @@ int progressOnDisk(const fs::path& file, std::string& text) {
     if (doc.keyCount() != static_cast<std::size_t>(kSaveKeys)) return -1;
     int ticks = 0;
     for (int k = 0; k < kTickCells; ++k) {
-        const auto v = doc.get("PROGRESS", "level_ticked" + std::to_string(k / 30) + "lvl" +
-                                               std::to_string(k % 30));
+        const auto v = doc.get(
+            "PROGRESS", "level_ticked" + std::to_string(k / 30) + "lvl" + std::to_string(k % 30));
         if (!v) return -1;
         const std::string decoded = runner::base64Decode(*v);
         if (decoded != "0" && decoded != "1") return -1;
@@ -203,18 +205,10 @@ void killRounds(int copies, int rounds) {
         rounds = std::atoi(roundsText);
         ASSERT_GT(rounds, 0) << "TARVOLIN_KILL_ROUNDS must be a number of rounds";
     }
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tarvolin_kills_" + std::to_string(::getpid()) + "_" + std::to_string(copies));
-    const fs::path file = dir / "tarvolin_savedata";
-    fs::remove_all(dir);
     // The folder goes when the case ends, also when an assertion ends it early.
-    struct RemoveAtEnd {
-        fs::path dir;
-        ~RemoveAtEnd() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } removeAtEnd{dir};
+    const testkit::TempDir folder("kills");
+    const fs::path& dir = folder.path();
+    const fs::path file = dir / "tarvolin_savedata";
     std::mt19937 random(20240601u + static_cast<unsigned>(copies));
     std::uniform_int_distribution<int> delayUs(0, 40000);
 
@@ -224,7 +218,8 @@ void killRounds(int copies, int rounds) {
         std::vector<Copy> running;
         for (int c = 0; c < copies; ++c) running.push_back(startCopy(dir));
         for (Copy& copy : running) {
-            for (int wait = 0; wait < 600 && !reported(copy, "ready"); ++wait) readReports(copy, 100);
+            for (int wait = 0; wait < 600 && !reported(copy, "ready"); ++wait)
+                readReports(copy, 100);
             ASSERT_TRUE(reported(copy, "ready")) << "a copy did not start";
             lockedOut += reported(copy, "locked out");
         }
@@ -246,7 +241,8 @@ void killRounds(int copies, int rounds) {
         std::string text;
         const int onDisk = progressOnDisk(file, text);
         if (onDisk < 0) {
-            ADD_FAILURE() << "round " << round << ": the save is not whole:\n" << text.substr(0, 400);
+            ADD_FAILURE() << "round " << round << ": the save is not whole:\n"
+                          << text.substr(0, 400);
             ++failures;
             break;
         }
@@ -264,12 +260,13 @@ void killRounds(int copies, int rounds) {
             ++epochs;
         }
     }
-    std::printf("kill -9 during saves, %d cop%s at once: %d kills in %d rounds, %d left a "
-                "write unfinished, %d saves loaded whole, progress lost or gone back %d "
-                "times; %d starts found the folder taken; %d runs from nothing to all %d "
-                "levels ticked\n",
-                copies, copies == 1 ? "y" : "ies", kills, rounds, midWrite, loads, failures,
-                lockedOut, epochs, kTickCells);
+    std::printf(
+        "kill -9 during saves, %d cop%s at once: %d kills in %d rounds, %d left a "
+        "write unfinished, %d saves loaded whole, progress lost or gone back %d "
+        "times; %d starts found the folder taken; %d runs from nothing to all %d "
+        "levels ticked\n",
+        copies, copies == 1 ? "y" : "ies", kills, rounds, midWrite, loads, failures, lockedOut,
+        epochs, kTickCells);
     testing::Test::RecordProperty("kills", kills);
     testing::Test::RecordProperty("unfinished_writes", midWrite);
 }

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "generated/objects.h"
-#include "generated/variables.h"
+#include "binding/objects.h"
+#include "binding/variables.h"
 #include "runner/runtime.h"
 
 namespace testkit {
@@ -28,7 +28,7 @@ class CellWatch {
         std::optional<std::string> breach;
         for (CInstance* body : bodies()) {
             if (!breach) breach = insideClosedGate(*body);
-            if (!breach && rt_.placeMeeting(body, body->x, body->y, generated::oSolid)) {
+            if (!breach && rt_.placeMeeting(body, body->x, body->y, binding::oSolid)) {
                 breach = sharedCell(*body);
             }
         }
@@ -47,8 +47,8 @@ class CellWatch {
 
     std::vector<CInstance*> bodies() const {
         std::vector<CInstance*> out;
-        for (int object : {generated::oPlr, generated::oPush_crate, generated::oCloud,
-                           generated::oCloud_magparent}) {
+        for (int object :
+             {binding::oPlr, binding::oPush_crate, binding::oCloud, binding::oCloud_magparent}) {
             for (CInstance* inst : rt_.targets(object, nullptr, nullptr)) {
                 if (!inst->destroyed()) out.push_back(inst);
             }
@@ -74,10 +74,9 @@ class CellWatch {
     }
 
     std::optional<std::string> insideClosedGate(const CInstance& body) const {
-        if (body.object_index != generated::oPlr) return std::nullopt;
-        for (int gate :
-             {generated::oSwitch_block_parent, generated::oZap_block, generated::oLaser_block,
-              generated::oKey_block, generated::oKey_block_big}) {
+        if (body.object_index != binding::oPlr) return std::nullopt;
+        for (int gate : {binding::oSwitch_block_parent, binding::oZap_block, binding::oLaser_block,
+                         binding::oKey_block, binding::oKey_block_big}) {
             for (CInstance* g : rt_.targets(gate, nullptr, nullptr)) {
                 const RValue& id = g->get(::var::my_solid);
                 const CInstance* wall =
@@ -95,7 +94,7 @@ class CellWatch {
         std::optional<std::string> found;
         rt_.forEachLive([&](CInstance& other) {
             if (found || &other == &body || other.destroyed() ||
-                !rt_.objects().collides(other.object_index, generated::oSolid)) {
+                !rt_.objects().collides(other.object_index, binding::oSolid)) {
                 return;
             }
             if (still(other) && meet(body, other)) {

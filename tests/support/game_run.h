@@ -8,18 +8,20 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
-#include "generated/objects.h"
-#include "generated/open_game.h"
-#include "generated/variables.h"
+#include "binding/objects.h"
+#include "binding/open_game.h"
+#include "binding/variables.h"
 #include "core/rooms.h"
 #include "core/timing.h"
 #include "runner/files/ini_document.h"
 #include "runner/game_session.h"
 #include "runner/services/base64.h"
 #include "screens/intro.h"
+#include "tests/support/temp_dir.h"
 
 namespace testkit {
 
@@ -66,22 +68,21 @@ inline std::uint64_t settleFrames(const runner::Runtime& rt) {
 // How a level played from a recorded solution was lost in the frame just run ("the player
 // died", "the level restarted": a wipe back into the same room), or empty while it is not.
 inline std::string levelLost(runner::Runtime& rt, int room) {
-    if (rt.resolve(generated::oControl)->get(::var::player_die) != 0) {
+    if (rt.resolve(binding::oControl)->get(::var::player_die) != 0) {
         return "the player died";
     }
     bool restarting = false;
-    rt.with(generated::oTransition, nullptr, nullptr, [&](CInstance* wipe, CInstance*) {
-        restarting |= wipe->get(::var::room_go) == room;
-    });
+    rt.with(binding::oTransition, nullptr, nullptr,
+            [&](CInstance* wipe, CInstance*) { restarting |= wipe->get(::var::room_go) == room; });
     return restarting ? "the level restarted" : "";
 }
 
 class GameRun {
-public:
+  public:
     struct Options {
         int osType = runner::os_macosx;
-        std::string saveText;  // a save file to start from; empty: none (a first run)
-        bool start = true;     // run the start-up (global scripts and the boot room)
+        std::string saveText;           // a save file to start from; empty: none (a first run)
+        bool start = true;              // run the start-up (global scripts and the boot room)
         std::filesystem::path saveDir;  // a save folder to use and keep; empty: a fresh one
     };
 
@@ -97,12 +98,8 @@ public:
         return o;
     }
     explicit GameRun(const Options& options) {
-        keepSaveDir_ = !options.saveDir.empty();
-        saveDir_ = keepSaveDir_ ? options.saveDir
-                                : std::filesystem::temp_directory_path() /
-                                      ("tarvolin_game_" + std::to_string(::getpid()) + "_" +
-                                       std::to_string(counter()++));
-        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
+        if (options.saveDir.empty()) ownSaveDir_.emplace("game");
+        saveDir_ = ownSaveDir_ ? ownSaveDir_->path() : options.saveDir;
         std::filesystem::create_directories(saveDir_);
         if (!options.saveText.empty()) writeSave(options.saveText);
 
@@ -112,10 +109,6 @@ public:
         config.osType = options.osType;
         session_ = game::openGame(config);
         if (options.start) runtime().start();
-    }
-    ~GameRun() {
-        session_.reset();
-        if (!keepSaveDir_) std::filesystem::remove_all(saveDir_);
     }
 
     runner::Runtime& runtime() { return session_->runtime(); }
@@ -143,15 +136,9 @@ public:
         std::ofstream(savePath(), std::ios::binary) << text;
     }
 
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-
+  private:
+    std::optional<TempDir> ownSaveDir_;  // declared first: removed after the session
     std::filesystem::path saveDir_;
-    bool keepSaveDir_ = false;
-    runner::GameCode code_;
     std::unique_ptr<runner::GameSession> session_;
 };
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace testkit {
 
 struct Result {
@@ -21,26 +23,11 @@ struct Result {
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tarvolin_program_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
-        std::ofstream(path(name), std::ios::binary) << text;
+        writeFile(dir_ / name, text);
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) const { return readFile(dir_ / name); }
     // Runs build/tarvolin with the test's own save folder.
     // `shell` runs first, in the shell that starts the program (limits, ignored signals).
     Result run(const std::string& args, const std::string& shell = "") const {
@@ -50,7 +37,8 @@ class Program : public ::testing::Test {
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("stderr")};
     }
 
-    std::filesystem::path dir_;
+    TempDir folder_{"program"};
+    const std::filesystem::path& dir_ = folder_.path();
 };
 
 }  // namespace testkit

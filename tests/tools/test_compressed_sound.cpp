@@ -23,8 +23,8 @@ content::Pcm chord(std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / 44100.0;
         const double tau = 2 * std::numbers::pi;
-        pcm.samples.push_back(static_cast<std::int16_t>(
-            8000 * std::sin(tau * 441 * t) + 4000 * std::sin(tau * 882 * t)));
+        pcm.samples.push_back(static_cast<std::int16_t>(8000 * std::sin(tau * 441 * t) +
+                                                        4000 * std::sin(tau * 882 * t)));
         pcm.samples.push_back(static_cast<std::int16_t>(9000 * std::sin(tau * 661.5 * t)));
     }
     return pcm;
@@ -74,7 +74,8 @@ TEST(CompressedSound, DecodesInPlaceAndEndsOnItsLastFrame) {
 int largestError(const std::vector<std::int16_t>& want, const std::vector<std::int16_t>& got,
                  std::size_t from, std::size_t to) {
     int error = 0;
-    for (std::size_t i = 2 * from; i < 2 * to; ++i) error = std::max(error, std::abs(got[i] - want[i]));
+    for (std::size_t i = 2 * from; i < 2 * to; ++i)
+        error = std::max(error, std::abs(got[i] - want[i]));
     return error;
 }
 

@@ -29,7 +29,8 @@ TEST(ObjectSource, ReadsParentsFlagsAndBindsEvents) {
     EXPECT_FALSE(t.objects[2].visible);
     EXPECT_EQ(t.wallObject, 0);
 
-    content::bindEvents(t, {"gml_Script_x", "gml_Object_oCrate_pos_Step_0", "gml_Object_oSolid_Other_4"});
+    content::bindEvents(
+        t, {"gml_Script_x", "gml_Object_oCrate_pos_Step_0", "gml_Object_oSolid_Other_4"});
     EXPECT_EQ(t.objects[2].handler(runner::EventKind::Step), 1);
     EXPECT_EQ(t.objects[0].handler(runner::EventKind::RoomStart), 2);
     EXPECT_THROW(content::bindEvents(t, {"gml_Object_oNone_Step_0"}), SourceError);
@@ -37,7 +38,10 @@ TEST(ObjectSource, ReadsParentsFlagsAndBindsEvents) {
 }
 
 TEST(ObjectSource, ErrorsNameFileAndLine) {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"1 oA", "o.txt:1: object index 1 out of order (expected 0)"},
         {"0 oA\n0 oB", "o.txt:2: object index 0 out of order (expected 1)"},
@@ -73,8 +77,8 @@ TEST(RoomSource, GridLegendInstancesAndCodes) {
         "end\n"
         "instance oLift 32 48 code=0 xscale=-1 layer=Instances\n"
         "instance oLift 64 48 code=level17_0\n";
-    const std::vector<std::string> codes = {"gml_Room_level11_Create", "gml_RoomCC_level11_0_Create",
-                                            "gml_RoomCC_level17_0_Create"};
+    const std::vector<std::string> codes = {
+        "gml_Room_level11_Create", "gml_RoomCC_level11_0_Create", "gml_RoomCC_level17_0_Create"};
     const content::RoomSource src = content::parseRoom(text, "r.room", names(), codes);
     const runner::RoomDef& r = src.room;
     EXPECT_FALSE(src.placeholder);
@@ -94,14 +98,20 @@ TEST(RoomSource, GridLegendInstancesAndCodes) {
 }
 
 TEST(RoomSource, ErrorsNameFileAndLine) {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         {"room a\nindex 3\nlegend\n  X oNone\n", "r:4: unknown object 'oNone'"},
-        {"room a\nindex 3\nlegend\n  # oSolid\ngrid\n#?\nend\n", "r:6: character '?' is not in the legend"},
+        {"room a\nindex 3\nlegend\n  # oSolid\ngrid\n#?\nend\n",
+         "r:6: character '?' is not in the legend"},
         {"room a\nindex 3\ngrid\n", "r:0: a grid without its closing 'end'"},
         {"room a\nindex 3\ninstance oPlr 1\n", "r:3: instance takes an object, x and y"},
-        {"room a\nindex 3\ninstance oPlr 1 2 code=0\n", "r:3: the game has no creation code gml_RoomCC_a_0_Create"},
-        {"room a\nindex 3\ninstance oPlr 1 2 code=b_1\n", "r:3: the game has no creation code gml_RoomCC_b_1_Create"},
+        {"room a\nindex 3\ninstance oPlr 1 2 code=0\n",
+         "r:3: the game has no creation code gml_RoomCC_a_0_Create"},
+        {"room a\nindex 3\ninstance oPlr 1 2 code=b_1\n",
+         "r:3: the game has no creation code gml_RoomCC_b_1_Create"},
         {"room a\nindex x\n", "r:2: expected a number, found 'x'"},
         {"index 3\n", "r:1: a room needs a name and an index"},
         {"room a\nindex 3\nsize 0 10\n", "r:3: a room needs a size"},

@@ -289,8 +289,8 @@ TEST(GameSounds, TracksJoinOnTheirFramesWhenPlayedLikeTheGame) {
             int seam = 0;
             for (std::size_t i = at - 4; i < at + 4; ++i)
                 seam = std::max(seam, std::abs(left[i] - left[i - 1]));
-            EXPECT_LE(seam, body / 2) << loopName << " frame " << frame
-                                      << (compressed ? " compressed" : "");
+            EXPECT_LE(seam, body / 2)
+                << loopName << " frame " << frame << (compressed ? " compressed" : "");
         }
     }
 }

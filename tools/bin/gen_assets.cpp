@@ -35,7 +35,8 @@ bool readIndex(const std::string& path, std::vector<Asset>& out, std::string& er
             a.number = std::stoi(first, &used);
             if (used != first.size()) throw std::invalid_argument(first);
         } catch (const std::exception&) {
-            error = path + ":" + std::to_string(lineNo) + ": expected a number, found '" + first + "'";
+            error =
+                path + ":" + std::to_string(lineNo) + ": expected a number, found '" + first + "'";
             return false;
         }
         if (!(words >> a.name)) {
@@ -65,13 +66,16 @@ int main(int argc, char** argv) {
     }
     std::ostringstream h;
     h << "// Asset numbers by name, made by tools/bin/gen_assets.cpp from the index files under\n"
-         "// data/ at build time. Do not edit.\n#pragma once\n\nnamespace generated {\n\n";
-    for (const Asset& a : sprites) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
+         "// data/ at build time. Do not edit.\n#pragma once\n\nnamespace binding {\n\n";
+    for (const Asset& a : sprites)
+        h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
     h << "\n";
-    for (const Asset& a : tilesets) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
+    for (const Asset& a : tilesets)
+        h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
     h << "\n";
-    for (const Asset& a : sounds) h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
-    h << "\ninline constexpr int fntMain = 0;\n\n}  // namespace generated\n";
+    for (const Asset& a : sounds)
+        h << "inline constexpr int " << a.name << " = " << a.number << ";\n";
+    h << "\ninline constexpr int fntMain = 0;\n\n}  // namespace binding\n";
 
     const std::string text = h.str();
     std::ifstream old(argv[2]);

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                       static_cast<std::streamsize>(bytes.size()));
             if (!out) throw std::runtime_error("cannot write " + tmp);
         }
-        if (std::rename(tmp.c_str(), argv[2]) != 0) throw std::runtime_error("cannot write " + std::string(argv[2]));
+        if (std::rename(tmp.c_str(), argv[2]) != 0)
+            throw std::runtime_error("cannot write " + std::string(argv[2]));
         std::printf("pack: %s, %zu bytes, %d rooms (%d levels not designed yet)\n", argv[2],
                     bytes.size(), report.rooms, report.placeholderLevels);
         return 0;

@@ -13,7 +13,7 @@ namespace {
 
 struct Line {
     int number = 0;
-    std::string_view raw;  // the whole line, for grid rows
+    std::string_view raw;                 // the whole line, for grid rows
     std::vector<std::string_view> words;  // without the comment: a word starting with '#'
 };
 
@@ -85,7 +85,8 @@ int lookup(const std::map<std::string, int, std::less<>>& table, std::string_vie
            std::string_view name, std::string_view file, int line) {
     const auto it = table.find(name);
     if (it == table.end()) {
-        throw SourceError(file, line, "unknown " + std::string(kind) + " '" + std::string(name) + "'");
+        throw SourceError(file, line,
+                          "unknown " + std::string(kind) + " '" + std::string(name) + "'");
     }
     return it->second;
 }
@@ -101,7 +102,8 @@ int codeIndex(const std::vector<std::string>& codeNames, std::string_view name) 
 void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, char c) {
     map.rows = static_cast<int>(grid.size());
     map.columns = 0;
-    for (const std::string& row : grid) map.columns = std::max(map.columns, static_cast<int>(row.size()));
+    for (const std::string& row : grid)
+        map.columns = std::max(map.columns, static_cast<int>(row.size()));
     auto solid = [&](int x, int y) {
         if (y < 0 || y >= map.rows || x < 0 || x >= map.columns) return true;
         const std::string& row = grid[static_cast<std::size_t>(y)];
@@ -110,7 +112,8 @@ void autotile(runner::TilemapDef& map, const std::vector<std::string>& grid, cha
     map.tiles.assign(static_cast<std::size_t>(map.rows * map.columns), 0);
     for (int y = 0; y < map.rows; ++y) {
         for (int x = 0; x < map.columns; ++x) {
-            if (!solid(x, y) || x >= static_cast<int>(grid[static_cast<std::size_t>(y)].size())) continue;
+            if (!solid(x, y) || x >= static_cast<int>(grid[static_cast<std::size_t>(y)].size()))
+                continue;
             const int mask = (solid(x, y - 1) ? 1 : 0) | (solid(x + 1, y) ? 2 : 0) |
                              (solid(x, y + 1) ? 4 : 0) | (solid(x - 1, y) ? 8 : 0);
             map.tiles[static_cast<std::size_t>(y * map.columns + x)] = 1 + terrainTile(mask, x, y);
@@ -154,7 +157,8 @@ ObjectTable parseObjects(std::string_view text, std::string_view file, const Ass
         l.words = code(l);
         if (l.words.empty()) continue;
         if (l.words[0] == "wall-object") {
-            if (l.words.size() != 2) throw SourceError(file, l.number, "wall-object takes one object");
+            if (l.words.size() != 2)
+                throw SourceError(file, l.number, "wall-object takes one object");
             wallName = l.words[1];
             wallLine = l.number;
             continue;
@@ -163,9 +167,10 @@ ObjectTable parseObjects(std::string_view text, std::string_view file, const Ass
         runner::ObjectDef o;
         o.index = whole(file, l.number, l.words[0]);
         if (o.index != static_cast<int>(table.objects.size())) {
-            throw SourceError(file, l.number, "object index " + std::to_string(o.index) +
-                                                  " out of order (expected " +
-                                                  std::to_string(table.objects.size()) + ")");
+            throw SourceError(file, l.number,
+                              "object index " + std::to_string(o.index) +
+                                  " out of order (expected " +
+                                  std::to_string(table.objects.size()) + ")");
         }
         o.name = l.words[1];
         std::string parent;
@@ -185,7 +190,8 @@ ObjectTable parseObjects(std::string_view text, std::string_view file, const Ass
             } else if (w == "wall") {
                 o.countsAsWall = true;
             } else {
-                throw SourceError(file, l.number, "unknown object setting '" + std::string(w) + "'");
+                throw SourceError(file, l.number,
+                                  "unknown object setting '" + std::string(w) + "'");
             }
         }
         parents.emplace_back(parent, l.number);
@@ -200,15 +206,18 @@ ObjectTable parseObjects(std::string_view text, std::string_view file, const Ass
     std::set<std::string_view> seen;
     for (std::size_t i = 0; i < table.objects.size(); ++i) {
         if (!seen.insert(table.objects[i].name).second) {
-            throw SourceError(file, parents[i].second, "object " + table.objects[i].name + " is named twice");
+            throw SourceError(file, parents[i].second,
+                              "object " + table.objects[i].name + " is named twice");
         }
-        if (!parents[i].first.empty()) table.objects[i].parent = find(parents[i].first, parents[i].second);
+        if (!parents[i].first.empty())
+            table.objects[i].parent = find(parents[i].first, parents[i].second);
     }
     if (!wallName.empty()) table.wallObject = find(wallName, wallLine);
     // A cycle of parents would hang every event lookup.
     for (const runner::ObjectDef& o : table.objects) {
         int steps = 0;
-        for (int p = o.parent; p != runner::kNoObject; p = table.objects[static_cast<std::size_t>(p)].parent) {
+        for (int p = o.parent; p != runner::kNoObject;
+             p = table.objects[static_cast<std::size_t>(p)].parent) {
             if (++steps > static_cast<int>(table.objects.size())) {
                 throw SourceError(file, parents[static_cast<std::size_t>(o.index)].second,
                                   "the parents of " + o.name + " form a cycle");
@@ -227,17 +236,20 @@ void bindEvents(ObjectTable& table, const std::vector<std::string>& codeNames) {
         const std::size_t last = name.rfind('_');
         const std::size_t cut = last == std::string_view::npos ? last : name.rfind('_', last - 1);
         if (cut == std::string_view::npos || cut < prefix.size()) {
-            throw SourceError("code table", static_cast<int>(code), "malformed name " + std::string(name));
+            throw SourceError("code table", static_cast<int>(code),
+                              "malformed name " + std::string(name));
         }
         const std::string_view object = name.substr(prefix.size(), cut - prefix.size());
         runner::EventKind kind;
         if (!runner::eventFromSuffix(name.substr(cut + 1), kind)) {
-            throw SourceError("code table", static_cast<int>(code), "unknown event in " + std::string(name));
+            throw SourceError("code table", static_cast<int>(code),
+                              "unknown event in " + std::string(name));
         }
         auto it = std::find_if(table.objects.begin(), table.objects.end(),
                                [&](const runner::ObjectDef& o) { return o.name == object; });
         if (it == table.objects.end()) {
-            throw SourceError("code table", static_cast<int>(code), "no object for " + std::string(name));
+            throw SourceError("code table", static_cast<int>(code),
+                              "no object for " + std::string(name));
         }
         it->events[static_cast<std::size_t>(kind)] = static_cast<int>(code);
     }
@@ -252,7 +264,7 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
     bool inLegend = false;
     bool sawIndex = false;
     int gridRow = -1;
-    std::vector<std::string> grid;           // the grid's rows, for tile layers made from it
+    std::vector<std::string> grid;          // the grid's rows, for tile layers made from it
     std::map<std::size_t, char> autotiled;  // tile layer index -> the grid character it covers
     struct Pending {
         runner::PlacedInstance placed;
@@ -268,7 +280,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
         throw SourceError(file, line, "unknown layer '" + std::string(name) + "'");
     };
     auto need = [&](const Line& l, std::size_t n, const char* what) {
-        if (l.words.size() != n + 1) throw SourceError(file, l.number, std::string(l.words[0]) + " takes " + what);
+        if (l.words.size() != n + 1)
+            throw SourceError(file, l.number, std::string(l.words[0]) + " takes " + what);
     };
 
     for (Line l : lines(text)) {
@@ -292,7 +305,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
                 if (c == '.') continue;
                 const auto it = legend.find(c);
                 if (it == legend.end()) {
-                    throw SourceError(file, l.number, std::string("character '") + c + "' is not in the legend");
+                    throw SourceError(file, l.number,
+                                      std::string("character '") + c + "' is not in the legend");
                 }
                 Pending p;
                 p.placed.object = it->second;
@@ -324,7 +338,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             need(l, 2, "a width and a height");
             room.width = whole(file, l.number, l.words[1]);
             room.height = whole(file, l.number, l.words[2]);
-            if (room.width <= 0 || room.height <= 0) throw SourceError(file, l.number, "a room needs a size");
+            if (room.width <= 0 || room.height <= 0)
+                throw SourceError(file, l.number, "a room needs a size");
         } else if (head == "view") {
             need(l, 4, "x, y, width and height");
             runner::ViewDef& v = room.views[0];
@@ -333,38 +348,63 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             v.cameraW = v.portW = number(file, l.number, l.words[3]);
             v.cameraH = v.portH = number(file, l.number, l.words[4]);
         } else if (head == "layer") {
-            if (l.words.size() < 3) throw SourceError(file, l.number, "layer takes a name and a kind");
+            if (l.words.size() < 3)
+                throw SourceError(file, l.number, "layer takes a name and a kind");
             runner::LayerDef layer;
             layer.name = l.words[1];
             const std::string_view kind = l.words[2];
-            if (kind == "instances") layer.kind = runner::LayerKind::Instances;
-            else if (kind == "tiles") layer.kind = runner::LayerKind::Tiles;
-            else if (kind == "background") layer.kind = runner::LayerKind::Background;
-            else throw SourceError(file, l.number, "unknown layer kind '" + std::string(kind) + "'");
+            if (kind == "instances")
+                layer.kind = runner::LayerKind::Instances;
+            else if (kind == "tiles")
+                layer.kind = runner::LayerKind::Tiles;
+            else if (kind == "background")
+                layer.kind = runner::LayerKind::Background;
+            else
+                throw SourceError(file, l.number, "unknown layer kind '" + std::string(kind) + "'");
             for (std::size_t i = 3; i < l.words.size(); ++i) {
                 std::string_view v;
                 const std::string_view w = l.words[i];
-                if (option(w, "depth", v)) layer.depth = number(file, l.number, v);
-                else if (option(w, "autotile", v) && v.size() == 1) autotiled[room.layers.size()] = v[0];
-                else if (option(w, "tileset", v)) layer.tilemap.tileset = lookup(names.tilesets, "tileset", v, file, l.number);
-                else if (option(w, "sprite", v)) layer.background.sprite = lookup(names.sprites, "sprite", v, file, l.number);
-                else if (option(w, "colour", v)) layer.background.blend = number(file, l.number, v);
-                else if (option(w, "alpha", v)) layer.background.alpha = number(file, l.number, v);
-                else if (option(w, "xscale", v)) layer.background.xscale = number(file, l.number, v);
-                else if (option(w, "yscale", v)) layer.background.yscale = number(file, l.number, v);
-                else if (option(w, "image", v)) layer.background.index = number(file, l.number, v);
-                else if (option(w, "x", v)) layer.x = number(file, l.number, v);
-                else if (option(w, "y", v)) layer.y = number(file, l.number, v);
-                else if (option(w, "hspeed", v)) layer.hspeed = number(file, l.number, v);
-                else if (option(w, "vspeed", v)) layer.vspeed = number(file, l.number, v);
-                else if (w == "htiled") layer.background.htiled = true;
-                else if (w == "vtiled") layer.background.vtiled = true;
-                else if (w == "stretch") layer.background.stretch = true;
-                else if (w == "hidden") layer.visible = false;
-                else throw SourceError(file, l.number, "unknown layer setting '" + std::string(w) + "'");
+                if (option(w, "depth", v))
+                    layer.depth = number(file, l.number, v);
+                else if (option(w, "autotile", v) && v.size() == 1)
+                    autotiled[room.layers.size()] = v[0];
+                else if (option(w, "tileset", v))
+                    layer.tilemap.tileset = lookup(names.tilesets, "tileset", v, file, l.number);
+                else if (option(w, "sprite", v))
+                    layer.background.sprite = lookup(names.sprites, "sprite", v, file, l.number);
+                else if (option(w, "colour", v))
+                    layer.background.blend = number(file, l.number, v);
+                else if (option(w, "alpha", v))
+                    layer.background.alpha = number(file, l.number, v);
+                else if (option(w, "xscale", v))
+                    layer.background.xscale = number(file, l.number, v);
+                else if (option(w, "yscale", v))
+                    layer.background.yscale = number(file, l.number, v);
+                else if (option(w, "image", v))
+                    layer.background.index = number(file, l.number, v);
+                else if (option(w, "x", v))
+                    layer.x = number(file, l.number, v);
+                else if (option(w, "y", v))
+                    layer.y = number(file, l.number, v);
+                else if (option(w, "hspeed", v))
+                    layer.hspeed = number(file, l.number, v);
+                else if (option(w, "vspeed", v))
+                    layer.vspeed = number(file, l.number, v);
+                else if (w == "htiled")
+                    layer.background.htiled = true;
+                else if (w == "vtiled")
+                    layer.background.vtiled = true;
+                else if (w == "stretch")
+                    layer.background.stretch = true;
+                else if (w == "hidden")
+                    layer.visible = false;
+                else
+                    throw SourceError(file, l.number,
+                                      "unknown layer setting '" + std::string(w) + "'");
             }
             for (const runner::LayerDef& other : room.layers) {
-                if (other.name == layer.name) throw SourceError(file, l.number, "layer " + layer.name + " is named twice");
+                if (other.name == layer.name)
+                    throw SourceError(file, l.number, "layer " + layer.name + " is named twice");
             }
             room.layers.push_back(std::move(layer));
         } else if (head == "legend") {
@@ -374,7 +414,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             need(l, 0, "nothing");
             gridRow = 0;
         } else if (head == "instance") {
-            if (l.words.size() < 4) throw SourceError(file, l.number, "instance takes an object, x and y");
+            if (l.words.size() < 4)
+                throw SourceError(file, l.number, "instance takes an object, x and y");
             Pending p;
             p.line = l.number;
             p.placed.object = lookup(names.objects, "object", l.words[1], file, l.number);
@@ -383,23 +424,31 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
             for (std::size_t i = 4; i < l.words.size(); ++i) {
                 std::string_view v;
                 const std::string_view w = l.words[i];
-                if (option(w, "xscale", v)) p.placed.xscale = number(file, l.number, v);
-                else if (option(w, "yscale", v)) p.placed.yscale = number(file, l.number, v);
-                else if (option(w, "angle", v)) p.placed.angle = number(file, l.number, v);
-                else if (option(w, "image", v)) p.placed.imageIndex = number(file, l.number, v);
-                else if (option(w, "speed", v)) p.placed.imageSpeed = number(file, l.number, v);
-                else if (option(w, "layer", v)) p.layer = v;
+                if (option(w, "xscale", v))
+                    p.placed.xscale = number(file, l.number, v);
+                else if (option(w, "yscale", v))
+                    p.placed.yscale = number(file, l.number, v);
+                else if (option(w, "angle", v))
+                    p.placed.angle = number(file, l.number, v);
+                else if (option(w, "image", v))
+                    p.placed.imageIndex = number(file, l.number, v);
+                else if (option(w, "speed", v))
+                    p.placed.imageSpeed = number(file, l.number, v);
+                else if (option(w, "layer", v))
+                    p.layer = v;
                 else if (option(w, "code", v)) {
                     // A number names this room's own code; <room>_<n> that of another room.
                     const bool own = !v.empty() && v.find_first_not_of("0123456789") == v.npos;
-                    const std::string entry = own ? room.name + "_" + std::string(v) : std::string(v);
+                    const std::string entry =
+                        own ? room.name + "_" + std::string(v) : std::string(v);
                     const std::string name = "gml_RoomCC_" + entry + "_Create";
                     p.placed.creationCode = codeIndex(codeNames, name);
                     if (p.placed.creationCode == runner::kNoCode) {
                         throw SourceError(file, l.number, "the game has no creation code " + name);
                     }
                 } else {
-                    throw SourceError(file, l.number, "unknown instance setting '" + std::string(w) + "'");
+                    throw SourceError(file, l.number,
+                                      "unknown instance setting '" + std::string(w) + "'");
                 }
             }
             listed.push_back(std::move(p));
@@ -408,7 +457,8 @@ RoomSource parseRoom(std::string_view text, std::string_view file, const AssetNa
         }
     }
     if (gridRow >= 0) throw SourceError(file, 0, "a grid without its closing 'end'");
-    if (room.name.empty() || !sawIndex) throw SourceError(file, 1, "a room needs a name and an index");
+    if (room.name.empty() || !sawIndex)
+        throw SourceError(file, 1, "a room needs a name and an index");
     if (room.layers.empty()) {
         runner::LayerDef instances;
         instances.name = "Instances";

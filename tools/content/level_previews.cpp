@@ -15,9 +15,6 @@ constexpr int kCell = 16;    // a cell of the room
 constexpr int kMapCell = 6;  // its size in the preview
 constexpr int kTop = 1;      // the map starts below the preview's top edge
 
-const std::array<const char*, kWorlds> kWorldNames = {"purple", "green", "blue",    "orange",
-                                                      "pink",   "red",   "emerald", "night"};
-
 // Pieces that a level hides until the player comes near: a preview must not give them away.
 bool hiddenByDesign(const std::string& object) {
     return object == "oSecret" || object == "oInvisible";
@@ -61,8 +58,8 @@ class PreviewPainter {
   public:
     PreviewPainter(const Image& blank, int world, const Palette& palette)
         : image_(blank),
-          wall_(colourNamed(palette, std::string(kWorldNames[world]) + "_mid")),
-          edge_(colourNamed(palette, std::string(kWorldNames[world]) + "_light")),
+          wall_(colourNamed(palette, std::string(game::kWorldShortNames[world]) + "_mid")),
+          edge_(colourNamed(palette, std::string(game::kWorldShortNames[world]) + "_light")),
           player_(colourNamed(palette, "positive")),
           pole_(colourNamed(palette, "light_grey")),
           flag_(colourNamed(palette, "white")),

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "generated/code_names.h"
+#include "binding/code_names.h"
 #include "tools/content/art.h"
 #include "tools/content/font.h"
 #include "tools/content/game_source.h"
@@ -53,12 +53,14 @@ runner::Picture toPicture(const Image& image, const std::string& what) {
         for (int x = 0; x < p.width; ++x) {
             const Rgba c = image.at(x, y);
             // Every fully transparent pixel is the same colour.
-            const std::uint32_t rgba = c.a == 0 ? 0u
-                                                : (std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 |
-                                                   std::uint32_t{c.b} << 8 | c.a);
+            const std::uint32_t rgba = c.a == 0
+                                           ? 0u
+                                           : (std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 |
+                                              std::uint32_t{c.b} << 8 | c.a);
             auto it = indexOf.find(rgba);
             if (it == indexOf.end()) {
-                if (p.palette.size() == 256) throw std::runtime_error(what + " has more than 256 colours");
+                if (p.palette.size() == 256)
+                    throw std::runtime_error(what + " has more than 256 colours");
                 it = indexOf.emplace(rgba, static_cast<std::uint8_t>(p.palette.size())).first;
                 p.palette.push_back(rgba);
             }
@@ -81,7 +83,8 @@ runner::SpriteAsset toSprite(const Art& art) {
     s.info.maskTop = art.mask.y;
     s.info.maskRight = art.mask.x + art.mask.w;
     s.info.maskBottom = art.mask.y + art.mask.h;
-    for (const Image& frame : art.frames) s.frames.push_back(toPicture(frame, "sprite " + art.name));
+    for (const Image& frame : art.frames)
+        s.frames.push_back(toPicture(frame, "sprite " + art.name));
     return s;
 }
 
@@ -123,7 +126,8 @@ constexpr double kCompressedFromSeconds = 2.0;
 
 // The numbers the game's code names are marked "fixed" in an index; each must be taken by the
 // asset of that name, or the game would draw or play the wrong thing.
-void checkFixedNumbers(const fs::path& index, const std::map<std::string, int, std::less<>>& taken) {
+void checkFixedNumbers(const fs::path& index,
+                       const std::map<std::string, int, std::less<>>& taken) {
     std::ifstream in(index);
     std::string line;
     int lineNo = 0;
@@ -180,8 +184,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
                           const PackOptions& options) {
     const fs::path root(dataDir);
     runner::GameData game;
-    game.codeNames.assign(generated::kCodeNames.begin(), generated::kCodeNames.end());
-    for (int code = generated::kFirstGlobalScript; code < generated::kCodeCount; ++code) {
+    game.codeNames.assign(binding::kCodeNames.begin(), binding::kCodeNames.end());
+    for (int code = binding::kFirstGlobalScript; code < binding::kCodeCount; ++code) {
         game.globalScripts.push_back(code);
     }
 
@@ -231,7 +235,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
         RoomSource src = parseRoom(readText(file), file.string(), names, game.codeNames);
         checkSwitchGates(file, src.room, game.objects, names);
         const int index = src.room.index;
-        if (index < 0 || index > 10000) throw SourceError(file.string(), 1, "room index out of range");
+        if (index < 0 || index > 10000)
+            throw SourceError(file.string(), 1, "room index out of range");
         if (static_cast<int>(game.rooms.size()) <= index) {
             const auto old = static_cast<int>(game.rooms.size());
             game.rooms.resize(static_cast<std::size_t>(index) + 1);
@@ -241,7 +246,9 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
             }
         }
         runner::RoomDef& slot = game.rooms[static_cast<std::size_t>(index)];
-        if (slot.exists) throw SourceError(file.string(), 1, "room index " + std::to_string(index) + " is taken twice");
+        if (slot.exists)
+            throw SourceError(file.string(), 1,
+                              "room index " + std::to_string(index) + " is taken twice");
         slot = std::move(src.room);
         if (src.placeholder) {
             ++rep.placeholderLevels;
@@ -252,7 +259,8 @@ runner::GameData packGame(const std::string& dataDir, PackReport* report,
     for (const runner::RoomDef& r : game.rooms) {
         if (r.exists) game.roomOrder.push_back(r.index);
     }
-    for (const LevelPreview& p : drawLevelPreviews(game.rooms, game.objects, game.wallObject, arts, palette)) {
+    for (const LevelPreview& p :
+         drawLevelPreviews(game.rooms, game.objects, game.wallObject, arts, palette)) {
         game.sprites[static_cast<std::size_t>(names.sprites.at(p.sprite))]
             .frames[static_cast<std::size_t>(p.frame)] = toPicture(p.image, "sprite " + p.sprite);
     }

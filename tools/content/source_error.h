@@ -8,7 +8,7 @@
 namespace content {
 
 class SourceError : public std::runtime_error {
-public:
+  public:
     SourceError(std::string_view file, int line, const std::string& why)
         : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + why),
           file_(file),
@@ -16,7 +16,7 @@ public:
     const std::string& file() const { return file_; }
     int line() const { return line_; }
 
-private:
+  private:
     std::string file_;
     int line_;
 };

@@ -11,7 +11,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 
 struct HelperKind {
     int object;  // and its children

@@ -32,8 +32,7 @@ std::vector<SolveResult> solveRooms(HeadlessGame& game, const std::vector<int>& 
             Solver search(game.runtime());
             return encode(search.solve(options));
         },
-        [](const std::string& why) { return encode(failedSearch(why)); },
-        &tokens);
+        [](const std::string& why) { return encode(failedSearch(why)); }, &tokens);
     std::vector<SolveResult> results(rooms.size());
     for (std::size_t i = 0; i < texts.size(); ++i) results[order[i]] = decode(texts[i]);
     return results;

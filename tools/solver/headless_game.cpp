@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
+#include "binding/open_game.h"
 #include "core/prelude.h"
-#include "generated/open_game.h"
 #include "screens/intro.h"
 
 namespace solver {
@@ -37,7 +37,7 @@ void HeadlessGame::enter(int room) {
     // The controller's save timer is stopped: the game would save the same progress in every
     // branch of a search, each time waiting for the disk, and processes searching side by side
     // would write over one another's file.
-    if (CInstance* control = runtime().resolve(generated::oControl)) {
+    if (CInstance* control = runtime().resolve(binding::oControl)) {
         control->var(var::save_alarm) = 0;
     }
 }

@@ -10,7 +10,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 
 constexpr int kKeyZ = 'Z';
 constexpr int kKeyR = 'R';

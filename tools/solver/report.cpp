@@ -11,9 +11,6 @@ namespace solver {
 
 namespace {
 
-const char* const kWorldNames[] = {"purple", "green", "blue",    "orange",
-                                   "pink",   "red",   "emerald", "night"};
-
 std::string format(const char* pattern, auto... args) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, pattern, args...);
@@ -118,7 +115,7 @@ std::string worldTables(const std::vector<RoomSource>& rooms,
         if (worldOf(rooms[i].room) != world) {
             world = worldOf(rooms[i].room);
             out += format("%s### World %d (%s)\n\n", out.empty() ? "" : "\n", world,
-                          kWorldNames[world]);
+                          game::kWorldShortNames[world]);
             out +=
                 "| room | name | idea | shortest solution | moves | magnet presses | "
                 "states explored |\n";

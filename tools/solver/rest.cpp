@@ -11,7 +11,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::Runtime;
 
 // A variable that is unset or zero.

@@ -12,7 +12,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 
 // Walls that may stop being walls, or are not seen as walls.
 const int kNotFixed[] = {

@@ -17,7 +17,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using runner::RuntimeSnapshot;
 
 constexpr int kKeyZ = 'Z';

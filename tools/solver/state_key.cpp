@@ -12,7 +12,7 @@ namespace solver {
 
 namespace {
 
-using namespace generated;
+using namespace binding;
 using Saved = runner::SavedInstances;
 
 // The variables that do not decide anything from a state at rest: scratch values of the

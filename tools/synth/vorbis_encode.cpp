@@ -75,7 +75,8 @@ EncodedSound encodeVorbis(const Pcm& pcm, bool wrapped, float quality) {
         } else {
             at -= context;
         }
-        return pcm.samples[at * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] /
+        return pcm.samples[at * static_cast<std::size_t>(channels) +
+                           static_cast<std::size_t>(channel)] /
                32768.0f;
     };
     const std::size_t total = context + frames + context;

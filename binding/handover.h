@@ -7,9 +7,9 @@
 // file.
 void InitLLVM(SLLVMVars* vars);
 
-namespace generated {
+namespace binding {
 
 inline constexpr int kBuiltinVariableRecords = 28;
 inline constexpr int kFunctionRecords = 142;
 
-}  // namespace generated
+}  // namespace binding

@@ -2,7 +2,7 @@
 // file numbers its objects the same way (tests check it against data/objects.txt).
 #pragma once
 
-namespace generated {
+namespace binding {
 
 inline constexpr int oMenu = 0;
 inline constexpr int oTransition = 1;
@@ -74,4 +74,4 @@ inline constexpr int oWorld_complete = 66;
 inline constexpr int oFirework = 67;
 inline constexpr int oConfetti = 68;
 
-}  // namespace generated
+}  // namespace binding

@@ -1,6 +1,8 @@
 // Variables of menus and screens: X(name) per variable, registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_SCREENS(X) \
     /* the main menu: pages, key repeat, back button, hosted screens */ \
     X(any_check) X(any_dif) X(bbutton_indent) X(credits_alpha) X(credits_select) \
@@ -33,3 +35,4 @@
     X(angle) X(bang_alarm) X(firework_alarm) X(fireworkx) X(fireworkx_side) X(firew_color) \
     X(master_alpha) X(message) X(message_random) X(spin_speed) X(txt_alpha) X(world_name_pick) \
     X(xspeed) X(yspeed)
+// clang-format on

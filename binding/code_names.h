@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-namespace generated {
+namespace binding {
 
 inline constexpr int kCodeCount = 263;
 
@@ -358,4 +358,4 @@ inline constexpr int kRoomCreationCode = 229;
 inline constexpr int kFirstInstanceCreationCode = 230;
 inline constexpr int kFirstGlobalScript = 261;
 
-}  // namespace generated
+}  // namespace binding

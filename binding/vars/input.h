@@ -2,6 +2,8 @@
 // variable, registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_INPUT(X) \
     /* the 21 input flags */ \
     X(button1_input_check) X(button1_input_press) X(button1_input_released) \
@@ -16,3 +18,4 @@
     /* touch regions and the gamepad any-key, on their caller */ \
     X(inregion) X(touch_button_check) X(touch_button_press) X(touch_button_released) \
     X(gamepad_anykey) X(gamepad_anykey_press)
+// clang-format on

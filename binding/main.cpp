@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/open_game.h"
+#include "binding/open_game.h"
 #include "runner/app.h"
 
 int main(int argc, char** argv) {

@@ -2,44 +2,44 @@
 // its rank in the order of names compared character by character with the underscore before
 // every digit and letter ("bcx_end1" < "bcx1"). The list below is the one registry: the slot
 // constants (`var::current_level`) and the variable records of the hand-over are made from it,
-// in any order it is written. Each topic keeps its names in generated/vars/<topic>.h.
+// in any order it is written. Each topic keeps its names in binding/vars/<topic>.h.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "generated/vars/core.h"
-#include "generated/vars/input.h"
-#include "generated/vars/audio.h"
-#include "generated/vars/effects.h"
-#include "generated/vars/transition.h"
-#include "generated/vars/screen.h"
-#include "generated/vars/hud.h"
-#include "generated/vars/background.h"
-#include "generated/vars/achievements.h"
-#include "generated/vars/player.h"
-#include "generated/vars/mechanisms.h"
-#include "generated/vars/transport.h"
-#include "generated/vars/screens.h"
+#include "binding/vars/achievements.h"
+#include "binding/vars/audio.h"
+#include "binding/vars/background.h"
+#include "binding/vars/core.h"
+#include "binding/vars/effects.h"
+#include "binding/vars/hud.h"
+#include "binding/vars/input.h"
+#include "binding/vars/mechanisms.h"
+#include "binding/vars/player.h"
+#include "binding/vars/screen.h"
+#include "binding/vars/screens.h"
+#include "binding/vars/transition.h"
+#include "binding/vars/transport.h"
 
 // X(name) for every variable of the game.
 #define TARVOLIN_GAME_VARIABLES(X) \
-    TARVOLIN_VARS_CORE(X) \
-    TARVOLIN_VARS_INPUT(X) \
-    TARVOLIN_VARS_AUDIO(X) \
-    TARVOLIN_VARS_EFFECTS(X) \
-    TARVOLIN_VARS_TRANSITION(X) \
-    TARVOLIN_VARS_SCREEN(X) \
-    TARVOLIN_VARS_HUD(X) \
-    TARVOLIN_VARS_BACKGROUND(X) \
-    TARVOLIN_VARS_ACHIEVEMENTS(X) \
-    TARVOLIN_VARS_PLAYER(X) \
-    TARVOLIN_VARS_MECHANISMS(X) \
-    TARVOLIN_VARS_TRANSPORT(X) \
+    TARVOLIN_VARS_CORE(X)          \
+    TARVOLIN_VARS_INPUT(X)         \
+    TARVOLIN_VARS_AUDIO(X)         \
+    TARVOLIN_VARS_EFFECTS(X)       \
+    TARVOLIN_VARS_TRANSITION(X)    \
+    TARVOLIN_VARS_SCREEN(X)        \
+    TARVOLIN_VARS_HUD(X)           \
+    TARVOLIN_VARS_BACKGROUND(X)    \
+    TARVOLIN_VARS_ACHIEVEMENTS(X)  \
+    TARVOLIN_VARS_PLAYER(X)        \
+    TARVOLIN_VARS_MECHANISMS(X)    \
+    TARVOLIN_VARS_TRANSPORT(X)     \
     TARVOLIN_VARS_SCREENS(X)
 
-namespace generated {
+namespace binding {
 
 namespace detail {
 
@@ -49,7 +49,9 @@ inline constexpr auto kRegistered =
     std::to_array<std::string_view>({TARVOLIN_GAME_VARIABLES(TARVOLIN_NAME)});
 #undef TARVOLIN_NAME
 
-constexpr int collationKey(char c) { return c == '_' ? -1 : static_cast<unsigned char>(c); }
+constexpr int collationKey(char c) {
+    return c == '_' ? -1 : static_cast<unsigned char>(c);
+}
 
 constexpr bool collatesBefore(std::string_view a, std::string_view b) {
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
@@ -81,11 +83,11 @@ consteval int slotOf(std::string_view name) {
     throw "not a registered variable";
 }
 
-}  // namespace generated
+}  // namespace binding
 
 // Slot constants: var::current_level and so on.
 namespace var {
-#define TARVOLIN_SLOT(name) inline constexpr int name = generated::slotOf(#name);
+#define TARVOLIN_SLOT(name) inline constexpr int name = binding::slotOf(#name);
 TARVOLIN_GAME_VARIABLES(TARVOLIN_SLOT)
 #undef TARVOLIN_SLOT
 }  // namespace var

@@ -2,6 +2,8 @@
 // variable, registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_CORE(X) \
     /* start-up, boot room and compatibility scripts */ \
     X(__objectDepths) X(__objectID2Depth) X(__objectNames) X(google_login_status) \
@@ -19,3 +21,4 @@
     /* options and the save store */ \
     X(fullscreen) X(level_unlock_setting) X(music_volume) X(screen_setting) X(screenx_by) \
     X(sfx_volume) X(sshake_volume)
+// clang-format on

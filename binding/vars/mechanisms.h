@@ -1,6 +1,8 @@
 // Variables of puzzle mechanisms: X(name) per variable, registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_MECHANISMS(X) \
     /* terrain: cloud platforms and hidden blocks */ \
     X(img_type) X(plr_dis) \
@@ -14,3 +16,4 @@
     X(sound_delay) X(zps) \
     /* spike boxes: the sides that show spikes */ \
     X(right_spike) X(up_spike) X(left_spike) X(down_spike)
+// clang-format on

@@ -7,7 +7,7 @@
 
 #include "runner/object.h"
 
-namespace generated {
+namespace binding {
 
 // Entries in code-index order, with the names of kCodeNames.
 const std::vector<runner::CodeEntry>& codeTable();
@@ -15,4 +15,4 @@ const std::vector<runner::CodeEntry>& codeTable();
 // The names of the functions written so far (each must name an entry of the table).
 std::vector<std::string_view> boundNames();
 
-}  // namespace generated
+}  // namespace binding

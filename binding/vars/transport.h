@@ -2,6 +2,8 @@
 // registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_TRANSPORT(X) \
     /* conveyors (with i and spr of others); scratch flags they leave on the crates */ \
     X(conveyor_type) X(rnd) X(plm) \
@@ -14,3 +16,4 @@
     X(my_tele) X(tele_check) X(pushcr) X(at_target) \
     /* crumbling blocks (with active of others) */ \
     X(basex) X(basey) X(shake)
+// clang-format on

@@ -1,12 +1,12 @@
-#include "generated/code_table.h"
+#include "binding/code_table.h"
 
 #include <map>
 #include <string>
 
-#include "generated/code_names.h"
-#include "generated/registry.h"
+#include "binding/code_names.h"
+#include "binding/registry.h"
 
-namespace generated {
+namespace binding {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::vector<std::string_view> boundNames() {
     return names;
 }
 
-}  // namespace generated
+}  // namespace binding

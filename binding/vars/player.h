@@ -1,6 +1,8 @@
 // Variables of the player and magnetism: X(name) per variable, registered once in the whole game.
 #pragma once
 
+// The table as written, a line per group of names.
+// clang-format off
 #define TARVOLIN_VARS_PLAYER(X) \
     /* the player: movement, rolling and falling */ \
     X(turn) X(canmove) X(move_targetx) X(move_targety) X(move_delay) X(dir) X(dir_target) \
@@ -24,3 +26,4 @@
     X(symbol_index) X(cloud_color) \
     /* metal anchors, swap metal and breakable metal */ \
     X(sol) X(active_alarm) X(plr_fall_delay) X(plrgox) X(plrgoy) X(mygox) X(mygoy)
+// clang-format on

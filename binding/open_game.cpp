@@ -1,6 +1,6 @@
-#include "generated/open_game.h"
+#include "binding/open_game.h"
 
-#include "generated/handover.h"
+#include "binding/handover.h"
 #include "screens/intro.h"
 
 namespace game {
