@@ -10,7 +10,7 @@ namespace content {
 
 namespace {
 
-constexpr int kWorlds = game::kWorldCount, kLevels = game::kLevelsPerWorld;
+constexpr int kLevels = game::kLevelsPerWorld;
 constexpr int kCell = 16;    // a cell of the room
 constexpr int kMapCell = 6;  // its size in the preview
 constexpr int kTop = 1;      // the map starts below the preview's top edge
