@@ -27,6 +27,25 @@ int spriteIndex(double v) {
     return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
 }
 
+// Whether the four corners of a band, in order, make a rectangle along the axes with whole
+// pixel corners, well inside the range where floats count whole pixels exactly.
+bool wholePixelBox(const SDL_Vertex (&v)[4]) {
+    for (const SDL_Vertex& corner : v) {
+        const float x = corner.position.x, y = corner.position.y;
+        if (!(std::fabs(x) <= 65536 && std::fabs(y) <= 65536) || x != std::floor(x) ||
+            y != std::floor(y)) {
+            return false;
+        }
+    }
+    const auto& [p0, p1, p2, p3] = v;
+    const bool rowFirst = p0.position.y == p1.position.y && p2.position.y == p3.position.y &&
+                          p1.position.x == p2.position.x && p3.position.x == p0.position.x;
+    const bool columnFirst = p0.position.x == p1.position.x && p2.position.x == p3.position.x &&
+                             p1.position.y == p2.position.y && p3.position.y == p0.position.y;
+    return (rowFirst || columnFirst) && p0.position.x != p2.position.x &&
+           p0.position.y != p2.position.y;
+}
+
 // Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
 constexpr int kMaxDrawnSide = 8192;
 
@@ -319,6 +338,17 @@ void Graphics::draw_line_width(double x1, double y1, double x2, double y2, doubl
                              {at(x2 + nx, y2 + ny), colour, {0, 0}},
                              {at(x2 - nx, y2 - ny), colour, {0, 0}},
                              {at(x1 - nx, y1 - ny), colour, {0, 0}}};
+    // Along a row or a column with whole-pixel corners and opaque, the band is a rectangle of
+    // whole pixels, the pixels whose centres the two triangles cover: a filled rectangle.
+    if (colour.a == 255 && backend_->ownBlits() && wholePixelBox(v)) {
+        const int left = static_cast<int>(std::min(v[0].position.x, v[2].position.x));
+        const int top = static_cast<int>(std::min(v[0].position.y, v[2].position.y));
+        const int w = static_cast<int>(std::fabs(v[2].position.x - v[0].position.x));
+        const int h = static_cast<int>(std::fabs(v[2].position.y - v[0].position.y));
+        backend_->ownDraw({nullptr, 0, 0, w, h, left, top, {colour.r, colour.g, colour.b, 255}},
+                          false);
+        return;
+    }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     double left = v[0].position.x, right = left, top = v[0].position.y, bottom = top;
     for (const SDL_Vertex& corner : v) {
