@@ -48,6 +48,8 @@ bool wholePixelBox(const SDL_Vertex (&v)[4]) {
 
 // Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
 constexpr int kMaxDrawnSide = 8192;
+// Larger stretched pictures go through the renderer rather than be kept stretched.
+constexpr int kMaxStretchedSide = 256;
 
 }  // namespace
 
@@ -221,6 +223,16 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
         }
         b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
         return;
+    }
+    // Stretched, not turned, and wholly on the surface (the renderer clips a stretched picture
+    // its own way): the own blits draw it from a stretched copy.
+    if (b.ownBlits() && plain && dst.x >= 0 && dst.y >= 0 && dst.w <= kMaxStretchedSide &&
+        dst.h <= kMaxStretchedSide && dst.x + dst.w <= b.surfaceW && dst.y + dst.h <= b.surfaceH) {
+        if (const BlitImage* stretched =
+                b.stretchedOf(image, s->info.width, s->info.height, dst.w, dst.h)) {
+            b.ownDraw({stretched, 0, 0, dst.w, dst.h, dst.x, dst.y, mod}, anchoredAt(x, px, y, py));
+            return;
+        }
     }
     SDL_Texture* tex = b.textureOf(image, s->info.width, s->info.height);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);

@@ -169,12 +169,36 @@ BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror) {
     return out;
 }
 
+BlitImage stretchedImage(const BlitImage& image, int w, int h) {
+    BlitImage out;
+    out.width = w;
+    out.height = h;
+    out.tintedBlend = true;
+    out.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::uint32_t stepX =
+        (static_cast<std::uint32_t>(image.width) << 16) / static_cast<std::uint32_t>(w);
+    const std::uint32_t stepY =
+        (static_cast<std::uint32_t>(image.height) << 16) / static_cast<std::uint32_t>(h);
+    std::uint32_t y = stepY / 2;
+    for (int j = 0; j < h; ++j, y += stepY) {
+        const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y >> 16) *
+                                                           static_cast<std::size_t>(image.width);
+        std::uint32_t x = stepX / 2;
+        for (int i = 0; i < w; ++i, x += stepX) {
+            out.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(i)] = src[x >> 16];
+        }
+    }
+    out.findRuns();
+    return out;
+}
+
 namespace {
 
 // The visible runs of one row of a picture that fall into [from, to) of that row.
 inline void blendRow(const std::uint32_t* src, std::uint32_t* dst, const std::uint32_t* k,
-                     const std::uint32_t* end, int from, int to, BlitMod mod) {
-    if (!mod.none()) {
+                     const std::uint32_t* end, int from, int to, BlitMod mod, bool tinted) {
+    if (tinted) {
         // From the first visible pixel to the last, in one go.
         if (k == end || static_cast<int>(*k >> 16) >= to) return;
         const int a = std::max<int>(static_cast<int>(*k >> 16), from);
@@ -216,7 +240,7 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
                 return static_cast<int>((run >> 16) + runLength(run)) <= sx;
             });
         }
-        blendRow(src, dst, first, end, sx, sx + w, mod);
+        blendRow(src, dst, first, end, sx, sx + w, mod, image.tintedBlend || !mod.none());
     }
 }
 
