@@ -192,11 +192,21 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     // draw in the same place of the order.
     ++clock_;
     changedAt_.resize(frame_.size());
+    // Whether the choice of cached draws may differ from the last frame's: not when the only
+    // draws that changed were already changing and cover the same rectangle as before.
     bool changed = frame_.size() != previous_.size();
+    // A cached draw not drawn again the same, or no longer drawn, is not in the picture.
+    bool cachedChanged = false;
+    for (std::size_t i = frame_.size(); i < inCache_.size(); ++i) cachedChanged |= inCache_[i] != 0;
     for (std::size_t i = 0; i < frame_.size(); ++i) {
-        if (i >= previous_.size() || !(frame_[i] == previous_[i])) {
+        if (i >= previous_.size()) {
             changedAt_[i] = clock_;
-            changed = true;
+        } else if (!(frame_[i] == previous_[i])) {
+            const OwnDraw &now = frame_[i], &before = previous_[i];
+            changed = changed || changedAt_[i] + kSteadyFrames <= clock_ || now.x != before.x ||
+                      now.y != before.y || now.w != before.w || now.h != before.h;
+            cachedChanged = cachedChanged || inCache_[i];
+            changedAt_[i] = clock_;
         }
     }
     if (cached_ > 0) {
@@ -207,10 +217,7 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
             std::fill(changedAt_.begin(), changedAt_.end(), clock_);
             dropCache();
         }
-        // A cached draw not drawn again the same, or no longer drawn, is not in the picture.
-        for (std::size_t i = 0; cached_ > 0 && i < inCache_.size(); ++i) {
-            if (inCache_[i] && (i >= frame_.size() || changedAt_[i] == clock_)) dropCache();
-        }
+        if (cachedChanged) dropCache();
     }
     inCache_.resize(frame_.size(), 0);
     // The same draws as the last frame's, none of them steady since: the same choice.
