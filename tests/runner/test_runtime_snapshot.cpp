@@ -182,7 +182,7 @@ TEST(RuntimeSnapshot, VariablesComeBackInEverySlot) {
     CInstance* t = rt.resolve(thing);
     RuntimeSnapshot before;
     rt.snapshot(before);
-    const int saved[] = {0, 64, 149};      // written before the snapshot
+    const int saved[] = {0, 64, 149};       // written before the snapshot
     const int later[] = {1, 63, 127, 128};  // only after it
     for (const int s : saved) t->var(s) = 10 + s;
     for (const int s : later) EXPECT_TRUE(t->raw(s).isUnset()) << s;
