@@ -88,8 +88,8 @@ double threadMicros() {
 
 // A level's frame with pixels as a player sees it: entered ready to play, its banner faded (the
 // first frames without pixels), drawn long enough for its still backdrop to be cached, then the
-// mean of `frames` frames in microseconds of processor time, the median of `batches` such means.
-double levelFrameMicros(Game& game, int room, int batches, int frames) {
+// mean of `frames` frames in microseconds of processor time.
+double levelFrameMicros(Game& game, int room, int frames) {
     runner::Runtime& rt = game.session->runtime();
     runner::Graphics& gfx = game.session->gfx();
     game::enterRoomReadyToPlay(rt, room);
@@ -97,14 +97,9 @@ double levelFrameMicros(Game& game, int room, int batches, int frames) {
     for (int i = 0; i < 100; ++i) rt.frame();
     gfx.setRasterise(true);
     for (int i = 0; i < 40; ++i) rt.frame();  // the still backdrop is cached by now
-    std::vector<double> means;
-    for (int b = 0; b < batches; ++b) {
-        const double start = threadMicros();
-        for (int i = 0; i < frames; ++i) rt.frame();
-        means.push_back((threadMicros() - start) / frames);
-    }
-    std::nth_element(means.begin(), means.begin() + batches / 2, means.end());
-    return means[static_cast<std::size_t>(batches / 2)];
+    const double start = threadMicros();
+    for (int i = 0; i < frames; ++i) rt.frame();
+    return (threadMicros() - start) / frames;
 }
 
 struct LevelTime {
@@ -112,11 +107,24 @@ struct LevelTime {
     double micros = 0;
 };
 
+// Every level's frame, the median of `batches` batches of `frames` frames. The batches go round
+// all the levels in turn, so that a busy spell of a shared machine spreads over many levels
+// instead of making the few measured in it look the slowest.
 std::vector<LevelTime> everyLevelFrame(Game& game, int batches, int frames) {
-    std::vector<LevelTime> times;
     const auto rooms = static_cast<int>(game.session->data().rooms.size());
-    for (int r = kFirstLevel; r < kFirstLevel + kLevels && r < rooms; ++r) {
-        times.push_back({r, levelFrameMicros(game, r, batches, frames)});
+    const int last = std::min(kFirstLevel + kLevels, rooms);
+    std::vector<std::vector<double>> means(static_cast<std::size_t>(last - kFirstLevel));
+    for (int b = 0; b < batches; ++b) {
+        for (int r = kFirstLevel; r < last; ++r) {
+            means[static_cast<std::size_t>(r - kFirstLevel)].push_back(
+                levelFrameMicros(game, r, frames));
+        }
+    }
+    std::vector<LevelTime> times;
+    for (int r = kFirstLevel; r < last; ++r) {
+        std::vector<double>& m = means[static_cast<std::size_t>(r - kFirstLevel)];
+        std::nth_element(m.begin(), m.begin() + batches / 2, m.end());
+        times.push_back({r, m[static_cast<std::size_t>(batches / 2)]});
     }
     return times;
 }
@@ -157,7 +165,7 @@ void BM_SlowestLevelWithPixels(benchmark::State& state) {
     const LevelTime& slowest = *std::max_element(
         times.begin(), times.end(),
         [](const LevelTime& a, const LevelTime& b) { return a.micros < b.micros; });
-    levelFrameMicros(game, slowest.room, 1, 10);
+    levelFrameMicros(game, slowest.room, 10);
     state.SetLabel(game.session->data().rooms[static_cast<std::size_t>(slowest.room)].name);
     for (auto _ : state) game.session->runtime().frame();
     state.SetItemsProcessed(state.iterations());

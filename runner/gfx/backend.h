@@ -22,6 +22,8 @@ struct DrawImage {
     BlitImage pixels;      // ARGB8888 with its runs; made on first use from `indexed`
     // By quarter turns clockwise (0-3) plus 4 when mirrored left to right; made on first use.
     std::unique_ptr<std::array<BlitImage, 8>> turned;
+    // Stretched to a few sizes, each made on first use (a lift grown to its height).
+    std::vector<std::unique_ptr<BlitImage>> stretched;
     SDL_Texture* texture = nullptr;
 };
 
@@ -72,6 +74,9 @@ struct Graphics::Backend {
     // Its pixels mirrored left to right when `mirror`, then turned `quarters` quarter turns
     // clockwise; made on first use.
     const BlitImage& turnedOf(DrawImage& image, int w, int h, int quarters, bool mirror);
+    // Its pixels stretched to w x h, made on first use; null once it has been stretched to as
+    // many sizes as it keeps.
+    const BlitImage* stretchedOf(DrawImage& image, int w, int h, int toW, int toH);
     // The frame's silhouette, made on first use.
     DrawImage& silhouetteOf(SpriteTextures& s, int frame);
     // The image's texture, made on first use; throws GraphicsError.

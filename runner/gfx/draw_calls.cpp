@@ -27,8 +27,29 @@ int spriteIndex(double v) {
     return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
 }
 
+// Whether the four corners of a band, in order, make a rectangle along the axes with whole
+// pixel corners, well inside the range where floats count whole pixels exactly.
+bool wholePixelBox(const SDL_Vertex (&v)[4]) {
+    for (const SDL_Vertex& corner : v) {
+        const float x = corner.position.x, y = corner.position.y;
+        if (!(std::fabs(x) <= 65536 && std::fabs(y) <= 65536) || x != std::floor(x) ||
+            y != std::floor(y)) {
+            return false;
+        }
+    }
+    const auto& [p0, p1, p2, p3] = v;
+    const bool rowFirst = p0.position.y == p1.position.y && p2.position.y == p3.position.y &&
+                          p1.position.x == p2.position.x && p3.position.x == p0.position.x;
+    const bool columnFirst = p0.position.x == p1.position.x && p2.position.x == p3.position.x &&
+                             p1.position.y == p2.position.y && p3.position.y == p0.position.y;
+    return (rowFirst || columnFirst) && p0.position.x != p2.position.x &&
+           p0.position.y != p2.position.y;
+}
+
 // Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
 constexpr int kMaxDrawnSide = 8192;
+// Larger stretched pictures go through the renderer rather than be kept stretched.
+constexpr int kMaxStretchedSide = 256;
 
 }  // namespace
 
@@ -203,6 +224,16 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
         b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
         return;
     }
+    // Stretched, not turned, and wholly on the surface (the renderer clips a stretched picture
+    // its own way): the own blits draw it from a stretched copy.
+    if (b.ownBlits() && plain && dst.x >= 0 && dst.y >= 0 && dst.w <= kMaxStretchedSide &&
+        dst.h <= kMaxStretchedSide && dst.x + dst.w <= b.surfaceW && dst.y + dst.h <= b.surfaceH) {
+        if (const BlitImage* stretched =
+                b.stretchedOf(image, s->info.width, s->info.height, dst.w, dst.h)) {
+            b.ownDraw({stretched, 0, 0, dst.w, dst.h, dst.x, dst.y, mod}, anchoredAt(x, px, y, py));
+            return;
+        }
+    }
     SDL_Texture* tex = b.textureOf(image, s->info.width, s->info.height);
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, a);
@@ -319,6 +350,17 @@ void Graphics::draw_line_width(double x1, double y1, double x2, double y2, doubl
                              {at(x2 + nx, y2 + ny), colour, {0, 0}},
                              {at(x2 - nx, y2 - ny), colour, {0, 0}},
                              {at(x1 - nx, y1 - ny), colour, {0, 0}}};
+    // Along a row or a column with whole-pixel corners and opaque, the band is a rectangle of
+    // whole pixels, the pixels whose centres the two triangles cover: a filled rectangle.
+    if (colour.a == 255 && backend_->ownBlits() && wholePixelBox(v)) {
+        const int left = static_cast<int>(std::min(v[0].position.x, v[2].position.x));
+        const int top = static_cast<int>(std::min(v[0].position.y, v[2].position.y));
+        const int w = static_cast<int>(std::fabs(v[2].position.x - v[0].position.x));
+        const int h = static_cast<int>(std::fabs(v[2].position.y - v[0].position.y));
+        backend_->ownDraw({nullptr, 0, 0, w, h, left, top, {colour.r, colour.g, colour.b, 255}},
+                          false);
+        return;
+    }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     double left = v[0].position.x, right = left, top = v[0].position.y, bottom = top;
     for (const SDL_Vertex& corner : v) {

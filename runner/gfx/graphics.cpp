@@ -110,6 +110,17 @@ const BlitImage& Graphics::Backend::turnedOf(DrawImage& image, int w, int h, int
     return t;
 }
 
+const BlitImage* Graphics::Backend::stretchedOf(DrawImage& image, int w, int h, int toW, int toH) {
+    constexpr std::size_t kSizesKept = 8;
+    for (const auto& s : image.stretched) {
+        if (s->width == toW && s->height == toH) return s.get();
+    }
+    if (image.stretched.size() >= kSizesKept) return nullptr;
+    image.stretched.push_back(
+        std::make_unique<BlitImage>(stretchedImage(pixelsOf(image, w, h), toW, toH)));
+    return image.stretched.back().get();
+}
+
 const BlitTarget* Graphics::Backend::blitTarget() {
     if (forceRenderer) return nullptr;
     settleBackdrop();

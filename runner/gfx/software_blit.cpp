@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace runner {
 
@@ -37,6 +40,56 @@ inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m)
     const std::uint32_t db = sb + na * (d & 255) / 255;
     const std::uint32_t da = sa + na * (d >> 24) / 255;
     return da << 24 | dr << 16 | dg << 8 | db;
+}
+
+#if defined(__SSE2__)
+// The same steps four pixels at a time, each byte in a 16-bit lane, x / 255 rounded down being
+// (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+inline __m128i divide255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// Two pixels' lanes (blue, green, red, alpha each): the colour `own` plus the lanes of `d`
+// times `keep` / 255.
+inline __m128i overLanes(__m128i own, __m128i d, __m128i keep) {
+    return _mm_add_epi16(own, divide255(_mm_mullo_epi16(d, keep)));
+}
+
+// Four pixels of `dst`, each half (two pixels in 16-bit lanes) replaced by lanes(half, 0 or 1).
+template <typename Lanes>
+inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = lanes(_mm_unpacklo_epi8(d, zero), 0);
+    const __m128i hi = lanes(_mm_unpackhi_epi8(d, zero), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// A span of a picture modulated and blended over `dst`: its transparent pixels leave `dst` as
+// it is (nothing times 255 / 255), so a row's span is taken whole.
+void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, BlitMod m) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        fourPixels(dst + i, [&](__m128i d, int half) {
+            __m128i p = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+            p = divide255(_mm_mullo_epi16(p, mod));
+            // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
+            const __m128i by =
+                _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+            p = divide255(_mm_mullo_epi16(p, by));
+            return overLanes(p, d, _mm_sub_epi16(full, a));
+        });
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 }
 
 inline std::uint32_t runLength(std::uint32_t run) {
@@ -116,19 +169,49 @@ BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror) {
     return out;
 }
 
+BlitImage stretchedImage(const BlitImage& image, int w, int h) {
+    BlitImage out;
+    out.width = w;
+    out.height = h;
+    out.tintedBlend = true;
+    out.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::uint32_t stepX =
+        (static_cast<std::uint32_t>(image.width) << 16) / static_cast<std::uint32_t>(w);
+    const std::uint32_t stepY =
+        (static_cast<std::uint32_t>(image.height) << 16) / static_cast<std::uint32_t>(h);
+    std::uint32_t y = stepY / 2;
+    for (int j = 0; j < h; ++j, y += stepY) {
+        const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(y >> 16) *
+                                                           static_cast<std::size_t>(image.width);
+        std::uint32_t x = stepX / 2;
+        for (int i = 0; i < w; ++i, x += stepX) {
+            out.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(i)] = src[x >> 16];
+        }
+    }
+    out.findRuns();
+    return out;
+}
+
 namespace {
 
 // The visible runs of one row of a picture that fall into [from, to) of that row.
 inline void blendRow(const std::uint32_t* src, std::uint32_t* dst, const std::uint32_t* k,
-                     const std::uint32_t* end, int from, int to, BlitMod mod) {
-    const bool plain = mod.none();
+                     const std::uint32_t* end, int from, int to, BlitMod mod, bool tinted) {
+    if (tinted) {
+        // From the first visible pixel to the last, in one go.
+        if (k == end || static_cast<int>(*k >> 16) >= to) return;
+        const int a = std::max<int>(static_cast<int>(*k >> 16), from);
+        const std::uint32_t last = end[-1];
+        const int b = std::min<int>(static_cast<int>((last >> 16) + runLength(last)), to);
+        if (b > a) blendModulatedSpan(src + a, dst + a, b - a, mod);
+        return;
+    }
     for (; k < end && static_cast<int>(*k >> 16) < to; ++k) {
         const std::uint32_t run = *k;
         const int a = std::max<int>(static_cast<int>(run >> 16), from);
         const int b = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), to);
-        if (!plain) {
-            for (int x = a; x < b; ++x) dst[x] = blendModulated(src[x], dst[x], mod);
-        } else if (run & BlitImage::kOpaqueRun) {
+        if (run & BlitImage::kOpaqueRun) {
             std::memcpy(dst + a, src + a, static_cast<std::size_t>(b - a) * 4);
         } else {
             for (int x = a; x < b; ++x) dst[x] = blendPixel(src[x], dst[x]);
@@ -157,7 +240,7 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
                 return static_cast<int>((run >> 16) + runLength(run)) <= sx;
             });
         }
-        blendRow(src, dst, first, end, sx, sx + w, mod);
+        blendRow(src, dst, first, end, sx, sx + w, mod, image.tintedBlend || !mod.none());
     }
 }
 
@@ -178,9 +261,20 @@ void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, 
         }
         return;
     }
+#if defined(__SSE2__)
+    const __m128i own = _mm_unpacklo_epi8(
+        _mm_set1_epi32(static_cast<int>(std::uint32_t{a} << 24 | pr << 16 | pg << 8 | pb)),
+        _mm_setzero_si128());
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(na));
+    const auto lanes = [&](__m128i d, int) { return overLanes(own, d, keep); };
+#endif
     for (int row = 0; row < h; ++row) {
         std::uint32_t* dst = first + static_cast<std::size_t>(row) * t.pitch;
-        for (int i = 0; i < w; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= w; i += 4) fourPixels(dst + i, lanes);
+#endif
+        for (; i < w; ++i) {
             const std::uint32_t d = dst[i];
             dst[i] = (a + na * (d >> 24) / 255) << 24 | (pr + na * (d >> 16 & 255) / 255) << 16 |
                      (pg + na * (d >> 8 & 255) / 255) << 8 | (pb + na * (d & 255) / 255);

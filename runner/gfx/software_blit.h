@@ -1,8 +1,9 @@
 // The drawing's own blits into an ARGB8888 surface, for the calls that make up nearly every
-// frame: pictures drawn unscaled (turned by quarter turns or mirrored, or neither), and filled
-// rectangles. They give exactly the pixels the software renderer gives for the same call (a test
-// holds them to it), only faster: the runs of transparent and opaque pixels of every picture are
-// found once, so transparent pixels cost nothing and opaque runs are copied.
+// frame: pictures drawn unscaled (turned by quarter turns or mirrored, or neither) or stretched
+// copies of them, and filled rectangles. They give exactly the pixels the software renderer gives
+// for the same call (a test holds them to it), only faster: the runs of transparent and opaque
+// pixels of every picture are found once, so transparent pixels cost nothing and opaque runs are
+// copied.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct BlitImage {
     std::vector<std::uint32_t> argb;
     std::vector<std::uint32_t> runs;      // start << 16 | length, by row
     std::vector<std::uint32_t> rowStart;  // index into runs of each row's first, and one past
+
+    // Its see-through pixels blend as a tinted draw's do (the renderer's rounding for pictures
+    // it stretches), even when drawn untinted.
+    bool tintedBlend = false;
 
     static constexpr std::uint32_t kOpaqueRun = 0x8000;
     void findRuns();
@@ -38,6 +43,10 @@ struct BlitMod {
 // The picture mirrored left to right (when `mirror`), then turned `quarters` quarter turns
 // clockwise as the screen shows it (y down), with its runs.
 BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror);
+
+// The picture stretched to w x h, each pixel taken from the source pixel the renderer takes:
+// steps of (source size << 16) / size, from half a step in.
+BlitImage stretchedImage(const BlitImage& image, int w, int h);
 
 // Draws the part (sx, sy, w, h) of `image` with its top-left at (dx, dy), alpha-blended.
 void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,

@@ -9,11 +9,10 @@ namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xff000000u;
 
-std::size_t sameLength(const std::vector<OwnDraw>& a, const std::vector<OwnDraw>& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
+bool meet(const OwnDraw& a, const OwnDraw& b) {
+    return long{a.x} < long{b.x} + b.w && long{b.x} < long{a.x} + a.w &&
+           long{a.y} < long{b.y} + b.h && long{b.y} < long{a.y} + a.h && a.w > 0 && a.h > 0 &&
+           b.w > 0 && b.h > 0;
 }
 
 void clear(const BlitTarget& t) {
@@ -46,8 +45,16 @@ void StillBackdrop::reset() {
     frame_.clear();
     previous_.clear();
     changedAt_.clear();
+    inCache_.clear();
+    outside_.clear();
+    nextSteady_ = 0;
     cached_ = 0;
     copiedTo_ = nullptr;
+}
+
+void StillBackdrop::dropCache() {
+    cached_ = 0;
+    std::fill(inCache_.begin(), inCache_.end(), 0);
 }
 
 void StillBackdrop::drew(const OwnDraw& d) {
@@ -100,34 +107,126 @@ void StillBackdrop::startCache(const BlitTarget& canvas) {
     ++starts_;
 }
 
+// Which opening draws the cache may hold: those that have stayed the same for kSteadyFrames
+// frames and that no draw before them outside the cache may meet, so that drawing the others
+// after the cache's picture gives the pixels of drawing them all in order. Draws meet when they
+// touch the same cell of a coarse grid over the cache.
+void StillBackdrop::chooseCached(int originX, int originY, int width, int height) {
+    wanted_.assign(frame_.size(), 0);
+    int cell = 16, cellShift = 4;
+    while ((width + cell - 1) / cell > 64) {
+        cell *= 2;
+        ++cellShift;
+    }
+    covered_.assign(static_cast<std::size_t>((height + cell - 1) / cell), 0);
+    bool anyLeftOut = false;
+    nextSteady_ = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        const bool steady = changedAt_[i] + kSteadyFrames <= clock_;
+        if (!steady) nextSteady_ = std::min(nextSteady_, changedAt_[i] + kSteadyFrames);
+        if (!anyLeftOut && steady) {
+            wanted_[i] = 1;
+            continue;
+        }
+        const OwnDraw& d = frame_[i];
+        // The cells the draw touches, within the cache; none when it has no pixel there.
+        const long left = std::max<long>(long{d.x} - originX, 0);
+        const long top = std::max<long>(long{d.y} - originY, 0);
+        const long right = std::min<long>(long{d.x} - originX + d.w, width);
+        const long bottom = std::min<long>(long{d.y} - originY + d.h, height);
+        if (d.w <= 0 || d.h <= 0 || right <= left || bottom <= top) {
+            wanted_[i] = steady;
+            continue;
+        }
+        const auto first = static_cast<std::size_t>(top >> cellShift);
+        const auto last = static_cast<std::size_t>((bottom - 1) >> cellShift);
+        const int from = static_cast<int>(left >> cellShift),
+                  to = static_cast<int>((right - 1) >> cellShift);
+        const std::uint64_t cells =
+            (to == 63 ? ~0ull : (1ull << (to + 1)) - 1) & ~((1ull << from) - 1);
+        bool meets = false;
+        for (std::size_t row = first; row <= last; ++row) meets = meets || (covered_[row] & cells);
+        if (steady && !meets) {
+            wanted_[i] = 1;
+        } else {
+            anyLeftOut = true;
+            for (std::size_t row = first; row <= last; ++row) covered_[row] |= cells;
+        }
+    }
+}
+
+void StillBackdrop::updateCache(const BlitTarget& canvas) {
+    if (wanted_ != inCache_) {
+        // Draws that join the cache are drawn into it in order, unless a cached draw after one
+        // of them meets it; then, as when one leaves, the cache is drawn again from its draws.
+        bool redraw = cached_ == 0;
+        for (std::size_t i = 0; i < frame_.size() && !redraw; ++i) {
+            if (inCache_[i] && !wanted_[i]) redraw = true;
+            if (!inCache_[i] && wanted_[i]) {
+                for (std::size_t k = i + 1; k < frame_.size() && !redraw; ++k) {
+                    redraw = inCache_[k] && meet(frame_[i], frame_[k]);
+                }
+            }
+        }
+        if (redraw) startCache(canvas);
+        const BlitTarget cache{cache_.data(), cacheW_, cacheH_, cacheW_};
+        cached_ = 0;
+        for (std::size_t i = 0; i < frame_.size(); ++i) {
+            if (wanted_[i] && (redraw || !inCache_[i]))
+                drawOwn(cache, frame_[i], -cacheX_, -cacheY_);
+            cached_ += wanted_[i];
+        }
+        inCache_.swap(wanted_);
+        ++cacheVersion_;
+    }
+    outside_.clear();
+    for (std::size_t i = 0; i < inCache_.size(); ++i) {
+        if (!inCache_[i]) outside_.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
 void StillBackdrop::settle(const BlitTarget& canvas) {
     if (!waiting_) return;
     waiting_ = false;
-    // How long each opening draw has been drawn as it is now. The cache holds the last frame's
-    // first draws, so the same comparison tells whether it still holds this frame's.
+    // How long each opening draw has been drawn as it is now, compared with the last frame's
+    // draw in the same place of the order.
     ++clock_;
-    const std::size_t same = sameLength(frame_, previous_);
     changedAt_.resize(frame_.size());
-    for (std::size_t i = same; i < frame_.size(); ++i) changedAt_[i] = clock_;
-    if (cached_ > 0 && !covers(canvas)) {
-        // The view went beyond the margin: the cache goes, and comes back once the view has
-        // stood (a moving camera would leave every new cache within a few frames).
-        cached_ = 0;
-        std::fill(changedAt_.begin(), changedAt_.end(), clock_);
-    } else if (same < cached_) {
-        cached_ = 0;  // a cached draw is not drawn again
+    // Whether the choice of cached draws may differ from the last frame's: not when the only
+    // draws that changed were already changing and cover the same rectangle as before.
+    bool changed = frame_.size() != previous_.size();
+    // A cached draw not drawn again the same, or no longer drawn, is not in the picture.
+    bool cachedChanged = false;
+    for (std::size_t i = frame_.size(); i < inCache_.size(); ++i) cachedChanged |= inCache_[i] != 0;
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        if (i >= previous_.size()) {
+            changedAt_[i] = clock_;
+        } else if (!(frame_[i] == previous_[i])) {
+            const OwnDraw &now = frame_[i], &before = previous_[i];
+            changed = changed || changedAt_[i] + kSteadyFrames <= clock_ || now.x != before.x ||
+                      now.y != before.y || now.w != before.w || now.h != before.h;
+            cachedChanged = cachedChanged || inCache_[i];
+            changedAt_[i] = clock_;
+        }
     }
-    std::size_t steady = 0;
-    while (steady < frame_.size() && changedAt_[steady] + kSteadyFrames <= clock_) ++steady;
-    if (steady > cached_) {
-        if (cached_ == 0) startCache(canvas);
-        const BlitTarget cache{cache_.data(), cacheW_, cacheH_, cacheW_};
-        for (std::size_t i = cached_; i < steady; ++i)
-            drawOwn(cache, frame_[i], -cacheX_, -cacheY_);
-        cached_ = steady;
-        ++cacheVersion_;
+    if (cached_ > 0) {
+        if (!covers(canvas)) {
+            changed = true;
+            // The view went beyond the margin: the cache goes, and comes back once the view has
+            // stood (a moving camera would leave every new cache within a few frames).
+            std::fill(changedAt_.begin(), changedAt_.end(), clock_);
+            dropCache();
+        }
+        if (cachedChanged) dropCache();
     }
-    std::size_t next = 0;
+    inCache_.resize(frame_.size(), 0);
+    // The same draws as the last frame's, none of them steady since: the same choice.
+    if (changed || clock_ >= nextSteady_) {
+        chooseCached(cached_ > 0 ? cacheX_ : -shiftX_ - kMargin,
+                     cached_ > 0 ? cacheY_ : -shiftY_ - kMargin, canvas.width + 2 * kMargin,
+                     canvas.height + 2 * kMargin);
+        updateCache(canvas);
+    }
     restored_ = 0;
     if (cached_ == 0) {
         clear(canvas);
@@ -148,11 +247,10 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
         copiedShiftX_ = shiftX_;
         copiedShiftY_ = shiftY_;
         copiedVersion_ = cacheVersion_;
-        next = cached_;
     }
     damage_.clear();
     damageKnown_ = true;
-    for (std::size_t i = next; i < frame_.size(); ++i) {
+    for (const std::uint32_t i : outside_) {
         OwnDraw d = frame_[i];
         d.x += shiftX_;
         d.y += shiftY_;

@@ -1,16 +1,20 @@
 // The still backdrop of a frame: the own draws a frame opens with that come again, the same and
-// in the same order, frame after frame (the fill, the background layers, the tile layer), drawn
-// once into a picture of the room around the view and copied onto the canvas in the frames after.
+// in the same place of the order, frame after frame (the fill, the background layers, the tile
+// layer, the things standing still), drawn once into a picture of the room around the view and
+// copied onto the canvas in the frames after.
 //
 // Every frame's opening draws wait, in room pixels, until something else is drawn (or the frame
-// ends); then the longest run of them that the cache holds comes from the cache and the rest is
-// drawn. A draw is compared whole (picture, part, place, tint and alpha), so the cache never
-// shows what the frame would not draw: a layer moved, a tile or tileset changed, a background
-// swapped or a sprite animating all differ and end the run there. The view may move within a
+// ends); then those the cache holds come from the cache and the others are drawn over it in
+// their order. A draw is compared whole (picture, part, place, tint and alpha) with the last
+// frame's draw in its place, so the cache never shows what the frame would not draw: a layer
+// moved, a tile or tileset changed, a background swapped or a sprite animating all differ and
+// keep that draw out. A draw that stays out keeps out the later draws that meet it (a coarse
+// grid tells), since they must stay over it; the others may still be cached, because drawing
+// two draws that do not meet in either order gives the same pixels. The view may move within a
 // margin (the screen shake) and the cache moves with it; beyond it the cache goes.
 //
-// A draw joins the cache once it and every draw before it have stayed the same for kSteadyFrames
-// drawn frames, so that something animating never costs a rebuild every few frames.
+// A draw joins the cache once it has stayed the same for kSteadyFrames drawn frames, so that
+// something animating never costs a redraw of the cache every few frames.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +61,7 @@ class StillBackdrop {
     void drewAnywhere() { damageKnown_ = false; }
 
     // For tests and benchmarks: how many opening draws the cache holds, how often it was
-    // (re)started, and the canvas pixels the last frame took from it.
+    // (re)drawn from scratch, and the canvas pixels the last frame took from it.
     std::size_t cachedDraws() const { return cached_; }
     int cacheStarts() const { return starts_; }
     long pixelsRestored() const { return restored_; }
@@ -67,6 +71,9 @@ class StillBackdrop {
         int x, y, w, h;
     };
     bool covers(const BlitTarget& canvas) const;
+    void chooseCached(int originX, int originY, int width, int height);
+    void updateCache(const BlitTarget& canvas);
+    void dropCache();
     void startCache(const BlitTarget& canvas);
     void restore(const BlitTarget& canvas, Rect r);
 
@@ -78,7 +85,12 @@ class StillBackdrop {
     std::vector<std::uint64_t> changedAt_;
     std::uint64_t clock_ = 0;
 
-    // The cache holds the first `cached_` draws of the last frame, drawn over opaque black.
+    // The cache holds the draws of the last frame marked in `inCache_`, `cached_` of them, drawn
+    // in order over opaque black; `wanted_` and `covered_` serve chooseCached.
+    std::vector<char> inCache_, wanted_;
+    std::vector<std::uint64_t> covered_;
+    std::vector<std::uint32_t> outside_;  // the draws not in it, in order
+    std::uint64_t nextSteady_ = 0;        // the frame at which the next draw turns steady
     std::size_t cached_ = 0;
     std::vector<std::uint32_t> cache_;
     int cacheX_ = 0, cacheY_ = 0;  // the room pixel at the cache's top-left

@@ -439,7 +439,7 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 const double x = next(56) - 8, y = next(46) - 8;
                 const int sprite = next(3), frame = next(2);
                 const double tiny = next(2) ? 1e-14 : next(256) / 255.0;
-                switch (next(11)) {
+                switch (next(12)) {
                     case 0:
                         gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0,
                                             make_color_rgb(next(256), next(256), next(256)), 1);
@@ -476,6 +476,23 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                         gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 2 : 1, 1.5,
                                             next(2) ? 37 : 0, c_white, 1);
                         break;
+                    case 10:  // stretched by whole and other factors, tinted or faded
+                        gfx.draw_sprite_ext(sprite, frame, x, y, 1 + next(3) / 2.0, 1 + next(3), 0,
+                                            next(2) ? c_white : make_color_rgb(next(256), 90, 200),
+                                            next(2) ? 1 : next(256) / 255.0);
+                        break;
+                    case 9: {  // wide lines along a row or a column, whole pixels or not
+                        gfx.draw_set_colour(make_color_rgb(next(256), next(256), next(256)));
+                        gfx.draw_set_alpha(next(3) == 0 ? next(256) / 255.0 : 1.0);
+                        const double length = next(41) - 20, width = 1 + next(5);
+                        const double half = next(4) == 0 ? 0.5 : 0;
+                        if (next(2)) {
+                            gfx.draw_line_width(x, y + half, x + length, y + half, width);
+                        } else {
+                            gfx.draw_line_width(x + half, y, x + half, y + length, width);
+                        }
+                        break;
+                    }
                     case 7:
                         gfx.gpu_set_fog(true, make_color_rgb(next(256), 40, 90));
                         gfx.draw_sprite_ext(sprite, frame, x, y, 1, 1, kTurns[next(4)], c_white, 1);

@@ -278,4 +278,38 @@ TEST(GfxStillBackdrop, KeepsWhatStaysTheSameAndDrawsWhatTheFrameWould) {
     EXPECT_EQ(backdrop.cacheStarts(), 3);
 }
 
+// A draw that changes early in the frame keeps out of the cache only the steady draws that
+// meet it (drawn over it, they must stay over it); those elsewhere are cached all the same. When
+// it moves onto a cached one, that one leaves the cache, and the one it left may join.
+TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
+    BlitImage light{4, 4, std::vector<std::uint32_t>(16, 0xffc0c0c0u), {}, {}};
+    BlitImage dark{4, 4, std::vector<std::uint32_t>(16, 0x80102030u), {}, {}};
+    light.findRuns();
+    dark.findRuns();
+    constexpr int kW = 64, kH = 48;
+    std::vector<std::uint32_t> cached(kW * kH), fresh(kW * kH);
+    const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
+    StillBackdrop backdrop;
+    for (int frame = 0; frame < 80; ++frame) {
+        const int at = frame < 40 ? 0 : 46;  // the animated one moves at frame 40
+        const OwnDraw draws[] = {
+            {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},       // the fill
+            {frame % 2 ? &light : &dark, 0, 0, 4, 4, at, at * 3 / 4, {}},  // animates
+            {&dark, 0, 0, 4, 4, 2, 2, {}},    // steady, near where it starts
+            {&dark, 0, 0, 4, 4, 48, 36, {}},  // steady, near where it goes
+        };
+        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
+        backdrop.begin(0, 0);
+        for (const OwnDraw& d : draws) {
+            backdrop.add(d);
+            drawOwn(reference, d, 0, 0);
+        }
+        backdrop.settle(withCache);
+        ASSERT_EQ(cached, fresh) << "frame " << frame;
+        if (frame == 39 || frame == 79) {
+            EXPECT_EQ(backdrop.cachedDraws(), 2u) << "frame " << frame;  // the fill and one
+        }
+    }
+}
+
 }  // namespace
