@@ -58,10 +58,12 @@ build:
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
+	@rm -rf $(BUILD_DIR)/replays
 	@cd $(BUILD_DIR) && $(CTEST)
 
 # Every test again in the clang tree, then the replays that both trees' tests recorded
-# (build/replays, build-clang/replays) held to each other (run `make test` first), then a
+# (build/replays, build-clang/replays) held to each other (run `make test` first; each run
+# records its traces afresh, so a level renamed since leaves no old trace behind), then a
 # short, fixed round of each fuzz target from its seeds in fuzz/corpus/.
 test-clang:
 	@$(INSTALL) $(GAME_PACKAGES) $(TEST_PACKAGES) $(CLANG_PACKAGES)
@@ -70,6 +72,7 @@ test-clang:
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVOLIN_SANITIZE=ON \
 		-DTARVOLIN_BENCHMARKS=OFF -DTARVOLIN_FUZZ=ON
 	@cmake --build $(CLANG_DIR) -j $(JOBS)
+	@rm -rf $(CLANG_DIR)/replays
 	@cd $(CLANG_DIR) && $(SANITIZER_ENV) $(call CTEST,-LE slow)
 	@python3 tools/compare_replays.py $(BUILD_DIR)/replays $(CLANG_DIR)/replays
 	@$(SANITIZER_ENV) tools/fuzz-round.sh $(CLANG_DIR)
