@@ -1,11 +1,17 @@
 #include "runner/collision/queries.h"
 
+#include <bit>
+
 namespace runner {
 
 namespace {
 
 SpatialIndex::Id indexId(const CInstance& inst) {
     return static_cast<SpatialIndex::Id>(inst.id);
+}
+
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
 }
 
 }  // namespace
@@ -20,6 +26,7 @@ CollisionQueries::CollisionQueries(const ObjectTable& objects,
 }
 
 void CollisionQueries::forget(const CInstance& inst) {
+    ++epoch_;
     index_.remove(indexId(inst));
 }
 
@@ -28,6 +35,7 @@ void CollisionQueries::dropDestroyed() {
 }
 
 void CollisionQueries::reset(double roomWidth, double roomHeight) {
+    ++epoch_;
     index_.reset(roomWidth, roomHeight);
     moved_.clear();
     store_.forEachLive([&](CInstance& inst) {
@@ -46,7 +54,7 @@ std::optional<Box> CollisionQueries::boxOf(const CInstance& inst, double x, doub
     return instanceBox(x, y, mask, inst.image_xscale, inst.image_yscale);
 }
 
-void CollisionQueries::sync() {
+void CollisionQueries::refile() {
     for (CInstance* inst : moved_) {
         inst->moved_ = false;
         if (inst->destroyed()) continue;
@@ -93,31 +101,66 @@ bool CollisionQueries::wantsWalls(int target, bool exact) const {
     return false;
 }
 
+CollisionQueries::Answer& CollisionQueries::answerFor(const Question& q) {
+    std::uint64_t h = q.a ^ std::rotl(q.b, 21) ^ std::rotl(q.c, 42) ^ std::rotl(q.d, 11);
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(q.target)) << 32 ^
+         static_cast<std::uint32_t>(q.skip) ^ static_cast<std::uint64_t>(q.ask) << 60 ^
+         static_cast<std::uint64_t>(q.exact) << 62;
+    h *= 0x9E3779B97F4A7C15ULL;
+    return answers_[h >> (64 - kAnswerBits)];
+}
+
+template <typename Find>
+int CollisionQueries::remembered(const Question& q, Find&& find) {
+    sync();  // refiles what moved: the epoch is the one the index now stands at
+    Answer& a = answerFor(q);
+    if (a.epoch == epoch_ && a.question == q) return a.result;
+    const int result = find();
+    a.epoch = epoch_;
+    a.question = q;
+    a.result = result;
+    return result;
+}
+
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {
     if (!self) return false;
     const std::optional<Box> box = boxOf(*self, x, y);
     if (!box) return false;
-    sync();
-    return index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
-        return accepts(id, place, target, false, self);
-    });
+    const Question q{Ask::Place, false, target, self->id, bits(box->left), bits(box->top),
+                     bits(box->right), bits(box->bottom)};
+    return remembered(q, [&] {
+        return index_.anyMeets(*box, wantsWalls(target, false),
+                               [&](SpatialIndex::Id id, bool place) {
+                                   return accepts(id, place, target, false, self);
+                               })
+                   ? 1
+                   : 0;
+    }) != 0;
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
                                      bool exact) {
-    sync();
     const CInstance* skip = notMe ? self : nullptr;
-    const std::optional<SpatialIndex::Id> first = index_.firstAtPoint(
-        x, y, wantsWalls(target, exact),
-        [&](SpatialIndex::Id id, bool place) { return accepts(id, place, target, exact, skip); });
-    return first ? static_cast<int>(*first) : noone;
+    const Question q{Ask::Point, exact, target, skip ? skip->id : 0, bits(x), bits(y), 0, 0};
+    return remembered(q, [&] {
+        const std::optional<SpatialIndex::Id> first =
+            index_.firstAtPoint(x, y, wantsWalls(target, exact),
+                                [&](SpatialIndex::Id id, bool place) {
+                                    return accepts(id, place, target, exact, skip);
+                                });
+        return first ? static_cast<int>(*first) : noone;
+    });
 }
 
 int CollisionQueries::collisionLine(double x1, double y1, double x2, double y2, int target,
                                     bool notMe, CInstance* self, bool exact) {
-    sync();
-    index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
-    return firstMatch(target, exact, notMe ? self : nullptr);
+    const CInstance* skip = notMe ? self : nullptr;
+    const Question q{Ask::Line, exact, target, skip ? skip->id : 0,
+                     bits(x1),  bits(y1), bits(x2), bits(y2)};
+    return remembered(q, [&] {
+        index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
+        return firstMatch(target, exact, skip);
+    });
 }
 
 }  // namespace runner

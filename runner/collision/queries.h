@@ -2,6 +2,7 @@
 // boxes, refiled lazily before the next query from the moves the instances report.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,7 +23,10 @@ class CollisionQueries final : public InstanceListener {
                      const InstanceStore& store);
 
     // A moved instance is refiled before the next query.
-    void instanceMoved(CInstance& inst) override { moved_.push_back(&inst); }
+    void instanceMoved(CInstance& inst) override {
+        ++epoch_;
+        moved_.push_back(&inst);
+    }
     // The instance has left the game: out of the index at once.
     void forget(const CInstance& inst);
     // Before the removal of destroyed instances: none of them waits to be refiled.
@@ -45,7 +49,11 @@ class CollisionQueries final : public InstanceListener {
     std::optional<Box> boxOf(const CInstance& inst, double x, double y) const;
 
   private:
-    void sync();
+    // Refiles what moved since the last query.
+    void sync() {
+        if (!moved_.empty()) refile();
+    }
+    void refile();
     // Whether instances of the wall object can answer a query for the target.
     bool wantsWalls(int target, bool exact) const;
     // Whether the instance of an id the index found answers a query for the target, `skip`
@@ -54,6 +62,30 @@ class CollisionQueries final : public InstanceListener {
                  const CInstance* skip) const;
     int firstMatch(int target, bool exact, const CInstance* skip) const;
 
+    // The answers given since the index last changed. A frame asks the same question many
+    // times over while nothing moves (a block tests the floor under it in several of its
+    // steps, a pad what stands on it); such a question is answered again from here. Every
+    // move, removal or new room starts a new epoch, in which no earlier answer counts.
+    enum class Ask : std::uint8_t { Place, Point, Line };
+    struct Question {
+        Ask ask = Ask::Place;
+        bool exact = false;
+        int target = 0;
+        int skip = 0;  // the id left out, or 0
+        // The coordinates by their bits: 0 and -0 are two questions.
+        std::uint64_t a = 0, b = 0, c = 0, d = 0;
+        bool operator==(const Question&) const = default;
+    };
+    struct Answer {
+        std::uint64_t epoch = 0;  // 0: never given
+        Question question;
+        int result = noone;
+    };
+    Answer& answerFor(const Question& q);
+    // The question's answer from the memo, or work it out with `find` and keep it.
+    template <typename Find>
+    int remembered(const Question& q, Find&& find);
+
     const ObjectTable& objects_;
     const std::vector<SpriteInfo>& sprites_;
     const InstanceStore& store_;
@@ -61,6 +93,9 @@ class CollisionQueries final : public InstanceListener {
     SpatialIndex index_;
     std::vector<CInstance*> moved_;  // to refile in the index before the next query
     std::vector<SpatialIndex::Id> found_;
+    std::uint64_t epoch_ = 1;
+    static constexpr int kAnswerBits = 9;
+    std::array<Answer, std::size_t{1} << kAnswerBits> answers_{};
 };
 
 }  // namespace runner
