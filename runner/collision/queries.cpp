@@ -25,6 +25,7 @@ CollisionQueries::CollisionQueries(const ObjectTable& objects,
         if (colliders.size() > kFewColliders) colliders.clear();
         fewColliders_.push_back(std::move(colliders));
     }
+    known_.resize(fewColliders_.size());
 }
 
 void CollisionQueries::forget(const CInstance& inst) {
@@ -80,14 +81,19 @@ int CollisionQueries::remembered(const Question& q, Find&& find) {
     return result;
 }
 
-bool CollisionQueries::noInstanceOf(int target) const {
+bool CollisionQueries::noInstanceOf(int target) {
     if (target < 0 || target >= static_cast<int>(fewColliders_.size())) return false;
+    // Instances come into the index and leave it only with a new epoch: what was found
+    // holds until then.
+    Known& known = known_[static_cast<std::size_t>(target)];
+    if (known.epoch == epoch_) return known.none;
     const std::vector<int>& colliders = fewColliders_[static_cast<std::size_t>(target)];
-    if (colliders.empty()) return false;  // too many to look at (or none: not asked)
+    bool none = !colliders.empty();  // too many to look at (or none: never asked)
     for (const int o : colliders) {
-        if (!store_.byObject()[static_cast<std::size_t>(o)].empty()) return false;
+        if (!store_.byObject()[static_cast<std::size_t>(o)].empty()) none = false;
     }
-    return true;
+    known = Known{epoch_, none};
+    return none;
 }
 
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {

@@ -98,7 +98,7 @@ class CollisionQueries final : public InstanceListener {
     // Whether the target is an object none of whose instances (its own, its children's, and
     // for the wall those counting as walls) exists: a question about it has no answer to look
     // for. Told only for targets that few objects answer.
-    bool noInstanceOf(int target) const;
+    bool noInstanceOf(int target);
 
     // The answers given since the index last changed. A frame asks the same question many
     // times over while nothing moves (a block tests the floor under it in several of its
@@ -139,6 +139,11 @@ class CollisionQueries final : public InstanceListener {
     // Per object: the objects whose instances answer a query for it, when there are few.
     static constexpr std::size_t kFewColliders = 8;
     std::vector<std::vector<int>> fewColliders_;
+    struct Known {
+        std::uint64_t epoch = 0;  // when it was found; 0: never
+        bool none = false;
+    };
+    std::vector<Known> known_;  // per object: whether no instance answers for it
     SpatialIndex index_;
     std::vector<CInstance*> moved_;  // to refile in the index before the next query
     std::vector<SpatialIndex::Id> found_;
