@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "binding/objects.h"
 #include "binding/open_game.h"
 #include "binding/variables.h"
+#include "runner/files/temp_dir.h"
 #include "screens/intro.h"
 
 namespace {
@@ -23,12 +23,9 @@ constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a sw
 
 struct Game {
     Game() {
-        const std::filesystem::path save =
-            std::filesystem::temp_directory_path() / "tarvolin_bench_save";
-        std::filesystem::create_directories(save);
         runner::SessionConfig config;
         config.dataPath = TARVOLIN_BINARY_DIR "/game.ios";
-        config.saveDir = save.string();
+        config.saveDir = save.path().string();
         session = game::openGame(config);
         session->runtime().start();
     }
@@ -56,6 +53,7 @@ struct Game {
         }
         return best;
     }
+    runner::TempDir save{"bench_save"};  // declared first: removed after the session
     std::unique_ptr<runner::GameSession> session;
 };
 

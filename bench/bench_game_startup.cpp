@@ -15,6 +15,7 @@
 
 #include "binding/open_game.h"
 #include "runner/datafile/datafile.h"
+#include "runner/files/temp_dir.h"
 
 namespace {
 
@@ -70,26 +71,27 @@ void BM_StartUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUnpack)->Unit(benchmark::kMillisecond);
 
-// The session's configuration: the data file, and a save folder of the benchmark's own.
-runner::SessionConfig benchConfig() {
+// The session's configuration: the data file, and `folder` (the benchmark's own) for the save.
+runner::SessionConfig benchConfig(const runner::TempDir& folder) {
     runner::SessionConfig config;
     config.dataPath = kDataFile;
-    config.saveDir = (std::filesystem::temp_directory_path() / "tarvolin_bench_start").string();
-    std::filesystem::create_directories(config.saveDir);
+    config.saveDir = folder.path().string();
     return config;
 }
 
 // The game's code handed over, the data file mapped and unpacked, the drawing, the sounds and
 // the host made.
 void BM_StartSession(benchmark::State& state) {
-    const runner::SessionConfig config = benchConfig();
+    const runner::TempDir folder("bench_start");
+    const runner::SessionConfig config = benchConfig(folder);
     for (auto _ : state) game::openGame(config);
 }
 BENCHMARK(BM_StartSession)->Unit(benchmark::kMillisecond);
 
 // All of it: the session, the game's start (its first room built) and the first frame drawn.
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const runner::SessionConfig config = benchConfig();
+    const runner::TempDir folder("bench_start");
+    const runner::SessionConfig config = benchConfig(folder);
     for (auto _ : state) {
         const std::unique_ptr<runner::GameSession> session = game::openGame(config);
         session->runtime().start();
@@ -102,9 +104,9 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 // resident memory of the whole process, as the system counts it.
 void BM_HeadlessLevelRunMemory(benchmark::State& state) {
     const std::string program = TARVOLIN_BINARY_DIR "/tarvolin";
-    const std::string shot =
-        (std::filesystem::temp_directory_path() / "tarvolin_bench_level.png").string();
-    const runner::SessionConfig config = benchConfig();
+    const runner::TempDir folder("bench_level");
+    const std::string shot = (folder / "level.png").string();
+    const runner::SessionConfig config = benchConfig(folder);
     long peakKb = 0;
     for (auto _ : state) {
         const pid_t child = fork();

@@ -206,6 +206,25 @@ TEST(GameData, ASwitchGateWithoutItsColourIsRefused) {
     }
 }
 
+// The same sources pack to the same bytes wherever the checkout stands and whichever folder the
+// packer runs in: no path of theirs gets into the file.
+TEST(GameData, PackedTheSameFromAnyPlace) {
+    namespace fs = std::filesystem;
+    const testkit::TempDir folder("place");
+    const fs::path dir = folder / "a" / "much" / "longer" / "path" / "data";
+    fs::create_directories(dir.parent_path());
+    fs::copy(TARVOLIN_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
+    const fs::path was = fs::current_path();
+    fs::current_path(folder / "a");
+    const std::vector<std::uint8_t> there = runner::writeDataFile(
+        content::packGame("much/longer/path/data", nullptr, {.renderSounds = false}));
+    fs::current_path(was);
+    const std::vector<std::uint8_t> here = runner::writeDataFile(game());
+    ASSERT_EQ(there.size(), here.size());
+    const auto [at, _] = std::mismatch(here.begin(), here.end(), there.begin());
+    EXPECT_TRUE(at == here.end()) << "first difference at byte " << (at - here.begin());
+}
+
 TEST(GameData, PackedFileLoadsBack) {
     const std::vector<std::uint8_t> bytes = runner::writeDataFile(game());
     EXPECT_EQ(runner::readDataFile(bytes.data(), bytes.size()), game());

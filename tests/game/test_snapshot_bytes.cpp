@@ -3,8 +3,11 @@
 // game keeps; bytes that are no such state are refused, never read past.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/prelude.h"
 #include "runner/state_dump.h"
@@ -128,6 +131,87 @@ TEST(StateBytes, EveryKindOfChangeComesBack) {
     rt.resolve(oPlr)->var(text) = RValue::pointer(&here);
     rt.snapshot(snap, &start);
     EXPECT_THROW(solver::packState(snap, start), std::runtime_error);
+}
+
+// Every field a state holds comes back as saved, each set to a value of its own away from the
+// start's: the built-in fields of an instance of the start, of one made since and of the
+// globals' holder, and the counters, the room and the views beside them.
+TEST(StateBytes, EveryFieldComesBackAsSaved) {
+    using Instance = runner::SavedInstances::Instance;
+    solver::HeadlessGame game(kData);
+    runner::Runtime& rt = game.runtime();
+    game.enter(rt.roomByName("belt_queue"));
+    RuntimeSnapshot start;
+    rt.snapshot(start);
+    rt.resolve(binding::oPlr)->x += 16;
+    rt.createInstance(48, 16, binding::oSolid, 0);
+    RuntimeSnapshot snap;
+    rt.snapshot(snap, &start);
+    ASSERT_EQ(snap.instances.own.size(), 2u);  // the player and the new wall
+
+    const std::pair<const char*, double Instance::*> reals[] = {
+        {"x", &Instance::x},
+        {"y", &Instance::y},
+        {"xstart", &Instance::xstart},
+        {"ystart", &Instance::ystart},
+        {"xprevious", &Instance::xprevious},
+        {"yprevious", &Instance::yprevious},
+        {"sprite", &Instance::sprite},
+        {"mask", &Instance::mask},
+        {"imageIndex", &Instance::imageIndex},
+        {"imageSpeed", &Instance::imageSpeed},
+        {"xscale", &Instance::xscale},
+        {"yscale", &Instance::yscale},
+        {"angle", &Instance::angle},
+        {"alpha", &Instance::alpha},
+        {"blend", &Instance::blend},
+        {"depth", &Instance::depth}};
+    std::vector<Instance*> entries{&snap.instances.global};
+    for (Instance& e : snap.instances.own) entries.push_back(&e);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        Instance& e = *entries[k];
+        const double base = 1000.0 * static_cast<double>(k + 1);
+        for (std::size_t f = 0; f < std::size(reals); ++f) {
+            e.*reals[f].second = base + 0.25 + static_cast<double>(f);
+        }
+        e.object = 17 + static_cast<int>(k);
+        e.visible = !e.visible;
+        e.persistent = !e.persistent;
+        e.layer = 5 + static_cast<int>(k);
+        e.bornInPass = 777 + k;
+    }
+    snap.rooms.pending = 3;
+    snap.rooms.exitCode = 9;
+    snap.rooms.views[1].cameraX = -40.5;
+    snap.layerNextId = 4321;
+    snap.frameCount = 98765;
+    snap.passCounter = 54321;
+    snap.instances.nextId = 123456;
+
+    std::string bytes;
+    const RuntimeSnapshot back = packedAndBack(snap, start, bytes);
+    EXPECT_EQ(back.rooms.pending, 3);
+    EXPECT_EQ(back.rooms.exitCode, 9);
+    EXPECT_EQ(back.rooms.views, snap.rooms.views);
+    EXPECT_EQ(back.layerNextId, 4321);
+    EXPECT_EQ(back.frameCount, 98765u);
+    EXPECT_EQ(back.passCounter, 54321u);
+    EXPECT_EQ(back.instances.nextId, 123456);
+    ASSERT_EQ(back.instances.own.size(), snap.instances.own.size());
+    std::vector<const Instance*> again{&back.instances.global};
+    for (const Instance& e : back.instances.own) again.push_back(&e);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        SCOPED_TRACE("instance " + std::to_string(entries[k]->id));
+        const Instance& was = *entries[k];
+        const Instance& is = *again[k];
+        EXPECT_EQ(is.id, was.id);
+        for (const auto& [name, field] : reals) EXPECT_EQ(is.*field, was.*field) << name;
+        EXPECT_EQ(is.object, was.object);
+        EXPECT_EQ(is.visible, was.visible);
+        EXPECT_EQ(is.persistent, was.persistent);
+        EXPECT_EQ(is.layer, was.layer);
+        EXPECT_EQ(is.bornInPass, was.bornInPass);
+    }
 }
 
 }  // namespace

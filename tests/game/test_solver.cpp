@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "core/prelude.h"
 #include "runner/input_script.h"
 #include "runner/state_dump.h"
+#include "tests/support/temp_dir.h"
 #include "tools/solver/headless_game.h"
 #include "tools/solver/level_rooms.h"
 #include "tools/solver/level_sources.h"
@@ -204,6 +207,28 @@ TEST(Crew, WorkersAnswerEveryRoundUntilTheyLeave) {
     shared[1] = 1;
     EXPECT_FALSE(crew.round(texts));
     EXPECT_EQ(crew.size(), 0);
+}
+
+// The game the tools play keeps its save in a folder of its own, which goes with it: also when
+// the data file is refused.
+TEST(HeadlessGame, LeavesNoSaveFolderBehind) {
+    const testkit::TempDir tmp("tmpdir"), other("bad");
+    testkit::writeFile(other / "bad.ios", "not a data file");
+    struct TmpDirSet {  // the system's temporary folder is `tmp` while this stands
+        explicit TmpDirSet(const std::filesystem::path& path) {
+            if (const char* was = std::getenv("TMPDIR")) before = was;
+            setenv("TMPDIR", path.c_str(), 1);
+        }
+        ~TmpDirSet() { before ? setenv("TMPDIR", before->c_str(), 1) : unsetenv("TMPDIR"); }
+        std::optional<std::string> before;
+    } set(tmp.path());
+    {
+        solver::HeadlessGame game(kData);
+        EXPECT_FALSE(std::filesystem::is_empty(tmp.path()));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+    EXPECT_THROW(solver::HeadlessGame((other / "bad.ios").string()), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 TEST(Solver, GivesTheSameFiguresEveryRun) {

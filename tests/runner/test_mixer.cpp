@@ -173,7 +173,8 @@ TEST(Mixer, PositionsAndLengths) {
 }
 
 // The virtual clock (no output) moves the voices exactly as mixing does: frame by frame of a
-// game, with voices ending, looping, ramping and fading out in between.
+// game, with voices ending, looping, ramping and fading out in between; heard again, it sounds
+// as the one heard all along.
 TEST(Mixer, WithoutOutputTheVoicesMoveAsWithIt) {
     constexpr int kFrame = kAudioRate / 60;
     Mixer heard, unheard;
@@ -205,6 +206,11 @@ TEST(Mixer, WithoutOutputTheVoicesMoveAsWithIt) {
         }
         EXPECT_EQ(heard.gain(3), unheard.gain(3));
     }
+    // Heard from now on, the mixer that ran unheard sounds the same: no voice lingers in it.
+    std::vector<std::int16_t> again(out.size());
+    heard.mix(out.data(), kFrame);
+    unheard.mix(again.data(), kFrame);
+    EXPECT_EQ(again, out);
 }
 
 TEST(Mixer, FullVoiceTableGivesWayByPriority) {

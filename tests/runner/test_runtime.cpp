@@ -473,6 +473,7 @@ TEST_F(CollisionTest, WallsInTheirCellsAnswerLikeEveryOtherInstance) {
     const int inCrate = r.nth(solid, 0)->id, apart = r.nth(solid, 1)->id;
     EXPECT_EQ(r.collisionPoint(8, 8, solid, true, p), first(crate)->id);
     EXPECT_EQ(r.collisionPoint(8, 8, solid, true, p, true), inCrate);
+    EXPECT_EQ(r.collisionPoint(40, 8, crate, true, p, true), noone);  // a wall is no crate
     EXPECT_EQ(r.collisionLine(60, 8, 0, 8, solid, true, p), first(crate)->id);
     EXPECT_EQ(r.collisionLine(60, 8, 20, 8, solid, true, p), apart);
     EXPECT_EQ(r.collisionLine(60, 8, 20, 8, metal, true, p), first(metal)->id);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runner/runtime.h"
 #include "runner/state_dump.h"
@@ -164,6 +165,48 @@ TEST(RuntimeSnapshot, EveryBuiltInVariableComesBack) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(got[i], 100 + i) << "field " << i;
     EXPECT_TRUE(m->visible);
     EXPECT_TRUE(m->persistent);
+}
+
+// Variables in slots across several words of an instance's written slots: unset until written
+// (the other slots made by a write hold no value either), dumped, put back by a restore, those
+// written only after the snapshot unset again by its restore, and all of them by a restore of
+// the time before the first write.
+TEST(RuntimeSnapshot, VariablesComeBackInEverySlot) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back("v" + std::to_string(i));
+    GameBuilder b(names);
+    const int thing = b.object("oThing");
+    b.place(b.room("r"), thing, 0, 0);
+    Runtime rt(b.build());
+    rt.start();
+    CInstance* t = rt.resolve(thing);
+    RuntimeSnapshot before;
+    rt.snapshot(before);
+    const int saved[] = {0, 64, 149};       // written before the snapshot
+    const int later[] = {1, 63, 127, 128};  // only after it
+    for (const int s : saved) t->var(s) = 10 + s;
+    for (const int s : later) EXPECT_TRUE(t->raw(s).isUnset()) << s;
+    RuntimeSnapshot snap;
+    rt.snapshot(snap);
+    const std::string dump = runner::dumpState(rt);
+    for (const int s : saved) {
+        const std::string entry = "\"v" + std::to_string(s) + "\": " + std::to_string(10 + s);
+        EXPECT_NE(dump.find(entry), std::string::npos) << entry;
+    }
+
+    for (const int s : saved) t->var(s) = -1;
+    for (const int s : later) t->var(s) = -2;
+    rt.restore(snap);
+    ASSERT_EQ(rt.resolve(thing), t);
+    for (const int s : saved) EXPECT_EQ(t->get(s).num(), 10 + s) << s;
+    for (const int s : later) EXPECT_TRUE(t->raw(s).isUnset()) << s;
+    EXPECT_EQ(runner::dumpState(rt), dump);
+
+    // Back to before every write, and forward again.
+    rt.restore(before);
+    for (const int s : saved) EXPECT_TRUE(t->raw(s).isUnset()) << s;
+    rt.restore(snap);
+    EXPECT_EQ(runner::dumpState(rt), dump);
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ TEST(CompressedSound, DecodesInPlaceAndEndsOnItsLastFrame) {
     EXPECT_FALSE(m.isPlaying(voice));
 }
 
+// The same sound encodes to the same bytes every time, so the data file packs the same.
+TEST(CompressedSound, EncodesToTheSameBytesEveryTime) {
+    const content::Pcm pcm = chord(44100 / 4);
+    EXPECT_EQ(content::encodeVorbis(pcm, true).ogg, content::encodeVorbis(pcm, true).ogg);
+}
+
 // Largest difference between `got` and `want` over frames [from, to).
 int largestError(const std::vector<std::int16_t>& want, const std::vector<std::int16_t>& got,
                  std::size_t from, std::size_t to) {

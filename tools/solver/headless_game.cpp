@@ -1,34 +1,19 @@
 #include "tools/solver/headless_game.h"
 
-#include <stdexcept>
-
-#include <unistd.h>
-
 #include "binding/open_game.h"
 #include "core/prelude.h"
 #include "screens/intro.h"
 
 namespace solver {
 
-namespace fs = std::filesystem;
-
 HeadlessGame::HeadlessGame(const std::string& dataPath) {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin_solve_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder in /tmp");
-    saveDir_ = pattern;
     runner::SessionConfig config;
     config.dataPath = dataPath;
-    config.saveDir = saveDir_.string();
+    config.saveDir = saveDir_.path().string();
     session_ = game::openGame(config);
     session_->gfx().setRasterise(false);
     runtime().start();
     runtime().snapshot(started_);
-}
-
-HeadlessGame::~HeadlessGame() {
-    session_.reset();
-    std::error_code ignored;
-    fs::remove_all(saveDir_, ignored);
 }
 
 void HeadlessGame::enter(int room) {

@@ -3,10 +3,10 @@
 // after start-up, so that what happens in one level never reaches the next.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "runner/files/temp_dir.h"
 #include "runner/game_session.h"
 
 namespace solver {
@@ -15,7 +15,6 @@ class HeadlessGame {
   public:
     // Throws std::runtime_error (or the session's own errors) with a clear message.
     explicit HeadlessGame(const std::string& dataPath);
-    ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
@@ -26,7 +25,7 @@ class HeadlessGame {
     void enter(int room);
 
   private:
-    std::filesystem::path saveDir_;
+    runner::TempDir saveDir_{"solve"};  // declared first: removed after the session
     std::unique_ptr<runner::GameSession> session_;
     runner::RuntimeSnapshot started_;
 };
