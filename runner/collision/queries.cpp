@@ -69,6 +69,12 @@ int CollisionQueries::firstMatch(int target, bool exact, const CInstance* skip) 
     return noone;
 }
 
+CollisionQueries::Question CollisionQueries::question(Ask ask, bool exact, int target,
+                                                      const CInstance* skip, double a, double b,
+                                                      double c, double d) {
+    return Question{ask, exact, target, skip ? skip->id : 0, bits(a), bits(b), bits(c), bits(d)};
+}
+
 template <typename Find>
 int CollisionQueries::remembered(const Question& q, Find&& find) {
     sync();  // refiles what moved: the epoch is the one the index now stands at
@@ -100,43 +106,41 @@ bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int tar
     if (!self || noInstanceOf(target)) return false;
     const std::optional<Box> box = boxOf(*self, x, y);
     if (!box) return false;
-    const Question q{Ask::Place, false, target, self->id, bits(box->left), bits(box->top),
-                     bits(box->right), bits(box->bottom)};
-    return remembered(q, [&] {
-        return index_.anyMeets(*box, wantsWalls(target, false),
-                               [&](SpatialIndex::Id id, bool place) {
-                                   return accepts(id, place, target, false, self);
-                               })
-                   ? 1
-                   : 0;
-    }) != 0;
+    const auto find = [&] {
+        const bool met =
+            index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
+                return accepts(id, place, target, false, self);
+            });
+        return met ? 1 : 0;
+    };
+    return remembered(question(Ask::Place, false, target, self, box->left, box->top, box->right,
+                               box->bottom),
+                      find) != 0;
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
                                      bool exact) {
     if (noInstanceOf(target)) return noone;
     const CInstance* skip = notMe ? self : nullptr;
-    const Question q{Ask::Point, exact, target, skip ? skip->id : 0, bits(x), bits(y), 0, 0};
-    return remembered(q, [&] {
-        const std::optional<SpatialIndex::Id> first =
-            index_.firstAtPoint(x, y, wantsWalls(target, exact),
-                                [&](SpatialIndex::Id id, bool place) {
-                                    return accepts(id, place, target, exact, skip);
-                                });
+    const auto find = [&] {
+        const std::optional<SpatialIndex::Id> first = index_.firstAtPoint(
+            x, y, wantsWalls(target, exact), [&](SpatialIndex::Id id, bool place) {
+                return accepts(id, place, target, exact, skip);
+            });
         return first ? static_cast<int>(*first) : noone;
-    });
+    };
+    return remembered(question(Ask::Point, exact, target, skip, x, y, 0, 0), find);
 }
 
 int CollisionQueries::collisionLine(double x1, double y1, double x2, double y2, int target,
                                     bool notMe, CInstance* self, bool exact) {
     if (noInstanceOf(target)) return noone;
     const CInstance* skip = notMe ? self : nullptr;
-    const Question q{Ask::Line, exact, target, skip ? skip->id : 0,
-                     bits(x1),  bits(y1), bits(x2), bits(y2)};
-    return remembered(q, [&] {
+    const auto find = [&] {
         index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
         return firstMatch(target, exact, skip);
-    });
+    };
+    return remembered(question(Ask::Line, exact, target, skip, x1, y1, x2, y2), find);
 }
 
 }  // namespace runner

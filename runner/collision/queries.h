@@ -119,6 +119,8 @@ class CollisionQueries final : public InstanceListener {
         Question question;
         int result = noone;
     };
+    static Question question(Ask ask, bool exact, int target, const CInstance* skip, double a,
+                             double b, double c, double d);
     // The place of a question in the table: by where it asks (the first corner or point),
     // what for and what kind of question; the rest is compared.
     Answer& answerFor(const Question& q) {

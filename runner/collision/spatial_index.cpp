@@ -81,7 +81,8 @@ void SpatialIndex::file(Slot slot) {
         return;
     }
     for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
-        for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) cell(cx, cy).push_back({e.box, e.id, slot});
+        for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx)
+            cell(cx, cy).push_back({e.box, e.id, slot});
 }
 
 namespace {
