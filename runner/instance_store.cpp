@@ -81,10 +81,6 @@ bool InstanceStore::markDestroyed(CInstance* inst) {
     return true;
 }
 
-CInstance* InstanceStore::byId(int id) const {
-    return byId_.find(id);
-}
-
 CInstance* InstanceStore::firstOf(int object) const {
     CInstance* best = nullptr;
     for (int o : objects_.family(object)) {

@@ -91,7 +91,7 @@ class InstanceStore {
     template <typename F>
     void removeDestroyed(F&& onRemove);
 
-    CInstance* byId(int id) const;
+    CInstance* byId(int id) const { return byId_.find(id); }
     // The first live instance of an object, children included (creation order).
     CInstance* firstOf(int object) const;
     CInstance* resolve(int target, CInstance* self, CInstance* other) const;

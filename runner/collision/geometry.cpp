@@ -6,14 +6,6 @@
 
 namespace runner {
 
-Box instanceBox(double x, double y, const Box& mask, double xscale, double yscale) {
-    const double x1 = x + mask.left * xscale;
-    const double x2 = x + mask.right * xscale;
-    const double y1 = y + mask.top * yscale;
-    const double y2 = y + mask.bottom * yscale;
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 namespace {
 
 // A bound on the segment parameter, t = num / den with den > 0, kept as a fraction so that

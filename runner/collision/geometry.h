@@ -5,6 +5,7 @@
 // or a NaN edge meets nothing.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 namespace runner {
@@ -23,7 +24,13 @@ struct Box {
 // The box of an instance at (x, y). `mask` is the collision rectangle in sprite pixels relative
 // to the sprite origin, half-open: a 16x16 sprite with its origin at the top-left corner has the
 // mask {0, 0, 16, 16}. The scales stretch it about the origin; a negative scale mirrors it.
-Box instanceBox(double x, double y, const Box& mask, double xscale, double yscale);
+inline Box instanceBox(double x, double y, const Box& mask, double xscale, double yscale) {
+    const double x1 = x + mask.left * xscale;
+    const double x2 = x + mask.right * xscale;
+    const double y1 = y + mask.top * yscale;
+    const double y2 = y + mask.bottom * yscale;
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
 
 // Whether two boxes share at least one point.
 inline bool boxesMeet(const Box& a, const Box& b) {

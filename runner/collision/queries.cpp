@@ -1,11 +1,13 @@
 #include "runner/collision/queries.h"
 
+#include <bit>
+
 namespace runner {
 
 namespace {
 
-SpatialIndex::Id indexId(const CInstance& inst) {
-    return static_cast<SpatialIndex::Id>(inst.id);
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
 }
 
 }  // namespace
@@ -16,10 +18,18 @@ CollisionQueries::CollisionQueries(const ObjectTable& objects,
     : objects_(objects), sprites_(sprites), store_(store) {
     for (int o = 0; o < objects_.count(); ++o) {
         wallsFor_.push_back(objects_.collides(objects_.wallObject(), o) ? 1 : 0);
+        std::vector<int> colliders;
+        for (int c = 0; c < objects_.count(); ++c) {
+            if (objects_.collides(c, o)) colliders.push_back(c);
+        }
+        if (colliders.size() > kFewColliders) colliders.clear();
+        fewColliders_.push_back(std::move(colliders));
     }
+    known_.resize(fewColliders_.size());
 }
 
 void CollisionQueries::forget(const CInstance& inst) {
+    ++epoch_;
     index_.remove(indexId(inst));
 }
 
@@ -28,6 +38,7 @@ void CollisionQueries::dropDestroyed() {
 }
 
 void CollisionQueries::reset(double roomWidth, double roomHeight) {
+    ++epoch_;
     index_.reset(roomWidth, roomHeight);
     moved_.clear();
     store_.forEachLive([&](CInstance& inst) {
@@ -36,17 +47,7 @@ void CollisionQueries::reset(double roomWidth, double roomHeight) {
     });
 }
 
-std::optional<Box> CollisionQueries::boxOf(const CInstance& inst, double x, double y) const {
-    const auto sprite = static_cast<int>(inst.mask_index.get() >= 0 ? inst.mask_index.get()
-                                                                    : inst.sprite_index.get());
-    if (sprite < 0 || sprite >= static_cast<int>(sprites_.size())) return std::nullopt;
-    const SpriteInfo& spr = sprites_[static_cast<std::size_t>(sprite)];
-    const Box mask{spr.maskLeft - spr.originX, spr.maskTop - spr.originY,
-                   spr.maskRight - spr.originX, spr.maskBottom - spr.originY};
-    return instanceBox(x, y, mask, inst.image_xscale, inst.image_yscale);
-}
-
-void CollisionQueries::sync() {
+void CollisionQueries::refile() {
     for (CInstance* inst : moved_) {
         inst->moved_ = false;
         if (inst->destroyed()) continue;
@@ -61,18 +62,6 @@ void CollisionQueries::sync() {
     moved_.clear();
 }
 
-bool CollisionQueries::accepts(SpatialIndex::Id id, bool inWallPlace, int target, bool exact,
-                               const CInstance* skip) const {
-    if (skip && id == indexId(*skip)) return false;
-    // A wall in its cell's own place is a live instance of the wall object, asked about only
-    // by a query that wants walls: whatever the target, unless it names another instance.
-    if (inWallPlace) return target < kFirstInstanceId || static_cast<int>(id) == target;
-    const CInstance* inst = store_.byId(static_cast<int>(id));
-    if (!inst || inst->destroyed()) return false;
-    return target == all || (target >= kFirstInstanceId && inst->id == target) ||
-           (exact ? inst->object_index == target : objects_.collides(inst->object_index, target));
-}
-
 int CollisionQueries::firstMatch(int target, bool exact, const CInstance* skip) const {
     for (const SpatialIndex::Id id : found_) {
         if (accepts(id, false, target, exact, skip)) return static_cast<int>(id);
@@ -80,44 +69,78 @@ int CollisionQueries::firstMatch(int target, bool exact, const CInstance* skip) 
     return noone;
 }
 
-bool CollisionQueries::wantsWalls(int target, bool exact) const {
-    const int wall = objects_.wallObject();
-    if (target >= 0 && target < static_cast<int>(wallsFor_.size())) {
-        return exact ? target == wall : wallsFor_[static_cast<std::size_t>(target)] != 0;
+CollisionQueries::Question CollisionQueries::question(Ask ask, bool exact, int target,
+                                                      const CInstance* skip, double a, double b,
+                                                      double c, double d) {
+    return Question{ask, exact, target, skip ? skip->id : 0, bits(a), bits(b), bits(c), bits(d)};
+}
+
+template <typename Find>
+int CollisionQueries::remembered(const Question& q, Find&& find) {
+    sync();  // refiles what moved: the epoch is the one the index now stands at
+    Answer& a = answerFor(q);
+    if (a.epoch == epoch_ && a.question == q) return a.result;
+    const int result = find();
+    a.epoch = epoch_;
+    a.question = q;
+    a.result = result;
+    return result;
+}
+
+bool CollisionQueries::noInstanceOf(int target) {
+    if (target < 0 || target >= static_cast<int>(fewColliders_.size())) return false;
+    // Instances come into the index and leave it only with a new epoch: what was found
+    // holds until then.
+    Known& known = known_[static_cast<std::size_t>(target)];
+    if (known.epoch == epoch_) return known.none;
+    const std::vector<int>& colliders = fewColliders_[static_cast<std::size_t>(target)];
+    bool none = !colliders.empty();  // too many to look at (or none: never asked)
+    for (const int o : colliders) {
+        if (!store_.byObject()[static_cast<std::size_t>(o)].empty()) none = false;
     }
-    if (target == all) return true;
-    if (target >= kFirstInstanceId) {
-        const CInstance* inst = store_.byId(target);
-        return inst && inst->object_index == wall;
-    }
-    return false;
+    known = Known{epoch_, none};
+    return none;
 }
 
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {
-    if (!self) return false;
+    if (!self || noInstanceOf(target)) return false;
     const std::optional<Box> box = boxOf(*self, x, y);
     if (!box) return false;
-    sync();
-    return index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
-        return accepts(id, place, target, false, self);
-    });
+    const auto find = [&] {
+        const bool met =
+            index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
+                return accepts(id, place, target, false, self);
+            });
+        return met ? 1 : 0;
+    };
+    return remembered(question(Ask::Place, false, target, self, box->left, box->top, box->right,
+                               box->bottom),
+                      find) != 0;
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,
                                      bool exact) {
-    sync();
+    if (noInstanceOf(target)) return noone;
     const CInstance* skip = notMe ? self : nullptr;
-    const std::optional<SpatialIndex::Id> first = index_.firstAtPoint(
-        x, y, wantsWalls(target, exact),
-        [&](SpatialIndex::Id id, bool place) { return accepts(id, place, target, exact, skip); });
-    return first ? static_cast<int>(*first) : noone;
+    const auto find = [&] {
+        const std::optional<SpatialIndex::Id> first = index_.firstAtPoint(
+            x, y, wantsWalls(target, exact), [&](SpatialIndex::Id id, bool place) {
+                return accepts(id, place, target, exact, skip);
+            });
+        return first ? static_cast<int>(*first) : noone;
+    };
+    return remembered(question(Ask::Point, exact, target, skip, x, y, 0, 0), find);
 }
 
 int CollisionQueries::collisionLine(double x1, double y1, double x2, double y2, int target,
                                     bool notMe, CInstance* self, bool exact) {
-    sync();
-    index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
-    return firstMatch(target, exact, notMe ? self : nullptr);
+    if (noInstanceOf(target)) return noone;
+    const CInstance* skip = notMe ? self : nullptr;
+    const auto find = [&] {
+        index_.querySegment(x1, y1, x2, y2, found_, wantsWalls(target, exact));
+        return firstMatch(target, exact, skip);
+    };
+    return remembered(question(Ask::Line, exact, target, skip, x1, y1, x2, y2), find);
 }
 
 }  // namespace runner

@@ -15,21 +15,6 @@ constexpr int kMaxAxisCells = 256;
 // A box over more cells than this goes on the list that every query checks.
 constexpr int kMaxCellsPerBox = 64;
 
-// The cell holding grid coordinate v (its floor), clamped into [0, n). NaN gives 0.
-int clampIndex(double v, int n) {
-    if (!(v > 0)) return 0;
-    if (v >= n - 1) return n - 1;
-    return static_cast<int>(v);  // the floor, for v > 0
-}
-
-// The last cell before grid coordinate v (ceil(v) - 1), clamped into [0, n). NaN gives 0.
-int clampIndexBefore(double v, int n) {
-    if (!(v > 1)) return 0;
-    if (v > n - 1) return n - 1;
-    const int whole = static_cast<int>(v);
-    return whole == v ? whole - 1 : whole;
-}
-
 double sizeOrZero(double v) {
     return std::isfinite(v) && v > 0 ? v : 0;
 }
@@ -67,29 +52,6 @@ void SpatialIndex::clear() {
     byId_.clear();
 }
 
-double SpatialIndex::inCells(double v) const {
-    // Multiplying by the inverse of a power of two is exact, as dividing is.
-    return exactInverse_ ? v * inverseCell_ : v / cellSize_;
-}
-
-int SpatialIndex::column(double x) const {
-    return clampIndex(inCells(x - originX_), columns_);
-}
-
-int SpatialIndex::row(double y) const {
-    return clampIndex(inCells(y - originY_), rows_);
-}
-
-SpatialIndex::CellRange SpatialIndex::cellsOf(const Box& box) const {
-    CellRange r;
-    r.x0 = column(box.left);
-    r.y0 = row(box.top);
-    // The right and bottom edges are out: the last cell is the one holding the last point in.
-    r.x1 = std::max(r.x0, clampIndexBefore(inCells(box.right - originX_), columns_));
-    r.y1 = std::max(r.y0, clampIndexBefore(inCells(box.bottom - originY_), rows_));
-    return r;
-}
-
 SpatialIndex::Filing SpatialIndex::filingOf(const Box& box, const CellRange& cells,
                                             Slot slot) const {
     if (box.empty()) return Filing::None;  // meets nothing, so no query needs to see it
@@ -119,16 +81,22 @@ void SpatialIndex::file(Slot slot) {
         return;
     }
     for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
-        for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) cell(cx, cy).push_back(slot);
+        for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx)
+            cell(cx, cy).push_back({e.box, e.id, slot});
 }
 
 namespace {
 
-void eraseSlot(std::vector<std::uint32_t>& list, std::uint32_t slot) {
-    const auto it = std::find(list.begin(), list.end(), slot);
+template <typename List, typename Is>
+void eraseWhere(List& list, Is is) {
+    const auto it = std::find_if(list.begin(), list.end(), is);
     if (it == list.end()) return;
     *it = list.back();
     list.pop_back();
+}
+
+void eraseSlot(std::vector<std::uint32_t>& list, std::uint32_t slot) {
+    eraseWhere(list, [slot](std::uint32_t s) { return s == slot; });
 }
 
 }  // namespace
@@ -140,7 +108,9 @@ void SpatialIndex::unfile(Slot slot) {
         wallPlaces_[static_cast<std::size_t>(e.cells.y0 * columns_ + e.cells.x0)] = kNoSlot;
     } else {
         for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy)
-            for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) eraseSlot(cell(cx, cy), slot);
+            for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) {
+                eraseWhere(cell(cx, cy), [slot](const CellItem& i) { return i.slot == slot; });
+            }
     }
     e.large = false;
     e.inWallPlace = false;
@@ -186,7 +156,16 @@ bool SpatialIndex::update(Id id, const Box& box) {
     const bool sameCells = (filing == Filing::Cells && !e.inWallPlace && range == e.cells) ||
                            (filing == Filing::WallPlace && e.inWallPlace && range == e.cells);
     if (sameCells || (filing == Filing::Large && e.large)) {
-        e.box = box;  // a move within the same cells: nothing to refile
+        e.box = box;  // a move within the same cells: nothing to refile, only the copies
+        if (!e.inWallPlace) {
+            for (int cy = e.cells.y0; cy <= e.cells.y1; ++cy) {
+                for (int cx = e.cells.x0; cx <= e.cells.x1; ++cx) {
+                    for (CellItem& i : cell(cx, cy)) {
+                        if (i.slot == *slot) i.box = box;
+                    }
+                }
+            }
+        }
         return true;
     }
     unfile(*slot);
@@ -227,11 +206,12 @@ void SpatialIndex::scanCells(int cx0, int cx1, int cy, Meets meets, std::vector<
             wall != kNoSlot && meets(entries_[wall].box)) {
             out.push_back(entries_[wall].id);
         }
-        for (const Slot slot : cell(cx, cy)) {
-            Entry& e = entries_[slot];
+        for (const CellItem& item : cell(cx, cy)) {
+            if (!meets(item.box)) continue;
+            Entry& e = entries_[item.slot];
             if (e.seen == queryStamp_) continue;  // already met in another cell
             e.seen = queryStamp_;
-            if (meets(e.box)) out.push_back(e.id);
+            out.push_back(e.id);
         }
     }
 }

@@ -13,6 +13,7 @@
 // that passes the caller's object filter is the first instance in creation order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -81,19 +82,52 @@ class SpatialIndex {
         bool large = false;
         bool wall = false;
         bool inWallPlace = false;  // in its one cell's own place, not on the cell's list
-        std::uint32_t seen = 0;    // the query that last looked at it
+        std::uint32_t seen = 0;    // the query that last found it
     };
+    // A box as a cell's list holds it: a copy of the entry's box beside its id, so that a query
+    // reads the boxes of a cell in a row and looks at an entry only for one that meets.
+    struct CellItem {
+        Box box;
+        Id id = 0;
+        Slot slot = 0;
+    };
+    using Cell = std::vector<CellItem>;
     enum class Filing { None, Cells, Large, WallPlace };
     static constexpr Slot kNoSlot = 0xFFFFFFFF;
 
-    double inCells(double v) const;  // a length in cells
-    int column(double x) const;
-    int row(double y) const;
-    CellRange cellsOf(const Box& box) const;
+    // A length in cells.
+    double inCells(double v) const {
+        // Multiplying by the inverse of a power of two is exact, as dividing is.
+        return exactInverse_ ? v * inverseCell_ : v / cellSize_;
+    }
+    // The cell holding grid coordinate v (its floor), clamped into [0, n). NaN gives 0.
+    static int clampIndex(double v, int n) {
+        if (!(v > 0)) return 0;
+        if (v >= n - 1) return n - 1;
+        return static_cast<int>(v);  // the floor, for v > 0
+    }
+    // The last cell before grid coordinate v (ceil(v) - 1), clamped into [0, n). NaN gives 0.
+    static int clampIndexBefore(double v, int n) {
+        if (!(v > 1)) return 0;
+        if (v > n - 1) return n - 1;
+        const int whole = static_cast<int>(v);
+        return whole == v ? whole - 1 : whole;
+    }
+    int column(double x) const { return clampIndex(inCells(x - originX_), columns_); }
+    int row(double y) const { return clampIndex(inCells(y - originY_), rows_); }
+    CellRange cellsOf(const Box& box) const {
+        CellRange r;
+        r.x0 = column(box.left);
+        r.y0 = row(box.top);
+        // The right and bottom edges are out: the last cell is the one holding the last point in.
+        r.x1 = std::max(r.x0, clampIndexBefore(inCells(box.right - originX_), columns_));
+        r.y1 = std::max(r.y0, clampIndexBefore(inCells(box.bottom - originY_), rows_));
+        return r;
+    }
     Filing filingOf(const Box& box, const CellRange& cells, Slot slot) const;
     void file(Slot slot);
     void unfile(Slot slot);
-    std::vector<Slot>& cell(int cx, int cy) { return cells_[cy * columns_ + cx]; }
+    Cell& cell(int cx, int cy) { return cells_[cy * columns_ + cx]; }
     using IdList = std::vector<std::pair<Id, Slot>>;  // sorted by id
     IdList::const_iterator lowerBound(Id id) const;
     const Slot* slotOf(Id id) const;
@@ -112,7 +146,7 @@ class SpatialIndex {
     double requestedCellSize_;
     double originX_ = 0, originY_ = 0;
     int columns_ = 0, rows_ = 0;
-    std::vector<std::vector<Slot>> cells_;
+    std::vector<Cell> cells_;
     std::vector<Slot> wallPlaces_;  // per cell: the wall covering exactly that cell, or kNoSlot
     std::vector<Slot> large_;
     std::vector<Entry> entries_;
@@ -132,8 +166,8 @@ bool SpatialIndex::anyMeets(const Box& box, bool walls, Accept&& accept) const {
         for (int cx = range.x0; cx <= range.x1; ++cx) {
             const auto at = static_cast<std::size_t>(cy * columns_ + cx);
             if (walls && wallPlaces_[at] != kNoSlot && meets(wallPlaces_[at], true)) return true;
-            for (const Slot slot : cells_[at])
-                if (meets(slot, false)) return true;
+            for (const CellItem& item : cells_[at])
+                if (boxesMeet(box, item.box) && accept(item.id, false)) return true;
         }
     }
     for (const Slot slot : large_)
@@ -154,7 +188,11 @@ std::optional<SpatialIndex::Id> SpatialIndex::firstAtPoint(double x, double y, b
     };
     const auto at = static_cast<std::size_t>(row(y) * columns_ + column(x));
     if (walls && wallPlaces_[at] != kNoSlot) consider(wallPlaces_[at], true);
-    for (const Slot slot : cells_[at]) consider(slot, false);
+    for (const CellItem& item : cells_[at]) {
+        if ((!first || item.id < *first) && pointInBox(x, y, item.box) && accept(item.id, false)) {
+            first = item.id;
+        }
+    }
     for (const Slot slot : large_) consider(slot, false);
     return first;
 }
