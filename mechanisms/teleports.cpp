@@ -71,10 +71,11 @@ bool landingClear(CInstance* thing, const CInstance* to) {
 }
 
 // The player rests on the grid on the pad's top, the pad is armed, paired and not blocked, and
-// the cell above the partner is clear. `rounded` is the grid flag of the frame's start.
+// the cell above the partner is clear. `rounded` is the grid flag of the frame's start. The
+// pad's own flags go first: they spare the collision queries of pads that cannot send.
 bool sendsPlayer(CInstance* self, bool rounded) {
-    return touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 && is(self, var::blocked, 0) &&
-           rounded && partner(self) && is(self, var::can_teleport, 1) &&
+    return rounded && is(self, var::blocked, 0) && is(self, var::can_teleport, 1) &&
+           partner(self) && touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 &&
            landingClear(instance(oPlr), partner(self));
 }
 
@@ -82,14 +83,12 @@ bool sendsPlayer(CInstance* self, bool rounded) {
 // sideways in the pad's column (falling onto the pad is fine), the player is not on this pad,
 // and where the block would land is clear and not on the player's way.
 CInstance* blockToSend(CInstance* self, int family) {
+    CInstance* to = partner(self);
+    if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0)) return nullptr;
     const double found = collision_point(self, self->x + 8, self->y - 8, family, true, true);
     if (found == noone || touchesTop(self, oPlr)) return nullptr;
     CInstance* block = instance(found);
-    CInstance* to = partner(self);
-    if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0) ||
-        !(block->get(var::move_targetx) == block->x) || !onColumn(block)) {
-        return nullptr;
-    }
+    if (!(block->get(var::move_targetx) == block->x) || !onColumn(block)) return nullptr;
     if (!landingClear(block, to) || inPlayersWay(block, to->x, to->y - 16)) return nullptr;
     return block;
 }
