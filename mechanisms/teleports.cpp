@@ -48,19 +48,27 @@ bool touchesTop(CInstance* pad, int object) {
     return place_meeting(pad, pad->x, pad->y - 1, object);
 }
 
-// The other pad of the same kind and group; with more than two, the last one found.
+// The other pad of the same kind and group; with more than two, the last one found. The loop
+// counts in `i` and leaves the last pad it looked at in `tele_check`, as other code may read
+// them; both are written once, at the end.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
     if (!kind) return;
     const int object = kind->object;
-    countOn(self, var::i, instance_number(object), [self, object](double i) {
-        self->var(var::tele_check) = instance_find(object, i);
-        const CInstance* check = instance(num(self, var::tele_check));
-        if (check->get(var::teleport_id) == self->get(var::teleport_id) &&
-            !(check->get(var::unique_id) == self->get(var::unique_id))) {
-            self->var(var::my_tele) = self->get(var::tele_check);
+    const double count = instance_number(object);
+    const RValue group = self->get(var::teleport_id);
+    const RValue mine = self->get(var::unique_id);
+    double i = 0, last = kNone, found = kNone;
+    for (; i < count; ++i) {
+        last = instance_find(object, i);
+        const CInstance* check = instance(last);
+        if (check->get(var::teleport_id) == group && !(check->get(var::unique_id) == mine)) {
+            found = last;
         }
-    });
+    }
+    self->var(var::i) = i;
+    if (count > 0) self->var(var::tele_check) = last;
+    if (found != kNone) self->var(var::my_tele) = found;
 }
 
 // Nothing stands in the cell above the partner, in any part of it, and no block is moving into
