@@ -185,6 +185,14 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
     }
 }
 
+bool StillBackdrop::sameOutside() const {
+    if (damage_.size() != drawnOutside_.size() || outside_ != drawnOutside_) return false;
+    for (const std::uint32_t i : outside_) {
+        if (i >= previous_.size() || !(frame_[i] == previous_[i])) return false;
+    }
+    return true;
+}
+
 void StillBackdrop::settle(const BlitTarget& canvas) {
     if (!waiting_) return;
     waiting_ = false;
@@ -238,6 +246,13 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
         const bool unmoved = copiedTo_ == canvas.pixels && damageKnown_ &&
                              copiedShiftX_ == shiftX_ && copiedShiftY_ == shiftY_ &&
                              copiedVersion_ == cacheVersion_;
+        if (unmoved && sameOutside()) {
+            // Nothing was drawn since the last frame's own draws over the cache, and this
+            // frame's are the same: the canvas already shows them.
+            previous_.swap(frame_);
+            frame_.clear();
+            return;
+        }
         if (unmoved) {
             for (const Rect& r : damage_) restore(canvas, r);
         } else {
@@ -250,6 +265,7 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     }
     damage_.clear();
     damageKnown_ = true;
+    drawnOutside_ = outside_;
     for (const std::uint32_t i : outside_) {
         OwnDraw d = frame_[i];
         d.x += shiftX_;

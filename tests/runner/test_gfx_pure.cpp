@@ -312,4 +312,43 @@ TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
     }
 }
 
+// Draws that stay out of the cache and come again the same (a beam between its animation
+// steps) are left on the canvas as the last frame drew them, unless something was drawn over
+// the canvas after them: the same pixels as a frame made from scratch either way.
+TEST(GfxStillBackdrop, KeepsTheLastFramesDrawsOverTheCacheOnlyWhileNothingElseWasDrawn) {
+    BlitImage beam{4, 4, std::vector<std::uint32_t>(16, 0xffe02020u), {}, {}};
+    BlitImage pulse{4, 4, std::vector<std::uint32_t>(16, 0x90f0f0f0u), {}, {}};
+    BlitImage wall{4, 4, std::vector<std::uint32_t>(16, 0xff406080u), {}, {}};
+    for (BlitImage* b : {&beam, &pulse, &wall}) b->findRuns();
+    constexpr int kW = 32, kH = 24;
+    std::vector<std::uint32_t> cached(kW * kH), fresh(kW * kH);
+    const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
+    StillBackdrop backdrop;
+    for (int frame = 0; frame < 80; ++frame) {
+        // The beam changes every fourth frame; from frame 50 something is drawn after the
+        // opening every fifth frame (the player passing), landing where the beam is not.
+        const OwnDraw draws[] = {
+            {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
+            {frame / 4 % 2 ? &pulse : &beam, 0, 0, 4, 4, 8, 8, {}},
+            {&wall, 0, 0, 4, 4, 20, 12, {}},
+        };
+        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
+        backdrop.begin(0, 0);
+        for (const OwnDraw& d : draws) {
+            backdrop.add(d);
+            drawOwn(reference, d, 0, 0);
+        }
+        backdrop.settle(withCache);
+        ASSERT_EQ(cached, fresh) << "frame " << frame;
+        if (frame >= 40 && frame % 4 != 0 && (frame < 50 || frame % 5 != 1)) {
+            EXPECT_EQ(backdrop.pixelsRestored(), 0) << "frame " << frame;
+        }
+        if (frame >= 50 && frame % 5 == 0) {
+            const OwnDraw after{&beam, 0, 0, 4, 4, 2 + frame % 3, 16, {}};
+            drawOwn(withCache, after, 0, 0);
+            backdrop.drew(after);
+        }
+    }
+}
+
 }  // namespace
