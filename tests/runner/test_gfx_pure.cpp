@@ -312,10 +312,11 @@ TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
     }
 }
 
-// Draws that stay out of the cache and come again the same (a beam between its animation
-// steps) are left on the canvas as the last frame drew them, unless something was drawn over
-// the canvas after them: the same pixels as a frame made from scratch either way.
-TEST(GfxStillBackdrop, KeepsTheLastFramesDrawsOverTheCacheOnlyWhileNothingElseWasDrawn) {
+// Draws that stay out of the cache are left on the canvas as the last frame drew them while
+// they come again the same: only one that changed is drawn again, with those that meet it (a
+// see-through glow over a beam would otherwise blend twice), or those that something drawn after
+// the opening went over. The same pixels as a frame made from scratch either way.
+TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver) {
     BlitImage beam{4, 4, std::vector<std::uint32_t>(16, 0xffe02020u), {}, {}};
     BlitImage pulse{4, 4, std::vector<std::uint32_t>(16, 0x90f0f0f0u), {}, {}};
     BlitImage wall{4, 4, std::vector<std::uint32_t>(16, 0xff406080u), {}, {}};
@@ -325,12 +326,17 @@ TEST(GfxStillBackdrop, KeepsTheLastFramesDrawsOverTheCacheOnlyWhileNothingElseWa
     const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
     StillBackdrop backdrop;
     for (int frame = 0; frame < 80; ++frame) {
-        // The beam changes every fourth frame; from frame 50 something is drawn after the
-        // opening every fifth frame (the player passing), landing where the beam is not.
+        // A beam that changes every fourth frame with a steady glow over it, a spark elsewhere
+        // that changes every third, and from frame 50 something drawn after the opening every
+        // fifth frame (the player passing) over part of the glow.
+        const bool beamChanged = frame % 4 == 0, sparkChanged = frame % 3 == 0;
+        const bool drawnOver = frame >= 50 && frame % 5 == 1;
         const OwnDraw draws[] = {
             {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
             {frame / 4 % 2 ? &pulse : &beam, 0, 0, 4, 4, 8, 8, {}},
-            {&wall, 0, 0, 4, 4, 20, 12, {}},
+            {&pulse, 0, 0, 4, 4, 10, 10, {}},
+            {frame / 3 % 2 ? &pulse : &wall, 0, 0, 4, 4, 24, 16, {}},
+            {&wall, 0, 0, 4, 4, 20, 4, {}},
         };
         std::fill(fresh.begin(), fresh.end(), 0xff000000u);
         backdrop.begin(0, 0);
@@ -340,11 +346,12 @@ TEST(GfxStillBackdrop, KeepsTheLastFramesDrawsOverTheCacheOnlyWhileNothingElseWa
         }
         backdrop.settle(withCache);
         ASSERT_EQ(cached, fresh) << "frame " << frame;
-        if (frame >= 40 && frame % 4 != 0 && (frame < 50 || frame % 5 != 1)) {
-            EXPECT_EQ(backdrop.pixelsRestored(), 0) << "frame " << frame;
+        if (frame >= 40 && !beamChanged && !drawnOver) {
+            // Nothing, or the spark's old and new place.
+            EXPECT_EQ(backdrop.pixelsRestored(), sparkChanged ? 32 : 0) << "frame " << frame;
         }
         if (frame >= 50 && frame % 5 == 0) {
-            const OwnDraw after{&beam, 0, 0, 4, 4, 2 + frame % 3, 16, {}};
+            const OwnDraw after{&beam, 0, 0, 4, 4, 12 + frame % 3, 12, {}};
             drawOwn(withCache, after, 0, 0);
             backdrop.drew(after);
         }
