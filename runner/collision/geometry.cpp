@@ -1,7 +1,9 @@
 #include "runner/collision/geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace runner {
@@ -96,12 +98,37 @@ double radians(double deg) {
 
 }  // namespace
 
+namespace {
+
+// The cosine or sine of the last direction asked for, by its bits: beams and scans ask the same
+// direction cell after cell.
+template <double (*F)(double)>
+double ofDegrees(double dir) {
+    thread_local std::uint64_t lastBits = 0;
+    thread_local double last = F(0);
+    const auto bits = std::bit_cast<std::uint64_t>(dir);
+    if (bits != lastBits) {
+        lastBits = bits;
+        last = F(radians(dir));
+    }
+    return last;
+}
+
+double cosine(double r) {
+    return std::cos(r);
+}
+double sine(double r) {
+    return std::sin(r);
+}
+
+}  // namespace
+
 double lengthdir_x(double len, double dir) {
-    return snapWhole(len * std::cos(radians(dir)));
+    return snapWhole(len * ofDegrees<cosine>(dir));
 }
 
 double lengthdir_y(double len, double dir) {
-    return snapWhole(-len * std::sin(radians(dir)));
+    return snapWhole(-len * ofDegrees<sine>(dir));
 }
 
 double angle_difference(double a, double b) {

@@ -185,6 +185,57 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
     }
 }
 
+// The last frame left on the canvas the cache's picture with its own draws outside the cache
+// over it (damage_ holds their rectangles first, then those of anything drawn after). This
+// frame has the same draws outside the cache: only those that changed, and those that meet
+// what must be taken again from the cache (and so on, since a draw is taken again whole), are
+// drawn again, each over the cache's picture restored under it.
+void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
+    const std::size_t n = outside_.size();
+    auto shifted = [&](std::size_t k) {
+        OwnDraw d = frame_[outside_[k]];
+        d.x += shiftX_;
+        d.y += shiftY_;
+        return d;
+    };
+    auto meets = [](const Rect& a, const Rect& b) {
+        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && long{a.x} < long{b.x} + b.w &&
+               long{b.x} < long{a.x} + a.w && long{a.y} < long{b.y} + b.h &&
+               long{b.y} < long{a.y} + a.h;
+    };
+    retaken_.assign(damage_.begin() + static_cast<std::ptrdiff_t>(n), damage_.end());
+    redo_.assign(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = outside_[k];
+        if (i < previous_.size() && frame_[i] == previous_[i]) continue;
+        const OwnDraw d = shifted(k);
+        redo_[k] = 1;
+        retaken_.push_back(damage_[k]);
+        retaken_.push_back({d.x, d.y, d.w, d.h});
+    }
+    for (bool grew = !retaken_.empty(); grew;) {
+        grew = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (redo_[k]) continue;
+            const OwnDraw d = shifted(k);
+            const Rect r{d.x, d.y, d.w, d.h};
+            if (std::any_of(retaken_.begin(), retaken_.end(),
+                            [&](const Rect& t) { return meets(r, t); })) {
+                redo_[k] = 1;
+                retaken_.push_back(r);
+                grew = true;
+            }
+        }
+    }
+    for (const Rect& r : retaken_) restore(canvas, r);
+    damage_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const OwnDraw d = shifted(k);
+        if (redo_[k]) drawOwn(canvas, d, 0, 0);
+        drew(d);
+    }
+}
+
 void StillBackdrop::settle(const BlitTarget& canvas) {
     if (!waiting_) return;
     waiting_ = false;
@@ -238,6 +289,12 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
         const bool unmoved = copiedTo_ == canvas.pixels && damageKnown_ &&
                              copiedShiftX_ == shiftX_ && copiedShiftY_ == shiftY_ &&
                              copiedVersion_ == cacheVersion_;
+        if (unmoved && outside_ == drawnOutside_ && damage_.size() >= outside_.size()) {
+            redrawChanged(canvas);
+            previous_.swap(frame_);
+            frame_.clear();
+            return;
+        }
         if (unmoved) {
             for (const Rect& r : damage_) restore(canvas, r);
         } else {
@@ -250,6 +307,7 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     }
     damage_.clear();
     damageKnown_ = true;
+    drawnOutside_ = outside_;
     for (const std::uint32_t i : outside_) {
         OwnDraw d = frame_[i];
         d.x += shiftX_;

@@ -76,6 +76,7 @@ class StillBackdrop {
     void dropCache();
     void startCache(const BlitTarget& canvas);
     void restore(const BlitTarget& canvas, Rect r);
+    void redrawChanged(const BlitTarget& canvas);
 
     bool waiting_ = false;
     int shiftX_ = 0, shiftY_ = 0;
@@ -104,6 +105,10 @@ class StillBackdrop {
     std::uint64_t copiedVersion_ = 0, cacheVersion_ = 0;
     bool damageKnown_ = false;
     std::vector<Rect> damage_;
+    // The draws the last frame drew over the cache's picture; damage_ holds them first.
+    std::vector<std::uint32_t> drawnOutside_;
+    std::vector<Rect> retaken_;  // redrawChanged's rectangles taken again from the cache
+    std::vector<char> redo_;     // and the draws it draws again
     long restored_ = 0;
 };
 

@@ -215,6 +215,26 @@ TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
     }
 }
 
+// A canvas drawn through a still backdrop beside one drawn from scratch, frame by frame.
+struct BesideScratch {
+    BesideScratch(int w, int h)
+        : cached(static_cast<std::size_t>(w * h)), fresh(cached.size()),
+          withCache{cached.data(), w, h, w}, reference{fresh.data(), w, h, w} {}
+    // One frame's opening draws, room pixel (x, y) shown at (x + shiftX, y + shiftY).
+    void frame(const std::vector<OwnDraw>& draws, int shiftX = 0, int shiftY = 0) {
+        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
+        backdrop.begin(shiftX, shiftY);
+        for (const OwnDraw& d : draws) {
+            backdrop.add(d);
+            drawOwn(reference, d, shiftX, shiftY);
+        }
+        backdrop.settle(withCache);
+    }
+    std::vector<std::uint32_t> cached, fresh;
+    BlitTarget withCache, reference;
+    StillBackdrop backdrop;
+};
+
 // Frames of opening draws through the still backdrop against the same draws made from scratch
 // on a cleared canvas: the same pixels in every frame, a cache holding the steady draws, and
 // in a frame like the last only what the last frame drew over it taken from the cache.
@@ -228,9 +248,8 @@ TEST(GfxStillBackdrop, KeepsWhatStaysTheSameAndDrawsWhatTheFrameWould) {
     for (std::uint32_t& px : other.argb) px ^= 0x00ff00ffu;
     other.findRuns();
     constexpr int kW = 20, kH = 12;
-    std::vector<std::uint32_t> cached(kW * kH), fresh(kW * kH);
-    const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
-    StillBackdrop backdrop;
+    BesideScratch canvases(kW, kH);
+    const StillBackdrop& backdrop = canvases.backdrop;
     // The fill, a row of tiles (tile 3 swapped from frame 60 on), then a tile that animates
     // every other frame and one that moves.
     auto opening = [&](int frame) {
@@ -258,14 +277,8 @@ TEST(GfxStillBackdrop, KeepsWhatStaysTheSameAndDrawsWhatTheFrameWould) {
         const bool shaking = frame >= 40 && frame < 50;
         int shiftX = shaking ? frame % 5 - 2 : 0, shiftY = shaking && frame % 3 == 0 ? -1 : 0;
         if (frame >= 100) shiftX = -60;
-        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
-        backdrop.begin(shiftX, shiftY);
-        for (const OwnDraw& d : opening(frame)) {
-            backdrop.add(d);
-            drawOwn(reference, d, shiftX, shiftY);
-        }
-        backdrop.settle(withCache);
-        ASSERT_EQ(cached, fresh) << "frame " << frame;
+        canvases.frame(opening(frame), shiftX, shiftY);
+        ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
 
         EXPECT_EQ(backdrop.cachedDraws(), expectedCached(frame)) << "frame " << frame;
         // With the view and the cache as they were, only what the last frame drew over the
@@ -287,27 +300,57 @@ TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
     light.findRuns();
     dark.findRuns();
     constexpr int kW = 64, kH = 48;
-    std::vector<std::uint32_t> cached(kW * kH), fresh(kW * kH);
-    const BlitTarget withCache{cached.data(), kW, kH, kW}, reference{fresh.data(), kW, kH, kW};
-    StillBackdrop backdrop;
+    BesideScratch canvases(kW, kH);
     for (int frame = 0; frame < 80; ++frame) {
         const int at = frame < 40 ? 0 : 46;  // the animated one moves at frame 40
-        const OwnDraw draws[] = {
+        const std::vector<OwnDraw> draws = {
             {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},       // the fill
             {frame % 2 ? &light : &dark, 0, 0, 4, 4, at, at * 3 / 4, {}},  // animates
             {&dark, 0, 0, 4, 4, 2, 2, {}},    // steady, near where it starts
             {&dark, 0, 0, 4, 4, 48, 36, {}},  // steady, near where it goes
         };
-        std::fill(fresh.begin(), fresh.end(), 0xff000000u);
-        backdrop.begin(0, 0);
-        for (const OwnDraw& d : draws) {
-            backdrop.add(d);
-            drawOwn(reference, d, 0, 0);
-        }
-        backdrop.settle(withCache);
-        ASSERT_EQ(cached, fresh) << "frame " << frame;
+        canvases.frame(draws);
+        ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
         if (frame == 39 || frame == 79) {
-            EXPECT_EQ(backdrop.cachedDraws(), 2u) << "frame " << frame;  // the fill and one
+            EXPECT_EQ(canvases.backdrop.cachedDraws(), 2u) << "frame " << frame;  // the fill and one
+        }
+    }
+}
+
+// Draws that stay out of the cache are left on the canvas as the last frame drew them while
+// they come again the same: only one that changed is drawn again, with those that meet it (a
+// see-through glow over a beam would otherwise blend twice), or those that something drawn after
+// the opening went over. The same pixels as a frame made from scratch either way.
+TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver) {
+    BlitImage beam{4, 4, std::vector<std::uint32_t>(16, 0xffe02020u), {}, {}};
+    BlitImage pulse{4, 4, std::vector<std::uint32_t>(16, 0x90f0f0f0u), {}, {}};
+    BlitImage wall{4, 4, std::vector<std::uint32_t>(16, 0xff406080u), {}, {}};
+    for (BlitImage* b : {&beam, &pulse, &wall}) b->findRuns();
+    constexpr int kW = 32, kH = 24;
+    BesideScratch canvases(kW, kH);
+    for (int frame = 0; frame < 80; ++frame) {
+        // A beam that changes every fourth frame with a steady glow over it, a spark elsewhere
+        // that changes every third, and from frame 50 something drawn after the opening every
+        // fifth frame (the player passing) over part of the glow.
+        const bool beamChanged = frame % 4 == 0, sparkChanged = frame % 3 == 0;
+        const bool drawnOver = frame >= 50 && frame % 5 == 1;
+        const std::vector<OwnDraw> draws = {
+            {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
+            {frame / 4 % 2 ? &pulse : &beam, 0, 0, 4, 4, 8, 8, {}},
+            {&pulse, 0, 0, 4, 4, 10, 10, {}},
+            {frame / 3 % 2 ? &pulse : &wall, 0, 0, 4, 4, 24, 16, {}},
+            {&wall, 0, 0, 4, 4, 20, 4, {}},
+        };
+        canvases.frame(draws);
+        ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
+        if (frame >= 40 && !beamChanged && !drawnOver) {
+            // Nothing, or the spark's old and new place.
+            EXPECT_EQ(canvases.backdrop.pixelsRestored(), sparkChanged ? 32 : 0) << "frame " << frame;
+        }
+        if (frame >= 50 && frame % 5 == 0) {
+            const OwnDraw after{&beam, 0, 0, 4, 4, 12 + frame % 3, 12, {}};
+            drawOwn(canvases.withCache, after, 0, 0);
+            canvases.backdrop.drew(after);
         }
     }
 }
