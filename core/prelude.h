@@ -2,7 +2,9 @@
 // variable slots, and the shapes of events and scripts.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "binding/objects.h"
@@ -11,6 +13,7 @@
 #include "binding/variables.h"
 #include "generated/assets.h"
 #include "runner/builtins/gml.h"
+#include "runner/fatal.h"
 #include "runner/stacktrace.h"
 
 namespace game {
@@ -23,19 +26,41 @@ inline RValue& G(int slot) {
     return gml::globalVar(slot);
 }
 
+// The copies of a script call's arguments, made only for the ones passed (the script may change
+// them).
+class CallArguments {
+  public:
+    explicit CallArguments(std::initializer_list<RValue> args) {
+        if (args.size() > kMost) runner::fatal("a script called with more than 16 arguments");
+        for (const RValue& a : args) {
+            pointers_[count_] = new (cells_[count_]) RValue(a);
+            ++count_;
+        }
+    }
+    ~CallArguments() {
+        for (int i = 0; i < count_; ++i) {
+            std::launder(reinterpret_cast<RValue*>(cells_[i]))->~RValue();
+        }
+    }
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+
+    int count() const { return count_; }
+    RValue** pointers() { return pointers_; }
+
+  private:
+    static constexpr std::size_t kMost = 16;
+    alignas(RValue) unsigned char cells_[kMost][sizeof(RValue)];
+    RValue* pointers_[kMost];
+    int count_ = 0;
+};
+
 // Calls a script of the game with the given arguments and returns its result.
 inline RValue call(runner::ScriptFn script, CInstance* self, CInstance* other,
                    std::initializer_list<RValue> args = {}) {
-    RValue values[16];
-    RValue* pointers[16];
-    int argc = 0;
-    for (const RValue& a : args) {
-        values[argc] = a;
-        pointers[argc] = &values[argc];
-        ++argc;
-    }
+    CallArguments arguments(args);
     RValue result = 0.0;
-    return script(self, other, result, argc, pointers);
+    return script(self, other, result, arguments.count(), arguments.pointers());
 }
 
 // A loop that counts on one of the instance's own variables, as the game's code does (other

@@ -48,19 +48,27 @@ bool touchesTop(CInstance* pad, int object) {
     return place_meeting(pad, pad->x, pad->y - 1, object);
 }
 
-// The other pad of the same kind and group; with more than two, the last one found.
+// The other pad of the same kind and group; with more than two, the last one found. The loop
+// counts in `i` and leaves the last pad it looked at in `tele_check`, as other code may read
+// them; both are written once, at the end.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
     if (!kind) return;
     const int object = kind->object;
-    countOn(self, var::i, instance_number(object), [self, object](double i) {
-        self->var(var::tele_check) = instance_find(object, i);
-        const CInstance* check = instance(num(self, var::tele_check));
-        if (check->get(var::teleport_id) == self->get(var::teleport_id) &&
-            !(check->get(var::unique_id) == self->get(var::unique_id))) {
-            self->var(var::my_tele) = self->get(var::tele_check);
+    const double count = instance_number(object);
+    const RValue group = self->get(var::teleport_id);
+    const RValue mine = self->get(var::unique_id);
+    double i = 0, last = kNone, found = kNone;
+    for (; i < count; ++i) {
+        last = instance_find(object, i);
+        const CInstance* check = instance(last);
+        if (check->get(var::teleport_id) == group && !(check->get(var::unique_id) == mine)) {
+            found = last;
         }
-    });
+    }
+    self->var(var::i) = i;
+    if (count > 0) self->var(var::tele_check) = last;
+    if (found != kNone) self->var(var::my_tele) = found;
 }
 
 // Nothing stands in the cell above the partner, in any part of it, and no block is moving into
@@ -71,10 +79,11 @@ bool landingClear(CInstance* thing, const CInstance* to) {
 }
 
 // The player rests on the grid on the pad's top, the pad is armed, paired and not blocked, and
-// the cell above the partner is clear. `rounded` is the grid flag of the frame's start.
+// the cell above the partner is clear. `rounded` is the grid flag of the frame's start. The
+// pad's own flags go first: they spare the collision queries of pads that cannot send.
 bool sendsPlayer(CInstance* self, bool rounded) {
-    return touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 && is(self, var::blocked, 0) &&
-           rounded && partner(self) && is(self, var::can_teleport, 1) &&
+    return rounded && is(self, var::blocked, 0) && is(self, var::can_teleport, 1) &&
+           partner(self) && touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 &&
            landingClear(instance(oPlr), partner(self));
 }
 
@@ -82,14 +91,12 @@ bool sendsPlayer(CInstance* self, bool rounded) {
 // sideways in the pad's column (falling onto the pad is fine), the player is not on this pad,
 // and where the block would land is clear and not on the player's way.
 CInstance* blockToSend(CInstance* self, int family) {
+    CInstance* to = partner(self);
+    if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0)) return nullptr;
     const double found = collision_point(self, self->x + 8, self->y - 8, family, true, true);
     if (found == noone || touchesTop(self, oPlr)) return nullptr;
     CInstance* block = instance(found);
-    CInstance* to = partner(self);
-    if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0) ||
-        !(block->get(var::move_targetx) == block->x) || !onColumn(block)) {
-        return nullptr;
-    }
+    if (!(block->get(var::move_targetx) == block->x) || !onColumn(block)) return nullptr;
     if (!landingClear(block, to) || inPlayersWay(block, to->x, to->y - 16)) return nullptr;
     return block;
 }

@@ -272,6 +272,13 @@ class Runtime {
     std::uint64_t pass_ = 0;  // the pass running now, 0 between passes
     RunningCode running_;
     std::vector<DrawItem> drawItems_;  // kept between frames: no allocation per frame
+    // Each sprite's frame count and speed side by side, for the animation pass that reads them
+    // for every instance every frame.
+    struct SpriteAnimation {
+        double frames = 0;
+        double speed = 0;
+    };
+    std::vector<SpriteAnimation> spriteAnimations_;
 
     InputState input_;
     DrawSink* draw_ = nullptr;

@@ -219,6 +219,32 @@ TEST_F(RuntimeTest, AnimationWrapsAndFiresAnimationEndBeforeStep) {
               (std::vector<std::string>{"Fx Step", "Fx Step", "Fx AnimationEnd at 0", "Fx Step"}));
 }
 
+// An Animation End that moves an instance later in creation order runs after that instance's
+// previous place was taken: its Step still sees where it stood when the frame began.
+TEST_F(RuntimeTest, PreviousPlacesAreTakenBeforeAnyAnimationEnd) {
+    GameBuilder b;
+    const int spr = b.sprite("sAnim", 16, 16, 2, 1);
+    const int fx = b.object("Fx");
+    static int mover;  // read by the event, which captures nothing
+    mover = b.object("Mover");
+    b.obj(fx).sprite = spr;
+    b.on(fx, EventKind::AnimationEnd, [](CInstance*, CInstance*) { rt().resolve(mover)->x = 100; });
+    b.on(mover, EventKind::Step, [](CInstance* s, CInstance*) {
+        log(s, ("at " + runner::numberText(s->x) + " was " + runner::numberText(s->xprevious))
+                   .c_str());
+        s->x += 1;
+    });
+    const int r = b.room("r");
+    b.place(r, fx, 0, 0);
+    b.place(r, mover, 10, 20);
+
+    Runtime runtime(b.build());
+    runtime.start();
+    runtime.frame();
+    runtime.frame();  // the sprite's second frame ends: the animation wraps
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Mover at 10 was 10", "Mover at 100 was 11"}));
+}
+
 TEST_F(RuntimeTest, DrawRunsByDepthWithDefaultDrawing) {
     struct Recorder : runner::DrawSink {
         void drawInstance(const CInstance& inst) override { log(&inst, "default"); }
