@@ -218,8 +218,10 @@ TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
 // A canvas drawn through a still backdrop beside one drawn from scratch, frame by frame.
 struct BesideScratch {
     BesideScratch(int w, int h)
-        : cached(static_cast<std::size_t>(w * h)), fresh(cached.size()),
-          withCache{cached.data(), w, h, w}, reference{fresh.data(), w, h, w} {}
+        : cached(static_cast<std::size_t>(w * h)),
+          fresh(cached.size()),
+          withCache{cached.data(), w, h, w},
+          reference{fresh.data(), w, h, w} {}
     // One frame's opening draws, room pixel (x, y) shown at (x + shiftX, y + shiftY).
     void frame(const std::vector<OwnDraw>& draws, int shiftX = 0, int shiftY = 0) {
         std::fill(fresh.begin(), fresh.end(), 0xff000000u);
@@ -312,7 +314,8 @@ TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
         canvases.frame(draws);
         ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
         if (frame == 39 || frame == 79) {
-            EXPECT_EQ(canvases.backdrop.cachedDraws(), 2u) << "frame " << frame;  // the fill and one
+            EXPECT_EQ(canvases.backdrop.cachedDraws(), 2u)
+                << "frame " << frame;  // the fill and one
         }
     }
 }
@@ -345,7 +348,8 @@ TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver)
         ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
         if (frame >= 40 && !beamChanged && !drawnOver) {
             // Nothing, or the spark's old and new place.
-            EXPECT_EQ(canvases.backdrop.pixelsRestored(), sparkChanged ? 32 : 0) << "frame " << frame;
+            EXPECT_EQ(canvases.backdrop.pixelsRestored(), sparkChanged ? 32 : 0)
+                << "frame " << frame;
         }
         if (frame >= 50 && frame % 5 == 0) {
             const OwnDraw after{&beam, 0, 0, 4, 4, 12 + frame % 3, 12, {}};
