@@ -131,6 +131,10 @@ void Runtime::frame() {
     if (rooms_.ended) return;
     if (frameStart_) frameStart_();
     input_.beginFrame();
+    forEachLive([](CInstance& inst) {
+        inst.xprevious = inst.x;
+        inst.yprevious = inst.y;
+    });
     advanceAnimation();
     stepPass();
     removeDestroyed();
@@ -150,26 +154,12 @@ void Runtime::frame() {
     ++frameCount_;
 }
 
-// Every live instance's previous place, then the animations, in one walk over the instances:
-// before the first Animation End runs, the places of all the instances after it are taken
-// too, so the event sees (and moves) them as if the places had been taken in a walk of their
-// own. Instances made by the event have none taken this frame.
 void Runtime::advanceAnimation() {
-    const auto& instances = store_.all();
-    const auto keepPlace = [](CInstance& inst) {
-        if (inst.destroyed_) return;
-        inst.xprevious = inst.x;
-        inst.yprevious = inst.y;
-    };
-    if (rooms_.pending >= 0) {
-        for (const auto& p : instances) keepPlace(*p);
-        return;
-    }
+    if (rooms_.pending >= 0) return;
     beginPass();
-    bool placesKept = false;
+    const auto& instances = store_.all();
     for (std::size_t i = 0; i < instances.size(); ++i) {
         CInstance* inst = instances[i].get();
-        if (!placesKept) keepPlace(*inst);
         if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
         const int index = static_cast<int>(inst->sprite_index);
         if (index < 0 || index >= static_cast<int>(spriteAnimations_.size())) continue;
@@ -179,10 +169,6 @@ void Runtime::advanceAnimation() {
         inst->image_index += inst->image_speed * spr.speed;
         if (inst->image_index >= frames || inst->image_index < 0) {
             inst->image_index -= std::floor(inst->image_index / frames) * frames;
-            if (!placesKept) {
-                for (std::size_t j = i + 1; j < instances.size(); ++j) keepPlace(*instances[j]);
-                placesKept = true;
-            }
             runEvent(inst, EventKind::AnimationEnd, inst);
         }
     }
