@@ -70,14 +70,13 @@ inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
 // A span of a picture modulated and blended over `dst`: its transparent pixels leave `dst` as
 // it is (nothing times 255 / 255), so a row's span is taken whole.
 void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, BlitMod m) {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        fourPixels(dst + i, [&](__m128i d, int half) {
+    const auto four = [&](const std::uint32_t* from, std::uint32_t* to) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        fourPixels(to, [&](__m128i d, int half) {
             __m128i p = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
             p = divide255(_mm_mullo_epi16(p, mod));
             // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
@@ -87,9 +86,21 @@ void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, Bli
             p = divide255(_mm_mullo_epi16(p, by));
             return overLanes(p, d, _mm_sub_epi16(full, a));
         });
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) four(src + i, dst + i);
+    if (i < n) {
+        // The last one to three pixels through the same steps, padded with transparent ones.
+        std::uint32_t from[4] = {}, to[4] = {};
+        const auto left = static_cast<std::size_t>(n - i) * 4;
+        std::memcpy(from, src + i, left);
+        std::memcpy(to, dst + i, left);
+        four(from, to);
+        std::memcpy(dst + i, to, left);
     }
+#else
+    for (int i = 0; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 #endif
-    for (; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 }
 
 inline std::uint32_t runLength(std::uint32_t run) {

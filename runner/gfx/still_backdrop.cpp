@@ -33,6 +33,22 @@ void drawOwn(const BlitTarget& target, const OwnDraw& d, int shiftX, int shiftY)
     }
 }
 
+void drawOwnWithin(const BlitTarget& target, const OwnDraw& d, int x, int y, int w, int h) {
+    const long left = std::max<long>(d.x, x), top = std::max<long>(d.y, y);
+    const long right = std::min(long{d.x} + d.w, long{x} + w);
+    const long bottom = std::min(long{d.y} + d.h, long{y} + h);
+    if (d.w <= 0 || d.h <= 0 || right <= left || bottom <= top) return;
+    const int cutX = static_cast<int>(left - d.x), cutY = static_cast<int>(top - d.y);
+    const int partW = static_cast<int>(right - left), partH = static_cast<int>(bottom - top);
+    if (d.image) {
+        blitBlend(target, *d.image, d.sx + cutX, d.sy + cutY, partW, partH, d.x + cutX, d.y + cutY,
+                  d.mod);
+    } else {
+        fillBlend(target, d.x + cutX, d.y + cutY, partW, partH, d.mod.r, d.mod.g, d.mod.b,
+                  d.mod.a);
+    }
+}
+
 void StillBackdrop::begin(int shiftX, int shiftY) {
     shiftX_ = shiftX;
     shiftY_ = shiftY;
@@ -68,12 +84,12 @@ void StillBackdrop::drew(const OwnDraw& d) {
     damage_.push_back({d.x, d.y, d.w, d.h});
 }
 
-void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
+bool StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     // Clipped to the canvas; the cache covers all of it.
     const int left = std::max(r.x, 0), top = std::max(r.y, 0);
     const int right = static_cast<int>(std::min<long>(long{r.x} + r.w, canvas.width));
     const int bottom = static_cast<int>(std::min<long>(long{r.y} + r.h, canvas.height));
-    if (right <= left || bottom <= top) return;
+    if (r.w <= 0 || r.h <= 0 || right <= left || bottom <= top) return false;
     const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
     const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
     for (int row = 0; row < bottom - top; ++row) {
@@ -86,6 +102,34 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
             static_cast<std::size_t>(right - left) * 4);
     }
     restored_ += static_cast<long>(right - left) * (bottom - top);
+    return true;
+}
+
+// Rectangles that overlap become one where the one holds no more pixels than the two: the
+// pixels they share are then taken again and drawn once.
+void StillBackdrop::mergeOverlapping(std::vector<Rect>& rects) {
+    auto area = [](const Rect& r) { return long{r.w} * r.h; };
+    std::erase_if(rects, [](const Rect& r) { return r.w <= 0 || r.h <= 0; });
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const Rect &p = rects[a], &q = rects[b];
+                const long left = std::min(p.x, q.x), top = std::min(p.y, q.y);
+                const long right = std::max(long{p.x} + p.w, long{q.x} + q.w);
+                const long bottom = std::max(long{p.y} + p.h, long{q.y} + q.h);
+                const bool overlap = long{p.x} < long{q.x} + q.w && long{q.x} < long{p.x} + p.w &&
+                                     long{p.y} < long{q.y} + q.h && long{q.y} < long{p.y} + p.h;
+                if (!overlap || (right - left) * (bottom - top) > area(p) + area(q)) continue;
+                rects[a] = {static_cast<int>(left), static_cast<int>(top),
+                            static_cast<int>(right - left), static_cast<int>(bottom - top)};
+                rects[b] = rects.back();
+                rects.pop_back();
+                merged = true;
+                --b;
+            }
+        }
+    }
 }
 
 bool StillBackdrop::covers(const BlitTarget& canvas) const {
@@ -187,51 +231,41 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
 
 // The last frame left on the canvas the cache's picture with its own draws outside the cache
 // over it (damage_ holds their rectangles first, then those of anything drawn after). This
-// frame has the same draws outside the cache: only those that changed, and those that meet
-// what must be taken again from the cache (and so on, since a draw is taken again whole), are
-// drawn again, each over the cache's picture restored under it.
+// frame has the same draws outside the cache: only the rectangles of those that changed (where
+// they were and where they are) and of what was drawn after them are taken again from the cache,
+// one at a time, and every draw outside the cache that meets one is drawn again in order, cut to
+// it. So a pixel is blended by each draw once over the cache's picture, as in a frame drawn whole,
+// and a draw that meets a changed one is drawn again only where they meet.
 void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     const std::size_t n = outside_.size();
-    auto shifted = [&](std::size_t k) {
-        OwnDraw d = frame_[outside_[k]];
-        d.x += shiftX_;
-        d.y += shiftY_;
-        return d;
-    };
-    auto meets = [](const Rect& a, const Rect& b) {
-        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && long{a.x} < long{b.x} + b.w &&
-               long{b.x} < long{a.x} + a.w && long{a.y} < long{b.y} + b.h &&
-               long{b.y} < long{a.y} + a.h;
-    };
     retaken_.assign(damage_.begin() + static_cast<std::ptrdiff_t>(n), damage_.end());
-    redo_.assign(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
         if (i < previous_.size() && frame_[i] == previous_[i]) continue;
-        const OwnDraw d = shifted(k);
-        redo_[k] = 1;
+        const OwnDraw& d = frame_[i];
+        const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
         retaken_.push_back(damage_[k]);
-        retaken_.push_back({d.x, d.y, d.w, d.h});
-    }
-    for (bool grew = !retaken_.empty(); grew;) {
-        grew = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (redo_[k]) continue;
-            const OwnDraw d = shifted(k);
-            const Rect r{d.x, d.y, d.w, d.h};
-            if (std::any_of(retaken_.begin(), retaken_.end(),
-                            [&](const Rect& t) { return meets(r, t); })) {
-                redo_[k] = 1;
-                retaken_.push_back(r);
-                grew = true;
-            }
+        // Changed in place (an animation step, a pulse): one rectangle.
+        const Rect& before = damage_[k];
+        if (before.x != now.x || before.y != now.y || before.w != now.w || before.h != now.h) {
+            retaken_.push_back(now);
         }
     }
-    for (const Rect& r : retaken_) restore(canvas, r);
+    mergeOverlapping(retaken_);
+    for (const Rect& r : retaken_) {
+        if (!restore(canvas, r)) continue;
+        for (std::size_t k = 0; k < n; ++k) {
+            OwnDraw d = frame_[outside_[k]];
+            d.x += shiftX_;
+            d.y += shiftY_;
+            drawOwnWithin(canvas, d, r.x, r.y, r.w, r.h);
+        }
+    }
     damage_.clear();
     for (std::size_t k = 0; k < n; ++k) {
-        const OwnDraw d = shifted(k);
-        if (redo_[k]) drawOwn(canvas, d, 0, 0);
+        OwnDraw d = frame_[outside_[k]];
+        d.x += shiftX_;
+        d.y += shiftY_;
         drew(d);
     }
 }

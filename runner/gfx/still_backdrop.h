@@ -38,6 +38,9 @@ struct OwnDraw {
 
 // Draws it with room pixel (x, y) at (x + shiftX, y + shiftY) of the target.
 void drawOwn(const BlitTarget& target, const OwnDraw& d, int shiftX, int shiftY);
+// Draws the part of it inside the rectangle (x, y, w, h) of the target, unshifted: the pixels
+// drawOwn gives there, and no others.
+void drawOwnWithin(const BlitTarget& target, const OwnDraw& d, int x, int y, int w, int h);
 
 class StillBackdrop {
   public:
@@ -75,7 +78,10 @@ class StillBackdrop {
     void updateCache(const BlitTarget& canvas);
     void dropCache();
     void startCache(const BlitTarget& canvas);
-    void restore(const BlitTarget& canvas, Rect r);
+    // Takes the rectangle of the canvas again from the cache; false when none of it is on the
+    // canvas.
+    bool restore(const BlitTarget& canvas, Rect r);
+    static void mergeOverlapping(std::vector<Rect>& rects);
     void redrawChanged(const BlitTarget& canvas);
 
     bool waiting_ = false;
@@ -108,7 +114,6 @@ class StillBackdrop {
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
     std::vector<Rect> retaken_;  // redrawChanged's rectangles taken again from the cache
-    std::vector<char> redo_;     // and the draws it draws again
     long restored_ = 0;
 };
 
