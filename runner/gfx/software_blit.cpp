@@ -74,29 +74,45 @@ void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, Bli
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const auto four = [&](const std::uint32_t* from, std::uint32_t* to) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        fourPixels(to, [&](__m128i d, int half) {
-            __m128i p = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
-            p = divide255(_mm_mullo_epi16(p, mod));
-            // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
-            const __m128i by =
-                _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
-            p = divide255(_mm_mullo_epi16(p, by));
-            return overLanes(p, d, _mm_sub_epi16(full, a));
-        });
+    // Two pixels' lanes of the picture over two of the surface.
+    const auto lanes = [&](__m128i p, __m128i d) {
+        p = divide255(_mm_mullo_epi16(p, mod));
+        // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
+        const __m128i by =
+            _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+        p = divide255(_mm_mullo_epi16(p, by));
+        return overLanes(p, d, _mm_sub_epi16(full, a));
+    };
+    const auto four = [&](__m128i s, __m128i d) {
+        return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                lanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4) four(src + i, dst + i);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(s, d));
+    }
+    // The last one to three pixels through the same steps, loaded and stored in place.
+    const auto load = [&](const std::uint32_t* at) {
+        const auto one = [](const std::uint32_t* p) {
+            return _mm_cvtsi32_si128(static_cast<int>(*p));
+        };
+        if (n - i == 1) return one(at);
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+        return n - i == 2 ? two : _mm_unpacklo_epi64(two, one(at + 2));
+    };
     if (i < n) {
-        // The last one to three pixels through the same steps, padded with transparent ones.
-        std::uint32_t from[4] = {}, to[4] = {};
-        const auto left = static_cast<std::size_t>(n - i) * 4;
-        std::memcpy(from, src + i, left);
-        std::memcpy(to, dst + i, left);
-        four(from, to);
-        std::memcpy(dst + i, to, left);
+        const __m128i out = four(load(src + i), load(dst + i));
+        if (n - i == 1) {
+            dst[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), out);
+            if (n - i == 3) {
+                dst[i + 2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+            }
+        }
     }
 #else
     for (int i = 0; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);

@@ -115,12 +115,11 @@ void StillBackdrop::mergeOverlapping(std::vector<Rect>& rects) {
         for (std::size_t a = 0; a < rects.size(); ++a) {
             for (std::size_t b = a + 1; b < rects.size(); ++b) {
                 const Rect &p = rects[a], &q = rects[b];
+                if (!meets(p, q)) continue;
                 const long left = std::min(p.x, q.x), top = std::min(p.y, q.y);
                 const long right = std::max(long{p.x} + p.w, long{q.x} + q.w);
                 const long bottom = std::max(long{p.y} + p.h, long{q.y} + q.h);
-                const bool overlap = long{p.x} < long{q.x} + q.w && long{q.x} < long{p.x} + p.w &&
-                                     long{p.y} < long{q.y} + q.h && long{q.y} < long{p.y} + p.h;
-                if (!overlap || (right - left) * (bottom - top) > area(p) + area(q)) continue;
+                if ((right - left) * (bottom - top) > area(p) + area(q)) continue;
                 rects[a] = {static_cast<int>(left), static_cast<int>(top),
                             static_cast<int>(right - left), static_cast<int>(bottom - top)};
                 rects[b] = rects.back();
@@ -238,15 +237,17 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
 // and a draw that meets a changed one is drawn again only where they meet.
 void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     const std::size_t n = outside_.size();
+    placed_.resize(n);
     retaken_.assign(damage_.begin() + static_cast<std::ptrdiff_t>(n), damage_.end());
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
-        if (i < previous_.size() && frame_[i] == previous_[i]) continue;
         const OwnDraw& d = frame_[i];
         const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
-        retaken_.push_back(damage_[k]);
-        // Changed in place (an animation step, a pulse): one rectangle.
+        placed_[k] = now;
+        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
         const Rect& before = damage_[k];
+        retaken_.push_back(before);
+        // Changed in place (an animation step, a pulse): one rectangle.
         if (before.x != now.x || before.y != now.y || before.w != now.w || before.h != now.h) {
             retaken_.push_back(now);
         }
@@ -255,19 +256,16 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     for (const Rect& r : retaken_) {
         if (!restore(canvas, r)) continue;
         for (std::size_t k = 0; k < n; ++k) {
+            if (!meets(placed_[k], r)) continue;
             OwnDraw d = frame_[outside_[k]];
-            d.x += shiftX_;
-            d.y += shiftY_;
+            d.x = placed_[k].x;
+            d.y = placed_[k].y;
             drawOwnWithin(canvas, d, r.x, r.y, r.w, r.h);
         }
     }
-    damage_.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        OwnDraw d = frame_[outside_[k]];
-        d.x += shiftX_;
-        d.y += shiftY_;
-        drew(d);
-    }
+    // What this frame leaves over the cache's picture: its draws outside the cache (fewer than
+    // drew() keeps, since the last frame's were kept).
+    damage_.assign(placed_.begin(), placed_.end());
 }
 
 void StillBackdrop::settle(const BlitTarget& canvas) {

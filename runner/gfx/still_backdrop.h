@@ -81,6 +81,11 @@ class StillBackdrop {
     // Takes the rectangle of the canvas again from the cache; false when none of it is on the
     // canvas.
     bool restore(const BlitTarget& canvas, Rect r);
+    static bool meets(const Rect& a, const Rect& b) {
+        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && long{a.x} < long{b.x} + b.w &&
+               long{b.x} < long{a.x} + a.w && long{a.y} < long{b.y} + b.h &&
+               long{b.y} < long{a.y} + a.h;
+    }
     static void mergeOverlapping(std::vector<Rect>& rects);
     void redrawChanged(const BlitTarget& canvas);
 
@@ -114,6 +119,7 @@ class StillBackdrop {
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
     std::vector<Rect> retaken_;  // redrawChanged's rectangles taken again from the cache
+    std::vector<Rect> placed_;   // and the canvas rectangles of the draws outside the cache
     long restored_ = 0;
 };
 
