@@ -262,9 +262,10 @@ void Graphics::recordShape(DrawKind kind, double x1, double y1, double x2, doubl
     recorder_.record(std::move(call));
 }
 
-// Whether a draw at room point (x, y) lands on the room pixel the still backdrop keeps it at: a
-// whole number whose pixel in this frame is that number moved by the view, as rounding might
-// tell otherwise for some views.
+// Whether a draw at room point (x, y) lands on the same room pixel whatever the view: its pixel
+// in this frame is the one it has with the view at the room's origin, moved by the view. Only
+// such draws wait for the still backdrop; one that follows the view (as rounding can make a draw
+// between pixels do under a shaking view) would look changed in every frame it moves.
 bool Graphics::anchored(double x, double y) const {
     return anchoredAt(x, toPixel(x - viewX_), y, toPixel(y - viewY_));
 }
@@ -272,8 +273,7 @@ bool Graphics::anchored(double x, double y) const {
 // The same with the point's pixel in this frame (px, py) at hand.
 bool Graphics::anchoredAt(double x, int px, double y, int py) const {
     const auto at = [](double v, int pixel, int shift) {
-        return v >= -1e5 && v <= 1e5 && static_cast<double>(static_cast<int>(v)) == v &&
-               pixel == static_cast<int>(v) + shift;
+        return v >= -1e5 && v <= 1e5 && pixel == toPixel(v) + shift;
     };
     return at(x, px, backend_->shiftX) && at(y, py, backend_->shiftY);
 }
@@ -357,8 +357,9 @@ void Graphics::draw_line_width(double x1, double y1, double x2, double y2, doubl
         const int top = static_cast<int>(std::min(v[0].position.y, v[2].position.y));
         const int w = static_cast<int>(std::fabs(v[2].position.x - v[0].position.x));
         const int h = static_cast<int>(std::fabs(v[2].position.y - v[0].position.y));
+        // Its room pixels stay whatever the view when the view is at whole pixels.
         backend_->ownDraw({nullptr, 0, 0, w, h, left, top, {colour.r, colour.g, colour.b, 255}},
-                          false);
+                          -viewX_ == backend_->shiftX && -viewY_ == backend_->shiftY);
         return;
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};

@@ -470,7 +470,7 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                         break;
                     case 6:
                         gfx.draw_set_alpha(next(2) ? tiny : next(256) / 255.0);
-                        gfx.draw_text(x, y, "AB 7");
+                        gfx.draw_text(x + (next(3) == 0 ? 0.5 : 0), y, "AB 7");
                         break;
                     case 8:  // scaled or turned at a slant: the renderer's
                         gfx.draw_sprite_ext(sprite, frame, x, y, next(2) ? 2 : 1, 1.5,
