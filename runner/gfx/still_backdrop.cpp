@@ -84,12 +84,12 @@ void StillBackdrop::drew(const OwnDraw& d) {
     damage_.push_back({d.x, d.y, d.w, d.h});
 }
 
-bool StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
+void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     // Clipped to the canvas; the cache covers all of it.
     const int left = std::max(r.x, 0), top = std::max(r.y, 0);
     const int right = static_cast<int>(std::min<long>(long{r.x} + r.w, canvas.width));
     const int bottom = static_cast<int>(std::min<long>(long{r.y} + r.h, canvas.height));
-    if (r.w <= 0 || r.h <= 0 || right <= left || bottom <= top) return false;
+    if (right <= left || bottom <= top) return;
     const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
     const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
     for (int row = 0; row < bottom - top; ++row) {
@@ -102,31 +102,37 @@ bool StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
             static_cast<std::size_t>(right - left) * 4);
     }
     restored_ += static_cast<long>(right - left) * (bottom - top);
-    return true;
 }
 
-// Rectangles that overlap become one where the one holds no more pixels than the two: the
-// pixels they share are then taken again and drawn once.
-void StillBackdrop::mergeOverlapping(std::vector<Rect>& rects) {
-    auto area = [](const Rect& r) { return long{r.w} * r.h; };
-    std::erase_if(rects, [](const Rect& r) { return r.w <= 0 || r.h <= 0; });
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t a = 0; a < rects.size(); ++a) {
-            for (std::size_t b = a + 1; b < rects.size(); ++b) {
-                const Rect &p = rects[a], &q = rects[b];
-                if (!meets(p, q)) continue;
-                const long left = std::min(p.x, q.x), top = std::min(p.y, q.y);
-                const long right = std::max(long{p.x} + p.w, long{q.x} + q.w);
-                const long bottom = std::max(long{p.y} + p.h, long{q.y} + q.h);
-                if ((right - left) * (bottom - top) > area(p) + area(q)) continue;
-                rects[a] = {static_cast<int>(left), static_cast<int>(top),
-                            static_cast<int>(right - left), static_cast<int>(bottom - top)};
-                rects[b] = rects.back();
-                rects.pop_back();
-                merged = true;
-                --b;
+StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
+    const Box box{std::max(r.x, 0), std::max(r.y, 0),
+                  static_cast<int>(std::clamp(long{r.x} + r.w, 0L, long{canvas.width})),
+                  static_cast<int>(std::clamp(long{r.y} + r.h, 0L, long{canvas.height}))};
+    if (r.w <= 0 || r.h <= 0 || box.right <= box.left || box.bottom <= box.top) return kNowhere;
+    return box;
+}
+
+// Boxes that overlap become one where the one holds no more pixels than the two: the pixels
+// they share are then taken again and drawn once. Not every such pair need be found: boxes
+// that still overlap are each made right in turn.
+void StillBackdrop::mergeOverlapping(std::vector<Box>& boxes) {
+    const auto area = [](const Box& b) { return long{b.right - b.left} * (b.bottom - b.top); };
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size();) {
+            Box& p = boxes[a];
+            const Box& q = boxes[b];
+            if (overlap(p, q)) {
+                const Box both{std::min(p.left, q.left), std::min(p.top, q.top),
+                               std::max(p.right, q.right), std::max(p.bottom, q.bottom)};
+                if (area(both) <= area(p) + area(q)) {
+                    p = both;
+                    boxes[b] = boxes.back();
+                    boxes.pop_back();
+                    b = a + 1;  // p grew: it may meet those it passed
+                    continue;
+                }
             }
+            ++b;
         }
     }
 }
@@ -237,35 +243,41 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
 // and a draw that meets a changed one is drawn again only where they meet.
 void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     const std::size_t n = outside_.size();
+    retaken_.clear();
+    const auto take = [&](const Rect& r) {
+        const Box box = onCanvas(canvas, r);
+        if (box.left < box.right) retaken_.push_back(box);
+    };
+    for (std::size_t k = n; k < damage_.size(); ++k) take(damage_[k]);
     placed_.resize(n);
-    retaken_.assign(damage_.begin() + static_cast<std::ptrdiff_t>(n), damage_.end());
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
         const OwnDraw& d = frame_[i];
         const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
-        placed_[k] = now;
+        placed_[k] = onCanvas(canvas, now);
         if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
-        const Rect& before = damage_[k];
-        retaken_.push_back(before);
-        // Changed in place (an animation step, a pulse): one rectangle.
+        Rect& before = damage_[k];
+        take(before);
+        // Changed in place (an animation step, a pulse): one place.
         if (before.x != now.x || before.y != now.y || before.w != now.w || before.h != now.h) {
-            retaken_.push_back(now);
+            take(now);
+            before = now;  // what this frame leaves over the cache's picture
         }
     }
+    // The damage of the next frame: this frame's draws outside the cache (as many as the last
+    // frame's, which were kept).
+    damage_.resize(n);
     mergeOverlapping(retaken_);
-    for (const Rect& r : retaken_) {
-        if (!restore(canvas, r)) continue;
+    for (const Box& r : retaken_) {
+        restore(canvas, {r.left, r.top, r.right - r.left, r.bottom - r.top});
         for (std::size_t k = 0; k < n; ++k) {
-            if (!meets(placed_[k], r)) continue;
+            if (!overlap(placed_[k], r)) continue;
             OwnDraw d = frame_[outside_[k]];
-            d.x = placed_[k].x;
-            d.y = placed_[k].y;
-            drawOwnWithin(canvas, d, r.x, r.y, r.w, r.h);
+            d.x += shiftX_;
+            d.y += shiftY_;
+            drawOwnWithin(canvas, d, r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
     }
-    // What this frame leaves over the cache's picture: its draws outside the cache (fewer than
-    // drew() keeps, since the last frame's were kept).
-    damage_.assign(placed_.begin(), placed_.end());
 }
 
 void StillBackdrop::settle(const BlitTarget& canvas) {

@@ -78,15 +78,18 @@ class StillBackdrop {
     void updateCache(const BlitTarget& canvas);
     void dropCache();
     void startCache(const BlitTarget& canvas);
-    // Takes the rectangle of the canvas again from the cache; false when none of it is on the
-    // canvas.
-    bool restore(const BlitTarget& canvas, Rect r);
-    static bool meets(const Rect& a, const Rect& b) {
-        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && long{a.x} < long{b.x} + b.w &&
-               long{b.x} < long{a.x} + a.w && long{a.y} < long{b.y} + b.h &&
-               long{b.y} < long{a.y} + a.h;
+    void restore(const BlitTarget& canvas, Rect r);
+    // A rectangle cut to the canvas, by its edges (right and bottom outside it); kNowhere,
+    // which overlaps nothing, when none of it is on the canvas.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    static constexpr Box kNowhere{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    static Box onCanvas(const BlitTarget& canvas, const Rect& r);
+    static bool overlap(const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
-    static void mergeOverlapping(std::vector<Rect>& rects);
+    static void mergeOverlapping(std::vector<Box>& boxes);
     void redrawChanged(const BlitTarget& canvas);
 
     bool waiting_ = false;
@@ -118,8 +121,8 @@ class StillBackdrop {
     std::vector<Rect> damage_;
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
-    std::vector<Rect> retaken_;  // redrawChanged's rectangles taken again from the cache
-    std::vector<Rect> placed_;   // and the canvas rectangles of the draws outside the cache
+    std::vector<Box> retaken_;  // redrawChanged's places taken again from the cache
+    std::vector<Box> placed_;   // and the places of the draws outside the cache
     long restored_ = 0;
 };
 
