@@ -44,10 +44,9 @@ inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m)
 
 #if defined(__SSE2__)
 // The same steps four pixels at a time, each byte in a 16-bit lane, x / 255 rounded down being
-// (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+// (x * 0x8081) >> 23 for every product of two bytes (0 to 255 * 255).
 inline __m128i divide255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Two pixels' lanes (blue, green, red, alpha each): the colour `own` plus the lanes of `d`
@@ -73,14 +72,13 @@ void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, Bli
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     // Two pixels' lanes of the picture over two of the surface.
     const auto lanes = [&](__m128i p, __m128i d) {
         p = divide255(_mm_mullo_epi16(p, mod));
         // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
-        const __m128i by =
-            _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+        const __m128i by = _mm_max_epi16(a, alphaFull);  // no alpha is above 255
         p = divide255(_mm_mullo_epi16(p, by));
         return overLanes(p, d, _mm_sub_epi16(full, a));
     };
