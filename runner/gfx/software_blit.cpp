@@ -22,8 +22,8 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
 }
 
 // With colour or alpha modulation the renderer modulates, premultiplies, then blends, each
-// step dividing by 255.
-inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
+// step dividing by 255. (Where SSE2 is, the blends below take these steps four pixels at a time.)
+[[maybe_unused]] inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
     std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255, sa = s >> 24;
     sr = sr * m.r / 255;
     sg = sg * m.g / 255;
