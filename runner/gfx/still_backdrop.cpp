@@ -44,8 +44,7 @@ void drawOwnWithin(const BlitTarget& target, const OwnDraw& d, int x, int y, int
         blitBlend(target, *d.image, d.sx + cutX, d.sy + cutY, partW, partH, d.x + cutX, d.y + cutY,
                   d.mod);
     } else {
-        fillBlend(target, d.x + cutX, d.y + cutY, partW, partH, d.mod.r, d.mod.g, d.mod.b,
-                  d.mod.a);
+        fillBlend(target, d.x + cutX, d.y + cutY, partW, partH, d.mod.r, d.mod.g, d.mod.b, d.mod.a);
     }
 }
 

@@ -378,13 +378,13 @@ TEST(GfxStillBackdrop, DrawsChangedPlacesAgainAsAWholeFrameWould) {
         const BlitMod pulse{255, 255, 255, static_cast<std::uint8_t>(100 + frame % 7 * 20)};
         const std::vector<OwnDraw> draws = {
             {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
-            {&glass, 0, 0, 6, 5, 4, 4, {}},                      // steady, under the mover
-            {&glass, 1, 2, 4, 3, 3 + step % 9, 5, {}},           // a part, moving
-            {&glass, 0, 0, 6, 5, 2 + step % 9, 4, pulse},        // moving and pulsing over it
-            {&glass, 0, 0, 6, 5, 3 + step % 9, 3, {}},           // its outline, one above
+            {&glass, 0, 0, 6, 5, 4, 4, {}},                          // steady, under the mover
+            {&glass, 1, 2, 4, 3, 3 + step % 9, 5, {}},               // a part, moving
+            {&glass, 0, 0, 6, 5, 2 + step % 9, 4, pulse},            // moving and pulsing over it
+            {&glass, 0, 0, 6, 5, 3 + step % 9, 3, {}},               // its outline, one above
             {nullptr, 0, 0, 5, 4, 9, 6, BlitMod{200, 30, 90, 140}},  // steady, see-through
-            {&glass, 2, 0, 4, 5, -2 + frame % 2, 15, pulse},     // over two edges, changing
-            {&glass, 0, 0, 6, 5, 10, 7, {}},                     // steady, over the fill above
+            {&glass, 2, 0, 4, 5, -2 + frame % 2, 15, pulse},         // over two edges, changing
+            {&glass, 0, 0, 6, 5, 10, 7, {}},                         // steady, over the fill above
         };
         canvases.frame(draws);
         ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
