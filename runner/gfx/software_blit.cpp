@@ -5,6 +5,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// AVX2 steps are compiled for that target function by function and taken only where the
+// processor has it; the rest of the game keeps to the baseline instruction set.
+#define BLIT_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace runner {
 
@@ -64,6 +70,78 @@ inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
     const __m128i hi = lanes(_mm_unpackhi_epi8(d, zero), 1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
 }
+#endif
+
+#if defined(BLIT_AVX2)
+// The same steps eight pixels at a time: each 128-bit half of a register holds what the
+// four-pixel steps hold, and unpacking and packing work within the halves.
+[[gnu::target("avx2")]] inline __m256i divide255x8(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))),
+                             7);
+}
+
+// Four pixels' lanes of the picture (`p`) over four of the surface (`d`).
+[[gnu::target("avx2")]] inline __m256i modulatedLanes8(__m256i p, __m256i d, __m256i mod) {
+    const __m256i alphaFull =
+        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    // Each pixel's alpha lane copied to all four of its lanes.
+    const __m256i spread = _mm256_set_epi8(15, 14, 15, 14, 15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6,
+                                           15, 14, 15, 14, 15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6);
+    p = divide255x8(_mm256_mullo_epi16(p, mod));
+    const __m256i a = _mm256_shuffle_epi8(p, spread);
+    p = divide255x8(_mm256_mullo_epi16(p, _mm256_max_epi16(a, alphaFull)));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(p, divide255x8(_mm256_mullo_epi16(d, keep)));
+}
+
+[[gnu::target("avx2")]] inline __m256i modulatedPixels8(__m256i s, __m256i d, __m256i mod) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(
+        modulatedLanes8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod),
+        modulatedLanes8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod));
+}
+
+// Eight ones then eight zeros: from 8 - k on, the mask of the first k of eight pixels.
+constexpr std::int32_t kFirstOfEight[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// A span of a picture modulated by one draw's colour and alpha and blended over `dst`, eight
+// pixels a step.
+struct ModulatedSpan8 {
+    __m256i mod;
+
+    [[gnu::target("avx2")]] explicit ModulatedSpan8(BlitMod m)
+        : mod(_mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.a} << 48 |
+                                                        std::uint64_t{m.r} << 32 |
+                                                        std::uint64_t{m.g} << 16 | m.b))) {}
+
+    [[gnu::target("avx2")]] void operator()(const std::uint32_t* src, std::uint32_t* dst,
+                                            int n) const {
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), modulatedPixels8(s, d, mod));
+        }
+        if (i < n) {
+            // The last one to seven pixels loaded and stored under a mask (the others read as 0
+            // and are left alone).
+            const __m256i mask =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - (n - i)));
+            const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
+                                   modulatedPixels8(s, d, mod));
+        }
+    }
+};
+
+bool hasAvx2() {
+    __builtin_cpu_init();  // in case this runs before the library's own start-up
+    return __builtin_cpu_supports("avx2");
+}
+
+// Whether the processor has AVX2, asked once; tests may turn it off to test the SSE2 steps.
+bool avx2Blends = hasAvx2();
 #endif
 
 // A span of a picture modulated and blended over `dst`: its transparent pixels leave `dst` as
@@ -220,16 +298,19 @@ BlitImage stretchedImage(const BlitImage& image, int w, int h) {
 
 namespace {
 
-// The visible runs of one row of a picture that fall into [from, to) of that row.
-inline void blendRow(const std::uint32_t* src, std::uint32_t* dst, const std::uint32_t* k,
-                     const std::uint32_t* end, int from, int to, BlitMod mod, bool tinted) {
+// The visible runs of one row of a picture that fall into [from, to) of that row; a tinted
+// one's through `span`.
+template <typename Span>
+[[gnu::always_inline]] inline void blendRow(const std::uint32_t* src, std::uint32_t* dst,
+                                            const std::uint32_t* k, const std::uint32_t* end,
+                                            int from, int to, bool tinted, const Span& span) {
     if (tinted) {
         // From the first visible pixel to the last, in one go.
         if (k == end || static_cast<int>(*k >> 16) >= to) return;
         const int a = std::max<int>(static_cast<int>(*k >> 16), from);
         const std::uint32_t last = end[-1];
         const int b = std::min<int>(static_cast<int>((last >> 16) + runLength(last)), to);
-        if (b > a) blendModulatedSpan(src + a, dst + a, b - a, mod);
+        if (b > a) span(src + a, dst + a, b - a);
         return;
     }
     for (; k < end && static_cast<int>(*k >> 16) < to; ++k) {
@@ -244,14 +325,11 @@ inline void blendRow(const std::uint32_t* src, std::uint32_t* dst, const std::ui
     }
 }
 
-}  // namespace
-
-void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
-               int dy, BlitMod mod) {
-    int cutX = 0, cutY = 0;
-    if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
-    sx += cutX;
-    sy += cutY;
+// The rows of the part (sx, sy, w, h) of `image` drawn at (dx, dy), clipped already.
+template <typename Span>
+[[gnu::always_inline]] inline void blendRows(const BlitTarget& t, const BlitImage& image, int sx,
+                                             int sy, int w, int h, int dx, int dy, bool tinted,
+                                             const Span& span) {
     const bool wholeRows = sx == 0 && w == image.width;
     for (int row = 0; row < h; ++row) {
         const int y = sy + row;
@@ -265,8 +343,38 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
                 return static_cast<int>((run >> 16) + runLength(run)) <= sx;
             });
         }
-        blendRow(src, dst, first, end, sx, sx + w, mod, image.tintedBlend || !mod.none());
+        blendRow(src, dst, first, end, sx, sx + w, tinted, span);
     }
+}
+
+#if defined(BLIT_AVX2)
+// A tinted or faded draw eight pixels at a time, the draw's constants set up once.
+[[gnu::target("avx2")]] void blendTintedRowsAvx2(const BlitTarget& t, const BlitImage& image,
+                                                 int sx, int sy, int w, int h, int dx, int dy,
+                                                 BlitMod mod) {
+    blendRows(t, image, sx, sy, w, h, dx, dy, true, ModulatedSpan8(mod));
+}
+#endif
+
+}  // namespace
+
+void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
+               int dy, BlitMod mod) {
+    int cutX = 0, cutY = 0;
+    if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
+    sx += cutX;
+    sy += cutY;
+    const bool tinted = image.tintedBlend || !mod.none();
+#if defined(BLIT_AVX2)
+    if (tinted && avx2Blends) {
+        blendTintedRowsAvx2(t, image, sx, sy, w, h, dx, dy, mod);
+        return;
+    }
+#endif
+    blendRows(t, image, sx, sy, w, h, dx, dy, tinted,
+              [mod](const std::uint32_t* src, std::uint32_t* dst, int n) {
+                  blendModulatedSpan(src, dst, n, mod);
+              });
 }
 
 void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
@@ -305,6 +413,14 @@ void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, 
                      (pg + na * (d >> 8 & 255) / 255) << 8 | (pb + na * (d & 255) / 255);
         }
     }
+}
+
+void useSse2BlendsForTests(bool on) {
+#if defined(BLIT_AVX2)
+    avx2Blends = !on && hasAvx2();
+#else
+    (void)on;
+#endif
 }
 
 }  // namespace runner

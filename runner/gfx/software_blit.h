@@ -56,4 +56,8 @@ void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy,
 void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
                std::uint8_t b, std::uint8_t a);
 
+// For tests: tinted and faded pictures blend four pixels at a time (SSE2) even where the
+// processor would take eight (AVX2), so that both give the same pixels.
+void useSse2BlendsForTests(bool on);
+
 }  // namespace runner

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/gfx/graphics.h"
+#include "runner/gfx/software_blit.h"
 
 namespace {
 
@@ -508,15 +509,23 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
         }
         return frames;
     };
-    const std::vector<Image> own = draw(false), renderer = draw(true);
-    ASSERT_EQ(own.size(), renderer.size());
-    for (std::size_t f = 0; f < own.size(); ++f) {
-        ASSERT_EQ(own[f].rgba.size(), renderer[f].rgba.size());
-        int differing = 0;
-        for (std::size_t i = 0; i < own[f].rgba.size(); ++i) {
-            differing += own[f].rgba[i] != renderer[f].rgba[i];
+    const std::vector<Image> renderer = draw(true);
+    // Tinted pictures blend eight pixels at a time where the processor can, four otherwise:
+    // both are held to the renderer.
+    for (const bool fourAtATime : {false, true}) {
+        SCOPED_TRACE(fourAtATime ? "four pixels at a time" : "as many as the processor takes");
+        useSse2BlendsForTests(fourAtATime);
+        const std::vector<Image> own = draw(false);
+        useSse2BlendsForTests(false);
+        ASSERT_EQ(own.size(), renderer.size());
+        for (std::size_t f = 0; f < own.size(); ++f) {
+            ASSERT_EQ(own[f].rgba.size(), renderer[f].rgba.size());
+            int differing = 0;
+            for (std::size_t i = 0; i < own[f].rgba.size(); ++i) {
+                differing += own[f].rgba[i] != renderer[f].rgba[i];
+            }
+            EXPECT_EQ(differing, 0) << "frame " << f;
         }
-        EXPECT_EQ(differing, 0) << "frame " << f;
     }
 }
 
