@@ -3,10 +3,13 @@
 // controller rebuilt this frame, scans the beam, moves under the magnet, rolls, falls, turns and
 // dies when it leaves the screen; the objects that step after it see the results this frame.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/scan_memo.h"
 #include "player/paths.h"
 
 namespace game {
@@ -93,7 +96,7 @@ const char* chargeOf(double sprite) {
 
 // Front scan: the first target or wall ahead ends the beam; a target sharing its cell with a
 // wall is still found, and cloud platforms let the beam through.
-void frontScan(CInstance* self) {
+void frontScanCells(CInstance* self) {
     scan(self, [self](double i) {
         checkCell(self, i);
         const double cx = num(self, var::xcheck), cy = num(self, var::ycheck);
@@ -117,18 +120,62 @@ void frontScan(CInstance* self) {
     });
 }
 
+// A scan as it left the player's variables: those it always writes, and those it writes on
+// finding a target (or a wall, behind).
+template <std::size_t kAlways, std::size_t kOnHit>
+struct Scanned {
+    SlotValues<kAlways> always;
+    bool hit = false;
+    SlotValues<kOnHit> onHit;
+};
+using FrontScanned = Scanned<4, 5>;
+using BackScanned = Scanned<3, 1>;
+
+// The player's last scans. They read the player's place and facing and the boxes of the
+// targets and walls along its row or column (a target's charge comes from its sprite, part of
+// its box): while those stand, a scan finds what it found.
+ScanMemo<FrontScanned, 1> g_frontScans;
+ScanMemo<BackScanned, 1> g_backScans;
+
+template <std::size_t kAlways, std::size_t kOnHit, typename Scan>
+void scanOnce(CInstance* self, ScanMemo<Scanned<kAlways, kOnHit>, 1>& memo,
+              const std::array<int, kAlways>& always, int hitSlot, double before,
+              const std::array<int, kOnHit>& onHit, Scan scanCells) {
+    const ScanKey key = scanKey(self, num(self, var::dir));
+    if (const auto* kept = memo.find(key)) {
+        kept->always.put(self);
+        if (kept->hit) kept->onHit.put(self);
+        return;
+    }
+    scanCells(self);
+    Scanned<kAlways, kOnHit> scanned;
+    scanned.always = SlotValues<kAlways>(self, always);
+    scanned.hit = !is(self, hitSlot, before);
+    if (scanned.hit) scanned.onHit = SlotValues<kOnHit>(self, onHit);
+    memo.keep(key, std::move(scanned));
+}
+
+void frontScan(CInstance* self) {
+    scanOnce(self, g_frontScans, {var::i, var::xcheck, var::ycheck, var::obj_check}, var::obj_check,
+             kNone, {var::my_magnet, var::magnet_type, var::mag_endx, var::mag_endy, var::mag_dis},
+             frontScanCells);
+}
+
 // Back scan: the first wall behind the player, which a push drives it back to.
 void backScan(CInstance* self) {
     self->var(var::my_backsolid) = kNone;
-    scan(self, [self](double i) {
-        checkCell(self, -i);
-        const double wall = collision_point(self, num(self, var::xcheck), num(self, var::ycheck),
-                                            oSolid, true, true);
-        if (wall != noone) {
-            self->var(var::my_backsolid) = wall;
-            self->var(var::i) = 65;
-        }
-    });
+    scanOnce(self, g_backScans, {var::i, var::xcheck, var::ycheck}, var::my_backsolid, kNone,
+             {var::my_backsolid}, [](CInstance* s) {
+                 scan(s, [s](double i) {
+                     checkCell(s, -i);
+                     const double wall = collision_point(s, num(s, var::xcheck),
+                                                         num(s, var::ycheck), oSolid, true, true);
+                     if (wall != noone) {
+                         s->var(var::my_backsolid) = wall;
+                         s->var(var::i) = 65;
+                     }
+                 });
+             });
 }
 
 bool polarityMeets(const CInstance* self, const char* charge0, const char* charge1) {
