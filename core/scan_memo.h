@@ -50,23 +50,26 @@ class SlotValues {
     std::array<RValue, N> values_{};
 };
 
-// A few searchers' last outcomes, by instance id: a room has a handful of searchers of a kind,
-// and one that finds its place taken searches again.
-template <typename Outcome, std::size_t kPlaces = 8>
+// The last outcomes of a few searchers, by instance id: a room has a handful of searchers of
+// a kind. With more of them than places, the one kept longest makes way.
+template <typename Outcome, std::size_t kPlaces = 16>
 class ScanMemo {
   public:
     // The outcome kept under the key, or none.
     const Outcome* find(const ScanKey& key) const {
-        const Entry& e = place(key.id);
-        return e.key == key ? &e.outcome : nullptr;
+        const std::size_t at = placeOf(key.id);
+        return at < kPlaces && entries_[at].key == key ? &entries_[at].outcome : nullptr;
     }
     // Keeps the outcome of a search made under `key`, unless the search itself changed what
     // it read (its own moves, say): then the key no longer names the state it ends in.
     void keep(const ScanKey& key, Outcome outcome) {
         if (collision_epoch() != key.epoch) return;
-        Entry& e = place(key.id);
-        e.key = key;
-        e.outcome = std::move(outcome);
+        std::size_t at = placeOf(key.id);
+        if (at == kPlaces) {
+            at = next_;
+            next_ = (next_ + 1) % kPlaces;
+        }
+        entries_[at] = Entry{key, std::move(outcome)};
     }
 
   private:
@@ -74,9 +77,43 @@ class ScanMemo {
         ScanKey key;
         Outcome outcome{};
     };
-    Entry& place(int id) { return entries_[static_cast<std::size_t>(id) % kPlaces]; }
-    const Entry& place(int id) const { return entries_[static_cast<std::size_t>(id) % kPlaces]; }
+    // The searcher's place, or kPlaces when it has none.
+    std::size_t placeOf(int id) const {
+        std::size_t at = 0;
+        while (at < kPlaces && entries_[at].key.id != id) ++at;
+        return at;
+    }
     std::array<Entry, kPlaces> entries_{};
+    std::size_t next_ = 0;
 };
+
+// A search's outcome in its instance's variables: those it always writes, and those it
+// writes only when it finds something.
+template <std::size_t kAlways, std::size_t kOnFind>
+struct SearchOutcome {
+    SlotValues<kAlways> always;
+    bool found = false;
+    SlotValues<kOnFind> onFind;
+};
+
+// Runs `search(self)` (which says whether it found something) looking `dir`, or puts back the
+// outcome it had when nothing it reads has changed since.
+template <std::size_t kAlways, std::size_t kOnFind, std::size_t kPlaces, typename Search>
+void searchOnce(CInstance* self, double dir,
+                ScanMemo<SearchOutcome<kAlways, kOnFind>, kPlaces>& memo,
+                const std::array<int, kAlways>& always, const std::array<int, kOnFind>& onFind,
+                Search search) {
+    const ScanKey key = scanKey(self, dir);
+    if (const auto* kept = memo.find(key)) {
+        kept->always.put(self);
+        if (kept->found) kept->onFind.put(self);
+        return;
+    }
+    SearchOutcome<kAlways, kOnFind> outcome;
+    outcome.found = search(self);
+    outcome.always = SlotValues<kAlways>(self, always);
+    if (outcome.found) outcome.onFind = SlotValues<kOnFind>(self, onFind);
+    memo.keep(key, std::move(outcome));
+}
 
 }  // namespace game

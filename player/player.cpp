@@ -120,62 +120,40 @@ void frontScanCells(CInstance* self) {
     });
 }
 
-// A scan as it left the player's variables: those it always writes, and those it writes on
-// finding a target (or a wall, behind).
-template <std::size_t kAlways, std::size_t kOnHit>
-struct Scanned {
-    SlotValues<kAlways> always;
-    bool hit = false;
-    SlotValues<kOnHit> onHit;
-};
-using FrontScanned = Scanned<4, 5>;
-using BackScanned = Scanned<3, 1>;
-
 // The player's last scans. They read the player's place and facing and the boxes of the
 // targets and walls along its row or column (a target's charge comes from its sprite, part of
 // its box): while those stand, a scan finds what it found.
-ScanMemo<FrontScanned, 1> g_frontScans;
-ScanMemo<BackScanned, 1> g_backScans;
-
-template <std::size_t kAlways, std::size_t kOnHit, typename Scan>
-void scanOnce(CInstance* self, ScanMemo<Scanned<kAlways, kOnHit>, 1>& memo,
-              const std::array<int, kAlways>& always, int hitSlot, double before,
-              const std::array<int, kOnHit>& onHit, Scan scanCells) {
-    const ScanKey key = scanKey(self, num(self, var::dir));
-    if (const auto* kept = memo.find(key)) {
-        kept->always.put(self);
-        if (kept->hit) kept->onHit.put(self);
-        return;
-    }
-    scanCells(self);
-    Scanned<kAlways, kOnHit> scanned;
-    scanned.always = SlotValues<kAlways>(self, always);
-    scanned.hit = !is(self, hitSlot, before);
-    if (scanned.hit) scanned.onHit = SlotValues<kOnHit>(self, onHit);
-    memo.keep(key, std::move(scanned));
-}
+ScanMemo<SearchOutcome<4, 5>, 1> g_frontScans;
+ScanMemo<SearchOutcome<3, 1>, 1> g_backScans;
 
 void frontScan(CInstance* self) {
-    scanOnce(self, g_frontScans, {var::i, var::xcheck, var::ycheck, var::obj_check}, var::obj_check,
-             kNone, {var::my_magnet, var::magnet_type, var::mag_endx, var::mag_endy, var::mag_dis},
-             frontScanCells);
+    searchOnce(self, num(self, var::dir), g_frontScans,
+               {var::i, var::xcheck, var::ycheck, var::obj_check},
+               {var::my_magnet, var::magnet_type, var::mag_endx, var::mag_endy, var::mag_dis},
+               [](CInstance* s) {
+                   frontScanCells(s);
+                   return !is(s, var::obj_check, kNone);
+               });
 }
 
 // Back scan: the first wall behind the player, which a push drives it back to.
 void backScan(CInstance* self) {
     self->var(var::my_backsolid) = kNone;
-    scanOnce(self, g_backScans, {var::i, var::xcheck, var::ycheck}, var::my_backsolid, kNone,
-             {var::my_backsolid}, [](CInstance* s) {
-                 scan(s, [s](double i) {
-                     checkCell(s, -i);
-                     const double wall = collision_point(s, num(s, var::xcheck),
-                                                         num(s, var::ycheck), oSolid, true, true);
-                     if (wall != noone) {
-                         s->var(var::my_backsolid) = wall;
-                         s->var(var::i) = 65;
-                     }
-                 });
-             });
+    searchOnce(self, num(self, var::dir), g_backScans, {var::i, var::xcheck, var::ycheck},
+               {var::my_backsolid}, [](CInstance* s) {
+                   bool found = false;
+                   scan(s, [s, &found](double i) {
+                       checkCell(s, -i);
+                       const double wall = collision_point(s, num(s, var::xcheck),
+                                                           num(s, var::ycheck), oSolid, true, true);
+                       if (wall != noone) {
+                           s->var(var::my_backsolid) = wall;
+                           s->var(var::i) = 65;
+                           found = true;
+                       }
+                   });
+                   return found;
+               });
 }
 
 bool polarityMeets(const CInstance* self, const char* charge0, const char* charge1) {
