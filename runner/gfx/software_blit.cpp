@@ -22,8 +22,8 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
 }
 
 // With colour or alpha modulation the renderer modulates, premultiplies, then blends, each
-// step dividing by 255.
-inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
+// step dividing by 255. (Where SSE2 is, the blends below take these steps four pixels at a time.)
+[[maybe_unused]] inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
     std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255, sa = s >> 24;
     sr = sr * m.r / 255;
     sg = sg * m.g / 255;
@@ -44,10 +44,9 @@ inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m)
 
 #if defined(__SSE2__)
 // The same steps four pixels at a time, each byte in a 16-bit lane, x / 255 rounded down being
-// (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+// (x * 0x8081) >> 23 for every product of two bytes (0 to 255 * 255).
 inline __m128i divide255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Two pixels' lanes (blue, green, red, alpha each): the colour `own` plus the lanes of `d`
@@ -70,26 +69,52 @@ inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
 // A span of a picture modulated and blended over `dst`: its transparent pixels leave `dst` as
 // it is (nothing times 255 / 255), so a row's span is taken whole.
 void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, BlitMod m) {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    // Two pixels' lanes of the picture over two of the surface.
+    const auto lanes = [&](__m128i p, __m128i d) {
+        p = divide255(_mm_mullo_epi16(p, mod));
+        // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
+        const __m128i by = _mm_max_epi16(a, alphaFull);  // no alpha is above 255
+        p = divide255(_mm_mullo_epi16(p, by));
+        return overLanes(p, d, _mm_sub_epi16(full, a));
+    };
+    const auto four = [&](__m128i s, __m128i d) {
+        return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                lanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    };
+    int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        fourPixels(dst + i, [&](__m128i d, int half) {
-            __m128i p = half ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
-            p = divide255(_mm_mullo_epi16(p, mod));
-            // Premultiplied: the colour lanes times the pixel's alpha / 255, alpha times 255 / 255.
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
-            const __m128i by =
-                _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
-            p = divide255(_mm_mullo_epi16(p, by));
-            return overLanes(p, d, _mm_sub_epi16(full, a));
-        });
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(s, d));
     }
+    // The last one to three pixels through the same steps, loaded and stored in place.
+    const auto load = [&](const std::uint32_t* at) {
+        const auto one = [](const std::uint32_t* p) {
+            return _mm_cvtsi32_si128(static_cast<int>(*p));
+        };
+        if (n - i == 1) return one(at);
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+        return n - i == 2 ? two : _mm_unpacklo_epi64(two, one(at + 2));
+    };
+    if (i < n) {
+        const __m128i out = four(load(src + i), load(dst + i));
+        if (n - i == 1) {
+            dst[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), out);
+            if (n - i == 3) {
+                dst[i + 2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+            }
+        }
+    }
+#else
+    for (int i = 0; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 #endif
-    for (; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 }
 
 inline std::uint32_t runLength(std::uint32_t run) {

@@ -33,6 +33,21 @@ void drawOwn(const BlitTarget& target, const OwnDraw& d, int shiftX, int shiftY)
     }
 }
 
+void drawOwnWithin(const BlitTarget& target, const OwnDraw& d, int x, int y, int w, int h) {
+    const long left = std::max<long>(d.x, x), top = std::max<long>(d.y, y);
+    const long right = std::min(long{d.x} + d.w, long{x} + w);
+    const long bottom = std::min(long{d.y} + d.h, long{y} + h);
+    if (d.w <= 0 || d.h <= 0 || right <= left || bottom <= top) return;
+    const int cutX = static_cast<int>(left - d.x), cutY = static_cast<int>(top - d.y);
+    const int partW = static_cast<int>(right - left), partH = static_cast<int>(bottom - top);
+    if (d.image) {
+        blitBlend(target, *d.image, d.sx + cutX, d.sy + cutY, partW, partH, d.x + cutX, d.y + cutY,
+                  d.mod);
+    } else {
+        fillBlend(target, d.x + cutX, d.y + cutY, partW, partH, d.mod.r, d.mod.g, d.mod.b, d.mod.a);
+    }
+}
+
 void StillBackdrop::begin(int shiftX, int shiftY) {
     shiftX_ = shiftX;
     shiftY_ = shiftY;
@@ -86,6 +101,39 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
             static_cast<std::size_t>(right - left) * 4);
     }
     restored_ += static_cast<long>(right - left) * (bottom - top);
+}
+
+StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
+    const Box box{std::max(r.x, 0), std::max(r.y, 0),
+                  static_cast<int>(std::clamp(long{r.x} + r.w, 0L, long{canvas.width})),
+                  static_cast<int>(std::clamp(long{r.y} + r.h, 0L, long{canvas.height}))};
+    if (r.w <= 0 || r.h <= 0 || box.right <= box.left || box.bottom <= box.top) return kNowhere;
+    return box;
+}
+
+// Boxes that overlap become one where the one holds no more pixels than the two: the pixels
+// they share are then taken again and drawn once. Not every such pair need be found: boxes
+// that still overlap are each made right in turn.
+void StillBackdrop::mergeOverlapping(std::vector<Box>& boxes) {
+    const auto area = [](const Box& b) { return long{b.right - b.left} * (b.bottom - b.top); };
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size();) {
+            Box& p = boxes[a];
+            const Box& q = boxes[b];
+            if (overlap(p, q)) {
+                const Box both{std::min(p.left, q.left), std::min(p.top, q.top),
+                               std::max(p.right, q.right), std::max(p.bottom, q.bottom)};
+                if (area(both) <= area(p) + area(q)) {
+                    p = both;
+                    boxes[b] = boxes.back();
+                    boxes.pop_back();
+                    b = a + 1;  // p grew: it may meet those it passed
+                    continue;
+                }
+            }
+            ++b;
+        }
+    }
 }
 
 bool StillBackdrop::covers(const BlitTarget& canvas) const {
@@ -187,52 +235,47 @@ void StillBackdrop::updateCache(const BlitTarget& canvas) {
 
 // The last frame left on the canvas the cache's picture with its own draws outside the cache
 // over it (damage_ holds their rectangles first, then those of anything drawn after). This
-// frame has the same draws outside the cache: only those that changed, and those that meet
-// what must be taken again from the cache (and so on, since a draw is taken again whole), are
-// drawn again, each over the cache's picture restored under it.
+// frame has the same draws outside the cache: only the rectangles of those that changed (where
+// they were and where they are) and of what was drawn after them are taken again from the cache,
+// one at a time, and every draw outside the cache that meets one is drawn again in order, cut to
+// it. So a pixel is blended by each draw once over the cache's picture, as in a frame drawn whole,
+// and a draw that meets a changed one is drawn again only where they meet.
 void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     const std::size_t n = outside_.size();
-    auto shifted = [&](std::size_t k) {
-        OwnDraw d = frame_[outside_[k]];
-        d.x += shiftX_;
-        d.y += shiftY_;
-        return d;
+    retaken_.clear();
+    const auto take = [&](const Rect& r) {
+        const Box box = onCanvas(canvas, r);
+        if (box.left < box.right) retaken_.push_back(box);
     };
-    auto meets = [](const Rect& a, const Rect& b) {
-        return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && long{a.x} < long{b.x} + b.w &&
-               long{b.x} < long{a.x} + a.w && long{a.y} < long{b.y} + b.h &&
-               long{b.y} < long{a.y} + a.h;
-    };
-    retaken_.assign(damage_.begin() + static_cast<std::ptrdiff_t>(n), damage_.end());
-    redo_.assign(n, 0);
+    for (std::size_t k = n; k < damage_.size(); ++k) take(damage_[k]);
+    placed_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
-        if (i < previous_.size() && frame_[i] == previous_[i]) continue;
-        const OwnDraw d = shifted(k);
-        redo_[k] = 1;
-        retaken_.push_back(damage_[k]);
-        retaken_.push_back({d.x, d.y, d.w, d.h});
-    }
-    for (bool grew = !retaken_.empty(); grew;) {
-        grew = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (redo_[k]) continue;
-            const OwnDraw d = shifted(k);
-            const Rect r{d.x, d.y, d.w, d.h};
-            if (std::any_of(retaken_.begin(), retaken_.end(),
-                            [&](const Rect& t) { return meets(r, t); })) {
-                redo_[k] = 1;
-                retaken_.push_back(r);
-                grew = true;
-            }
+        const OwnDraw& d = frame_[i];
+        const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
+        placed_[k] = onCanvas(canvas, now);
+        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
+        Rect& before = damage_[k];
+        take(before);
+        // Changed in place (an animation step, a pulse): one place.
+        if (before.x != now.x || before.y != now.y || before.w != now.w || before.h != now.h) {
+            take(now);
+            before = now;  // what this frame leaves over the cache's picture
         }
     }
-    for (const Rect& r : retaken_) restore(canvas, r);
-    damage_.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        const OwnDraw d = shifted(k);
-        if (redo_[k]) drawOwn(canvas, d, 0, 0);
-        drew(d);
+    // The damage of the next frame: this frame's draws outside the cache (as many as the last
+    // frame's, which were kept).
+    damage_.resize(n);
+    mergeOverlapping(retaken_);
+    for (const Box& r : retaken_) {
+        restore(canvas, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!overlap(placed_[k], r)) continue;
+            OwnDraw d = frame_[outside_[k]];
+            d.x += shiftX_;
+            d.y += shiftY_;
+            drawOwnWithin(canvas, d, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
     }
 }
 

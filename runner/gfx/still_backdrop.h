@@ -38,6 +38,9 @@ struct OwnDraw {
 
 // Draws it with room pixel (x, y) at (x + shiftX, y + shiftY) of the target.
 void drawOwn(const BlitTarget& target, const OwnDraw& d, int shiftX, int shiftY);
+// Draws the part of it inside the rectangle (x, y, w, h) of the target, unshifted: the pixels
+// drawOwn gives there, and no others.
+void drawOwnWithin(const BlitTarget& target, const OwnDraw& d, int x, int y, int w, int h);
 
 class StillBackdrop {
   public:
@@ -76,6 +79,17 @@ class StillBackdrop {
     void dropCache();
     void startCache(const BlitTarget& canvas);
     void restore(const BlitTarget& canvas, Rect r);
+    // A rectangle cut to the canvas, by its edges (right and bottom outside it); kNowhere,
+    // which overlaps nothing, when none of it is on the canvas.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    static constexpr Box kNowhere{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    static Box onCanvas(const BlitTarget& canvas, const Rect& r);
+    static bool overlap(const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    static void mergeOverlapping(std::vector<Box>& boxes);
     void redrawChanged(const BlitTarget& canvas);
 
     bool waiting_ = false;
@@ -107,8 +121,8 @@ class StillBackdrop {
     std::vector<Rect> damage_;
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
-    std::vector<Rect> retaken_;  // redrawChanged's rectangles taken again from the cache
-    std::vector<char> redo_;     // and the draws it draws again
+    std::vector<Box> retaken_;  // redrawChanged's places taken again from the cache
+    std::vector<Box> placed_;   // and the places of the draws outside the cache
     long restored_ = 0;
 };
 

@@ -321,9 +321,10 @@ TEST(GfxStillBackdrop, CachesSteadyDrawsBeyondOneThatChangesUnlessTheyMeetIt) {
 }
 
 // Draws that stay out of the cache are left on the canvas as the last frame drew them while
-// they come again the same: only one that changed is drawn again, with those that meet it (a
-// see-through glow over a beam would otherwise blend twice), or those that something drawn after
-// the opening went over. The same pixels as a frame made from scratch either way.
+// they come again the same: only the place of one that changed is taken again from the cache and
+// drawn again, with the parts of those that meet it there (a see-through glow over a beam would
+// otherwise blend twice), or the place that something drawn after the opening went over. The
+// same pixels as a frame made from scratch either way.
 TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver) {
     BlitImage beam{4, 4, std::vector<std::uint32_t>(16, 0xffe02020u), {}, {}};
     BlitImage pulse{4, 4, std::vector<std::uint32_t>(16, 0x90f0f0f0u), {}, {}};
@@ -346,13 +347,50 @@ TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver)
         };
         canvases.frame(draws);
         ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
-        if (frame >= 40 && !beamChanged && !drawnOver) {
-            // Nothing, or the spark's old and new place.
-            EXPECT_EQ(canvases.backdrop.pixelsRestored(), sparkChanged ? 32 : 0)
+        if (frame >= 40 && !drawnOver) {
+            // Nothing, or the place of what changed (once: each changed in place); the glow is
+            // drawn again only where it meets the beam.
+            EXPECT_EQ(canvases.backdrop.pixelsRestored(), 16 * (beamChanged + sparkChanged))
                 << "frame " << frame;
         }
         if (frame >= 50 && frame % 5 == 0) {
             const OwnDraw after{&beam, 0, 0, 4, 4, 12 + frame % 3, 12, {}};
+            drawOwn(canvases.withCache, after, 0, 0);
+            canvases.backdrop.drew(after);
+        }
+    }
+}
+
+// Uncached draws that move, pulse and overlap, see-through over each other and over the
+// canvas's edges: a frame that draws again only the places that changed gives the pixels of a
+// frame drawn whole, however those places overlap and whatever part of a picture lands in them.
+TEST(GfxStillBackdrop, DrawsChangedPlacesAgainAsAWholeFrameWould) {
+    BlitImage glass{6, 5, {}, {}, {}};
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        const std::uint32_t alpha = i % 4 == 0 ? 0u : i % 4 == 1 ? 0xffu : 0x60u + 8 * i;
+        glass.argb.push_back(alpha << 24 | (i * 0x070b0d + 0x203040));
+    }
+    glass.findRuns();
+    constexpr int kW = 24, kH = 18;
+    BesideScratch canvases(kW, kH);
+    for (int frame = 0; frame < 90; ++frame) {
+        const int step = frame / 3;  // moves every third frame
+        const BlitMod pulse{255, 255, 255, static_cast<std::uint8_t>(100 + frame % 7 * 20)};
+        const std::vector<OwnDraw> draws = {
+            {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
+            {&glass, 0, 0, 6, 5, 4, 4, {}},                          // steady, under the mover
+            {&glass, 1, 2, 4, 3, 3 + step % 9, 5, {}},               // a part, moving
+            {&glass, 0, 0, 6, 5, 2 + step % 9, 4, pulse},            // moving and pulsing over it
+            {&glass, 0, 0, 6, 5, 3 + step % 9, 3, {}},               // its outline, one above
+            {nullptr, 0, 0, 5, 4, 9, 6, BlitMod{200, 30, 90, 140}},  // steady, see-through
+            {&glass, 2, 0, 4, 5, -2 + frame % 2, 15, pulse},         // over two edges, changing
+            {&glass, 0, 0, 6, 5, 10, 7, {}},                         // steady, over the fill above
+        };
+        canvases.frame(draws);
+        ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
+        // Something drawn after the opening, now and then, over the moving ones.
+        if (frame % 4 == 2) {
+            const OwnDraw after{&glass, 0, 0, 6, 5, 6 + frame % 5, 5, pulse};
             drawOwn(canvases.withCache, after, 0, 0);
             canvases.backdrop.drew(after);
         }
