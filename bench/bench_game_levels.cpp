@@ -109,7 +109,10 @@ struct LevelTime {
 
 // Every level's frame, the median of `batches` batches of `frames` frames. The batches go round
 // all the levels in turn, so that a busy spell of a shared machine spreads over many levels
-// instead of making the few measured in it look the slowest.
+// instead of making the few measured in it look the slowest. Each batch measures the same frames
+// of its level (entered afresh, no input), so batches differ only by the machine: a median of
+// nine holds a level's figure unless five of them met a stall, where five batches let three
+// stalls (which a shared machine gives a few of 160 levels in every run) make it the worst.
 std::vector<LevelTime> everyLevelFrame(Game& game, int batches, int frames) {
     const auto rooms = static_cast<int>(game.session->data().rooms.size());
     const int last = std::min(kFirstLevel + kLevels, rooms);
@@ -137,7 +140,7 @@ double extreme(const std::vector<double>& v, bool largest) {
 void BM_EveryLevelWithPixels(benchmark::State& state) {
     Game game;
     std::vector<LevelTime> times;
-    for (auto _ : state) times = everyLevelFrame(game, 5, 40);
+    for (auto _ : state) times = everyLevelFrame(game, 9, 40);
     std::vector<LevelTime> sorted = times;
     std::sort(sorted.begin(), sorted.end(),
               [](const LevelTime& a, const LevelTime& b) { return a.micros < b.micros; });

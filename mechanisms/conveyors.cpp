@@ -110,14 +110,19 @@ GML_EVENT(gml_Object_oConveyor_parent_Draw_0) {
     const double side = sideOf(self);
     if (side != 0) self->image_speed = side;
     const double cells = self->image_xscale;
-    countOn(self, var::i, cells, [self, cells](double i) {
-        self->var(var::spr) = self->sprite_index;
+    // The counter and the last cell's sprite are left as the loop leaves them, each written
+    // once.
+    double i = 0, spr = 0;
+    for (; i < cells; ++i) {
+        spr = self->sprite_index;
         if (cells > 1) {
-            if (i == 0) self->var(var::spr) = sConveyor_end_left;
-            if (i == cells - 1) self->var(var::spr) = sConveyor_end_right;
+            if (i == 0) spr = sConveyor_end_left;
+            if (i == cells - 1) spr = sConveyor_end_right;
         }
-        draw_sprite(num(self, var::spr), self->image_index, self->x + 16 * i, self->y);
-    });
+        draw_sprite(spr, self->image_index, self->x + 16 * i, self->y);
+    }
+    self->var(var::i) = i;
+    if (i > 0) self->var(var::spr) = spr;
 }
 
 GML_EVENT(gml_Object_oConveyor_parent_PreCreate_0) {

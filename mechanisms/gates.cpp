@@ -50,10 +50,15 @@ void gateCreate(CInstance* self, double wallScale) {
 
 void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
     self->var(var::active) = 1;
-    countOn(self, var::i, instance_number(group), [&](double i) {
-        self->var(var::sw) = instance_find(group, i);
-        if (get(num(self, var::sw), slot) == shut) self->var(var::active) = 0;
-    });
+    // The counter and the last switch are left as the loop leaves them, each written once.
+    const double count = instance_number(group);
+    double i = 0, sw = noone;
+    for (; i < count; ++i) {
+        sw = instance_find(group, i);
+        if (get(sw, slot) == shut) self->var(var::active) = 0;
+    }
+    self->var(var::i) = i;
+    if (count > 0) self->var(var::sw) = sw;
 }
 
 void gateFollow(CInstance* self, CInstance* other) {

@@ -7,8 +7,13 @@
 // and switches work in their Draw, so a gate's Step reads its switches as the previous frame's
 // Draw left them; a gate's wall, made or removed in its Step, stops or passes the beams of the
 // same frame. Puzzles stay within x and y below 320: the switches search no further.
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/scan_memo.h"
 #include "mechanisms/gates.h"
 
 namespace game {
@@ -27,10 +32,43 @@ void beamEnd(CInstance* self, double cells) {
     self->var(var::endy) = self->y + 8 + lengthdir_y(16 * cells, d);
 }
 
+void drawBeamCell(CInstance* self, double cx, double cy, double dir) {
+    draw_sprite_ext(sLaser_beam, num(self, var::laser_img), cx, cy, 1, 1, dir, runner::c_white, 1);
+}
+
+// A beam as its scan leaves it: the cells lit and the emitter's variables the scan writes.
+struct Beam {
+    std::size_t lit = 0;                                      // cells lit, from the emitter out
+    bool stopped = false;                                     // a wall ended it
+    std::array<std::array<double, 2>, kBeamCells> centres{};  // of the lit cells
+    SlotValues<5> left;  // the scan's counter, the last cell it checked, the end point
+};
+
+// The last scan of each emitter. It reads the walls and cloud platforms in front of the
+// emitter, its place and its direction, nothing else: while they stand, the beam is the same.
+ScanMemo<Beam> g_beams;
+
+// Draws the beam again as the scan that found it drew it, and leaves the variables as it did.
+void replayBeam(CInstance* self, const Beam& beam, double dir) {
+    for (std::size_t c = 0; c < beam.lit; ++c) {
+        draw_set_colour(runner::c_white);
+        drawBeamCell(self, beam.centres[c][0], beam.centres[c][1], dir);
+    }
+    if (beam.stopped) draw_set_colour(runner::c_white);
+    beam.left.put(self);
+}
+
 // The cells in front light up to the first one whose centre lies in a wall that no cloud
 // platform covers there; the end point is the centre of the last lit cell (the emitter's own
 // with a wall right in front), or of the 63rd when nothing stops the beam.
 void scanBeam(CInstance* self) {
+    const double dir = num(self, var::dir);
+    const ScanKey key = scanKey(self, dir);
+    if (const Beam* kept = g_beams.find(key)) {
+        replayBeam(self, *kept, dir);
+        return;
+    }
+    Beam beam;
     countOn(self, var::i, kBeamCells, [&](double i) {
         draw_set_colour(runner::c_white);
         const double d = num(self, var::dir);
@@ -41,12 +79,15 @@ void scanBeam(CInstance* self) {
             collision_point(self, cx, cy, oCloud_platform, true, true) == noone) {
             beamEnd(self, i);
             self->var(var::i) = kBeamCells + 1;
+            beam.stopped = true;
             return;
         }
-        draw_sprite_ext(sLaser_beam, num(self, var::laser_img), cx, cy, 1, 1, d, runner::c_white,
-                        1);
+        drawBeamCell(self, cx, cy, d);
+        beam.centres[beam.lit++] = {cx, cy};
         if (i == kBeamCells - 1) beamEnd(self, kBeamCells - 1);
     });
+    beam.left = SlotValues<5>(self, {var::i, var::xcheck, var::ycheck, var::endx, var::endy});
+    g_beams.keep(key, std::move(beam));
 }
 
 // The beam kills along the line from the emitter's top-left corner to its end point; a player
@@ -69,14 +110,70 @@ struct Segment {
 // One side of a switch: `found` is the emitter facing it that the search met, or noone. The
 // switch lights when no wall lies between the cell beside that emitter and the cell beside the
 // switch.
+// Whether there was an emitter.
 template <typename Path>
-void lightFrom(CInstance* self, double found, Path path) {
-    if (found == noone) return;
+bool lightFrom(CInstance* self, double found, Path path) {
+    if (found == noone) return false;
     self->var(var::lasr) = found;
     const Segment s = path(*instance(found));
     if (collision_line(self, s.x1, s.y1, s.x2, s.y2, oSolid, true, true) == noone) {
         self->var(var::active) = 1;
     }
+    return true;
+}
+
+// `active` 1 while an emitter facing the switch has a clear path to it, else 0; `lasr` the
+// last such emitter the search met. Whether it met any.
+bool searchFourSides(CInstance* self) {
+    self->var(var::active) = 0;
+    const double x = self->x, y = self->y;
+    bool met =
+        lightFrom(self, collision_line_exact(self, 0, y + 8, x - 8, y + 8, oLaser_right, true),
+                  [&](const CInstance& l) {
+                      return Segment{l.x + 24, y + 8, x - 8, y + 8};
+                  });
+    met |= lightFrom(
+        self, collision_line(self, kSearchEdge, y + 8, x + 24, y + 8, oLaser_left, true, true),
+        [&](const CInstance& l) {
+            return Segment{l.x - 8, y + 8, x + 24, y + 8};
+        });
+    met |= lightFrom(self, collision_line(self, x + 8, 0, x + 8, y - 8, oLaser_down, true, true),
+                     [&](const CInstance& l) {
+                         return Segment{x + 8, l.y + 24, x + 8, y - 8};
+                     });
+    met |= lightFrom(self,
+                     collision_line(self, x + 8, kSearchEdge, x + 8, y + 24, oLaser_up, true, true),
+                     [&](const CInstance& l) {
+                         return Segment{x + 8, l.y - 8, x + 8, y + 24};
+                     });
+    return met;
+}
+
+// What a switch's search found: whether it is lit, and the last emitter met (when any was).
+struct Sighting {
+    bool lit = false;
+    bool met = false;
+    RValue lasr;
+};
+
+// The switches' last searches. A search reads the switch's place and the boxes of the
+// emitters and walls on its row and column (an emitter's place among them): while they stand,
+// it finds what it found.
+ScanMemo<Sighting> g_sightings;
+
+void lookForEmitters(CInstance* self) {
+    const ScanKey key = scanKey(self, 0);
+    if (const Sighting* kept = g_sightings.find(key)) {
+        self->var(var::active) = 0;
+        if (kept->met) self->var(var::lasr) = kept->lasr;
+        if (kept->lit) self->var(var::active) = 1;
+        return;
+    }
+    Sighting seen;
+    seen.met = searchFourSides(self);
+    seen.lit = is(self, var::active, 1);
+    if (seen.met) seen.lasr = self->get(var::lasr);
+    g_sightings.keep(key, std::move(seen));
 }
 
 }  // namespace
@@ -138,25 +235,7 @@ GML_EVENT(gml_Object_oLaser_switch_Create_0) {
 // emitter only, not the other kinds that inherit from it.
 GML_EVENT(gml_Object_oLaser_switch_Draw_0) {
     draw_self(self);
-    self->var(var::active) = 0;
-    const double x = self->x, y = self->y;
-    lightFrom(self, collision_line_exact(self, 0, y + 8, x - 8, y + 8, oLaser_right, true),
-              [&](const CInstance& l) {
-                  return Segment{l.x + 24, y + 8, x - 8, y + 8};
-              });
-    lightFrom(self,
-              collision_line(self, kSearchEdge, y + 8, x + 24, y + 8, oLaser_left, true, true),
-              [&](const CInstance& l) {
-                  return Segment{l.x - 8, y + 8, x + 24, y + 8};
-              });
-    lightFrom(self, collision_line(self, x + 8, 0, x + 8, y - 8, oLaser_down, true, true),
-              [&](const CInstance& l) {
-                  return Segment{x + 8, l.y + 24, x + 8, y - 8};
-              });
-    lightFrom(self, collision_line(self, x + 8, kSearchEdge, x + 8, y + 24, oLaser_up, true, true),
-              [&](const CInstance& l) {
-                  return Segment{x + 8, l.y - 8, x + 8, y + 24};
-              });
+    lookForEmitters(self);
     // Half a frame a draw up to the last frame while lit, back down to frame 0 while dark.
     const bool lit = is(self, var::active, 1);
     if (!lit && self->image_index > 0) self->image_index -= kLightStep;

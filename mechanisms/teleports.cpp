@@ -78,20 +78,19 @@ bool landingClear(CInstance* thing, const CInstance* to) {
            !blockHeadedInto(thing, to->x, to->y - 16);
 }
 
-// The player rests on the grid on the pad's top, the pad is armed, paired and not blocked, and
-// the cell above the partner is clear. `rounded` is the grid flag of the frame's start. The
-// pad's own flags go first: they spare the collision queries of pads that cannot send.
-bool sendsPlayer(CInstance* self, bool rounded) {
-    return rounded && is(self, var::blocked, 0) && is(self, var::can_teleport, 1) &&
-           partner(self) && touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 &&
-           landingClear(instance(oPlr), partner(self));
+// The player rests on the grid on the pad's top, the pad is armed, paired (`to`, its partner)
+// and not blocked, and the cell above the partner is clear. `rounded` is the grid flag of the
+// frame's start. The pad's own flags go first: they spare the collision queries of pads that
+// cannot send.
+bool sendsPlayer(CInstance* self, bool rounded, CInstance* to) {
+    return rounded && is(self, var::blocked, 0) && is(self, var::can_teleport, 1) && to &&
+           touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 && landingClear(instance(oPlr), to);
 }
 
 // The block of a family over the pad's centre that the pad sends, if any: it has stopped
 // sideways in the pad's column (falling onto the pad is fine), the player is not on this pad,
 // and where the block would land is clear and not on the player's way.
-CInstance* blockToSend(CInstance* self, int family) {
-    CInstance* to = partner(self);
+CInstance* blockToSend(CInstance* self, int family, CInstance* to) {
     if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0)) return nullptr;
     const double found = collision_point(self, self->x + 8, self->y - 8, family, true, true);
     if (found == noone || touchesTop(self, oPlr)) return nullptr;
@@ -126,8 +125,7 @@ void sendEffects(CInstance* self, CInstance* other, const CInstance* to) {
     }
 }
 
-void sendPlayer(CInstance* self, CInstance* other) {
-    CInstance* to = partner(self);
+void sendPlayer(CInstance* self, CInstance* other, CInstance* to) {
     const double x = to->x, y = to->y - 16;
     with(self, oPlr, [x, y](CInstance* plr, CInstance*) {
         plr->x = x;
@@ -140,8 +138,7 @@ void sendPlayer(CInstance* self, CInstance* other) {
     sendEffects(self, other, to);
 }
 
-void sendBlock(CInstance* self, CInstance* other, CInstance* block) {
-    CInstance* to = partner(self);
+void sendBlock(CInstance* self, CInstance* other, CInstance* block, CInstance* to) {
     self->var(var::pushcr) = block->id;
     self->var(var::at_target) = 1;
     block->x = to->x;
@@ -168,9 +165,10 @@ void blockedTest(CInstance* self) {
 }  // namespace
 
 bool teleportSettled(CInstance* pad) {
-    if (sendsPlayer(pad, playerOnGrid())) return false;
+    CInstance* to = partner(pad);
+    if (sendsPlayer(pad, playerOnGrid(), to)) return false;
     for (int family : kFamilies) {
-        if (blockToSend(pad, family)) return false;
+        if (blockToSend(pad, family, to)) return false;
     }
     return !(is(pad, var::can_teleport, 0) && rearms(pad));
 }
@@ -193,9 +191,10 @@ GML_EVENT(gml_Object_oTeleport_parent_Step_0) {
     self->var(var::my_tele) = kNone;
     if (above(self, var::telesound_alarm, 0)) add(self, var::telesound_alarm, -1);
     findPartner(self);
-    if (sendsPlayer(self, G(var::player_rounded) == 1)) sendPlayer(self, other);
+    CInstance* to = partner(self);  // sending moves things, never the pads
+    if (sendsPlayer(self, G(var::player_rounded) == 1, to)) sendPlayer(self, other, to);
     for (int family : kFamilies) {
-        if (CInstance* block = blockToSend(self, family)) sendBlock(self, other, block);
+        if (CInstance* block = blockToSend(self, family, to)) sendBlock(self, other, block, to);
     }
     if (rearms(self)) self->var(var::can_teleport) = 1;
 }

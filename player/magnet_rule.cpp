@@ -5,6 +5,7 @@
 #include "player/magnet_rule.h"
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/scan_memo.h"
 
 namespace game {
 
@@ -88,7 +89,7 @@ void pull(CInstance* self) {
 }
 
 // The push scan: from the block's own centre away from the player, the cell before the first wall.
-void pushScan(CInstance* self) {
+bool pushScanCells(CInstance* self) {
     const double dir = num(self, var::back_check_dir);
     for (self->var(var::i) = 0; self->get(var::i) < kPushProbes; add(self, var::i, 1)) {
         const double i = num(self, var::i);
@@ -98,9 +99,19 @@ void pushScan(CInstance* self) {
                             true) != noone) {
             self->var(var::backx) = self->x + lengthdir_x(16 * (i - 1), dir);
             self->var(var::backy) = self->y + lengthdir_y(16 * (i - 1), dir);
-            break;
+            return true;
         }
     }
+    return false;
+}
+
+// The blocks' last push scans. A scan reads the block's place, the way away from the player
+// and the walls that way: while those stand, it finds the wall it found.
+ScanMemo<SearchOutcome<3, 2>> g_pushScans;
+
+void pushScan(CInstance* self) {
+    searchOnce(self, num(self, var::back_check_dir), g_pushScans,
+               {var::i, var::xcheck, var::ycheck}, {var::backx, var::backy}, pushScanCells);
 }
 
 // The push: scanned in every step, shot or not; moved only by a shot the player aims at it, even

@@ -3,10 +3,13 @@
 // controller rebuilt this frame, scans the beam, moves under the magnet, rolls, falls, turns and
 // dies when it leaves the screen; the objects that step after it see the results this frame.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/scan_memo.h"
 #include "player/paths.h"
 
 namespace game {
@@ -93,7 +96,7 @@ const char* chargeOf(double sprite) {
 
 // Front scan: the first target or wall ahead ends the beam; a target sharing its cell with a
 // wall is still found, and cloud platforms let the beam through.
-void frontScan(CInstance* self) {
+void frontScanCells(CInstance* self) {
     scan(self, [self](double i) {
         checkCell(self, i);
         const double cx = num(self, var::xcheck), cy = num(self, var::ycheck);
@@ -117,18 +120,40 @@ void frontScan(CInstance* self) {
     });
 }
 
+// The player's last scans. They read the player's place and facing and the boxes of the
+// targets and walls along its row or column (a target's charge comes from its sprite, part of
+// its box): while those stand, a scan finds what it found.
+ScanMemo<SearchOutcome<4, 5>, 1> g_frontScans;
+ScanMemo<SearchOutcome<3, 1>, 1> g_backScans;
+
+void frontScan(CInstance* self) {
+    searchOnce(self, num(self, var::dir), g_frontScans,
+               {var::i, var::xcheck, var::ycheck, var::obj_check},
+               {var::my_magnet, var::magnet_type, var::mag_endx, var::mag_endy, var::mag_dis},
+               [](CInstance* s) {
+                   frontScanCells(s);
+                   return !is(s, var::obj_check, kNone);
+               });
+}
+
 // Back scan: the first wall behind the player, which a push drives it back to.
 void backScan(CInstance* self) {
     self->var(var::my_backsolid) = kNone;
-    scan(self, [self](double i) {
-        checkCell(self, -i);
-        const double wall = collision_point(self, num(self, var::xcheck), num(self, var::ycheck),
-                                            oSolid, true, true);
-        if (wall != noone) {
-            self->var(var::my_backsolid) = wall;
-            self->var(var::i) = 65;
-        }
-    });
+    searchOnce(self, num(self, var::dir), g_backScans, {var::i, var::xcheck, var::ycheck},
+               {var::my_backsolid}, [](CInstance* s) {
+                   bool found = false;
+                   scan(s, [s, &found](double i) {
+                       checkCell(s, -i);
+                       const double wall = collision_point(s, num(s, var::xcheck),
+                                                           num(s, var::ycheck), oSolid, true, true);
+                       if (wall != noone) {
+                           s->var(var::my_backsolid) = wall;
+                           s->var(var::i) = 65;
+                           found = true;
+                       }
+                   });
+                   return found;
+               });
 }
 
 bool polarityMeets(const CInstance* self, const char* charge0, const char* charge1) {

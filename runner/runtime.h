@@ -167,6 +167,8 @@ class Runtime {
     std::optional<Box> boxOf(const CInstance& inst, double x, double y) const {
         return collisions_.boxOf(inst, x, y);
     }
+    // The collision index's epoch (see CollisionQueries::epoch).
+    std::uint64_t collisionEpoch() const { return collisions_.epoch(); }
 
     // ---- events ----
     void runEvent(CInstance* inst, EventKind kind, CInstance* other);

@@ -5,6 +5,7 @@
 // take it as their first argument.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,10 @@ double collision_line(CInstance* self, double x1, double y1, double x2, double y
 double collision_point_exact(CInstance* self, double x, double y, double obj, bool notme);
 double collision_line_exact(CInstance* self, double x1, double y1, double x2, double y2, double obj,
                             bool notme);
+// Not a built-in of the game's language: the state of the instances' boxes, the same number while
+// nothing has moved, been made or gone since and never the same for two states. Whatever the
+// collision functions answered holds while it stays.
+std::uint64_t collision_epoch();
 
 // ---- rooms and the game ----
 void room_goto(double room);

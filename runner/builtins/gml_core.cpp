@@ -141,6 +141,9 @@ double collision_line_exact(CInstance* self, double x1, double y1, double x2, do
                             bool notme) {
     return rt().collisionLine(x1, y1, x2, y2, asInt(obj), notme, self, true);
 }
+std::uint64_t collision_epoch() {
+    return rt().collisionEpoch();
+}
 
 // ---------------------------------------------------------------- rooms
 

@@ -29,7 +29,7 @@ CollisionQueries::CollisionQueries(const ObjectTable& objects,
 }
 
 void CollisionQueries::forget(const CInstance& inst) {
-    ++epoch_;
+    newEpoch();
     index_.remove(indexId(inst));
 }
 
@@ -38,7 +38,7 @@ void CollisionQueries::dropDestroyed() {
 }
 
 void CollisionQueries::reset(double roomWidth, double roomHeight) {
-    ++epoch_;
+    newEpoch();
     index_.reset(roomWidth, roomHeight);
     moved_.clear();
     store_.forEachLive([&](CInstance& inst) {
@@ -77,9 +77,9 @@ CollisionQueries::Question CollisionQueries::question(Ask ask, bool exact, int t
 
 template <typename Find>
 int CollisionQueries::remembered(const Question& q, Find&& find) {
-    sync();  // refiles what moved: the epoch is the one the index now stands at
     Answer& a = answerFor(q);
     if (a.epoch == epoch_ && a.question == q) return a.result;
+    sync();  // the search needs what moved refiled (the moves began the epoch already)
     const int result = find();
     a.epoch = epoch_;
     a.question = q;
@@ -87,35 +87,30 @@ int CollisionQueries::remembered(const Question& q, Find&& find) {
     return result;
 }
 
-bool CollisionQueries::noInstanceOf(int target) {
-    if (target < 0 || target >= static_cast<int>(fewColliders_.size())) return false;
-    // Instances come into the index and leave it only with a new epoch: what was found
-    // holds until then.
-    Known& known = known_[static_cast<std::size_t>(target)];
-    if (known.epoch == epoch_) return known.none;
+bool CollisionQueries::findNoInstanceOf(int target) {
     const std::vector<int>& colliders = fewColliders_[static_cast<std::size_t>(target)];
     bool none = !colliders.empty();  // too many to look at (or none: never asked)
     for (const int o : colliders) {
         if (!store_.byObject()[static_cast<std::size_t>(o)].empty()) none = false;
     }
-    known = Known{epoch_, none};
+    known_[static_cast<std::size_t>(target)] = Known{epoch_, none};
     return none;
 }
 
 bool CollisionQueries::placeMeeting(CInstance* self, double x, double y, int target) {
     if (!self || noInstanceOf(target)) return false;
-    const std::optional<Box> box = boxOf(*self, x, y);
-    if (!box) return false;
     const auto find = [&] {
+        const std::optional<Box> box = boxOf(*self, x, y);
+        if (!box) return 0;
         const bool met =
             index_.anyMeets(*box, wantsWalls(target, false), [&](SpatialIndex::Id id, bool place) {
                 return accepts(id, place, target, false, self);
             });
         return met ? 1 : 0;
     };
-    return remembered(question(Ask::Place, false, target, self, box->left, box->top, box->right,
-                               box->bottom),
-                      find) != 0;
+    // Asked by the place rather than by the box there: the instance's sprite, mask and scales,
+    // which make its box, change only with a new epoch.
+    return remembered(question(Ask::Place, false, target, self, x, y, 0, 0), find) != 0;
 }
 
 int CollisionQueries::collisionPoint(double x, double y, int target, bool notMe, CInstance* self,

@@ -25,7 +25,7 @@ class CollisionQueries final : public InstanceListener {
 
     // A moved instance is refiled before the next query.
     void instanceMoved(CInstance& inst) override {
-        ++epoch_;
+        newEpoch();
         moved_.push_back(&inst);
     }
     // The instance has left the game: out of the index at once.
@@ -46,6 +46,11 @@ class CollisionQueries final : public InstanceListener {
     int collisionPoint(double x, double y, int target, bool notMe, CInstance* self, bool exact);
     int collisionLine(double x1, double y1, double x2, double y2, int target, bool notMe,
                       CInstance* self, bool exact);
+    // The state of the index: every move, removal and new room starts a new epoch, and no two
+    // epochs of the program (of this game or of any other made in the same process) are the
+    // same number. Whatever a question about the instances' boxes found holds while the epoch
+    // stays.
+    std::uint64_t epoch() const { return epoch_; }
     // The instance's collision box at (x, y), or nothing when it has no sprite or mask.
     std::optional<Box> boxOf(const CInstance& inst, double x, double y) const {
         const auto sprite = static_cast<int>(inst.mask_index.get() >= 0 ? inst.mask_index.get()
@@ -58,6 +63,7 @@ class CollisionQueries final : public InstanceListener {
     }
 
   private:
+    void newEpoch() { epoch_ = ++lastEpoch_; }
     // Refiles what moved since the last query.
     void sync() {
         if (!moved_.empty()) refile();
@@ -98,7 +104,14 @@ class CollisionQueries final : public InstanceListener {
     // Whether the target is an object none of whose instances (its own, its children's, and
     // for the wall those counting as walls) exists: a question about it has no answer to look
     // for. Told only for targets that few objects answer.
-    bool noInstanceOf(int target);
+    bool noInstanceOf(int target) {
+        if (target < 0 || target >= static_cast<int>(known_.size())) return false;
+        // Instances come into the index and leave it only with a new epoch: what was found
+        // holds until then.
+        const Known& known = known_[static_cast<std::size_t>(target)];
+        return known.epoch == epoch_ ? known.none : findNoInstanceOf(target);
+    }
+    bool findNoInstanceOf(int target);
 
     // The answers given since the index last changed. A frame asks the same question many
     // times over while nothing moves (a block tests the floor under it in several of its
@@ -149,7 +162,8 @@ class CollisionQueries final : public InstanceListener {
     SpatialIndex index_;
     std::vector<CInstance*> moved_;  // to refile in the index before the next query
     std::vector<SpatialIndex::Id> found_;
-    std::uint64_t epoch_ = 1;
+    static inline std::uint64_t lastEpoch_ = 0;  // the last epoch begun in the process
+    std::uint64_t epoch_ = ++lastEpoch_;
     static constexpr int kAnswerBits = 9;
     std::array<Answer, std::size_t{1} << kAnswerBits> answers_{};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -531,3 +533,50 @@ TEST_F(CollisionTest, LineFindsTheFirstCreatedAndFollowsMovesAndDestroys) {
     far->image_xscale = -1;  // mirrored about its origin: covers 80..96
     EXPECT_NE(r.collisionPoint(81, 104, solid, true, nullptr), noone);
 }
+
+namespace {
+
+// A question asked again by the same instance at the same place follows the changes of its own
+// box there (its scale, its mask), as it follows the moves of the others.
+TEST_F(CollisionTest, AQuestionAskedAgainFollowsTheAskersOwnBox) {
+    const int small = b.sprite("sSmall", 4, 4);
+    b.place(room, solid, 48, 0);
+    b.place(room, plr, 0, 0);
+    Runtime& r = start();
+    CInstance* p = first(plr);
+    EXPECT_FALSE(r.placeMeeting(p, 20, 0, solid));
+    p->image_xscale = 2;  // 20..52
+    EXPECT_TRUE(r.placeMeeting(p, 20, 0, solid));
+    p->mask_index = small;  // 20..28
+    EXPECT_FALSE(r.placeMeeting(p, 20, 0, solid));
+}
+
+// The collision epoch: the same while nothing moves, is made or goes, a new one after each of
+// those, and never one that another game in the program had.
+TEST_F(CollisionTest, EpochsNameOneStateOfTheBoxes) {
+    b.place(room, solid, 48, 0);
+    b.place(room, plr, 0, 0);
+    std::vector<std::uint64_t> seen;
+    for (int game = 0; game < 2; ++game) {
+        Runtime& r = start();
+        CInstance* p = first(plr);
+        const std::uint64_t still = r.collisionEpoch();
+        p->x = 0;  // not a move
+        p->image_alpha = 0.5;
+        r.placeMeeting(p, 16, 0, solid);
+        EXPECT_EQ(r.collisionEpoch(), still);
+        seen.push_back(still);
+        p->x = 8;
+        seen.push_back(r.collisionEpoch());
+        r.createInstance(0, 64, metal, 0);
+        seen.push_back(r.collisionEpoch());
+        r.destroyInstance(first(solid));
+        seen.push_back(r.collisionEpoch());
+    }
+    std::vector<std::uint64_t> distinct = seen;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), seen.size());
+}
+
+}  // namespace
