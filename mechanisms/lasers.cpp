@@ -109,8 +109,7 @@ struct Segment {
 
 // One side of a switch: `found` is the emitter facing it that the search met, or noone. The
 // switch lights when no wall lies between the cell beside that emitter and the cell beside the
-// switch.
-// Whether there was an emitter.
+// switch. Whether there was an emitter.
 template <typename Path>
 bool lightFrom(CInstance* self, double found, Path path) {
     if (found == noone) return false;
@@ -149,31 +148,13 @@ bool searchFourSides(CInstance* self) {
     return met;
 }
 
-// What a switch's search found: whether it is lit, and the last emitter met (when any was).
-struct Sighting {
-    bool lit = false;
-    bool met = false;
-    RValue lasr;
-};
-
 // The switches' last searches. A search reads the switch's place and the boxes of the
 // emitters and walls on its row and column (an emitter's place among them): while they stand,
 // it finds what it found.
-ScanMemo<Sighting> g_sightings;
+ScanMemo<SearchOutcome<1, 1>> g_sightings;
 
 void lookForEmitters(CInstance* self) {
-    const ScanKey key = scanKey(self, 0);
-    if (const Sighting* kept = g_sightings.find(key)) {
-        self->var(var::active) = 0;
-        if (kept->met) self->var(var::lasr) = kept->lasr;
-        if (kept->lit) self->var(var::active) = 1;
-        return;
-    }
-    Sighting seen;
-    seen.met = searchFourSides(self);
-    seen.lit = is(self, var::active, 1);
-    if (seen.met) seen.lasr = self->get(var::lasr);
-    g_sightings.keep(key, std::move(seen));
+    searchOnce(self, 0, g_sightings, {var::active}, {var::lasr}, searchFourSides);
 }
 
 }  // namespace
