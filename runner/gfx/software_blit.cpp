@@ -114,24 +114,28 @@ struct ModulatedSpan8 {
                                                         std::uint64_t{m.r} << 32 |
                                                         std::uint64_t{m.g} << 16 | m.b))) {}
 
+    // The mask of the first k (1 to 8) of eight pixels.
+    [[gnu::target("avx2")]] static __m256i firstOf(int k) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - k));
+    }
+    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, std::uint32_t* dst) const {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), modulatedPixels8(s, d, mod));
+    }
+    // The pixels under `mask` loaded and stored; the others read as 0 and are left alone.
+    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, std::uint32_t* dst,
+                                        __m256i mask) const {
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, modulatedPixels8(s, d, mod));
+    }
+
     [[gnu::target("avx2")]] void operator()(const std::uint32_t* src, std::uint32_t* dst,
                                             int n) const {
         int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), modulatedPixels8(s, d, mod));
-        }
-        if (i < n) {
-            // The last one to seven pixels loaded and stored under a mask (the others read as 0
-            // and are left alone).
-            const __m256i mask =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - (n - i)));
-            const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
-            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
-                                   modulatedPixels8(s, d, mod));
-        }
+        for (; i + 8 <= n; i += 8) eight(src + i, dst + i);
+        if (i < n) masked(src + i, dst + i, firstOf(n - i));
     }
 };
 
@@ -193,6 +197,39 @@ void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, Bli
 #else
     for (int i = 0; i < n; ++i) dst[i] = blendModulated(src[i], dst[i], m);
 #endif
+}
+
+// Copies n pixels. A run a cell wide or narrower is copied in at most four steps of four pixels,
+// the last ones overlapping the first where n is not a multiple of four (the same pixels copied
+// twice): a call into the C library would cost more than the copy.
+inline void copyRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
+#if defined(__SSE2__)
+    if (n <= 16) {
+        const auto four = [&](int at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)));
+        };
+        if (n >= 8) {
+            four(0);
+            four(4);
+            four(n - 8);
+            four(n - 4);
+        } else if (n >= 4) {
+            four(0);
+            four(n - 4);
+        } else if (n >= 2) {
+            std::uint64_t first, last;
+            std::memcpy(&first, src, 8);
+            std::memcpy(&last, src + n - 2, 8);
+            std::memcpy(dst, &first, 8);
+            std::memcpy(dst + n - 2, &last, 8);
+        } else if (n == 1) {
+            dst[0] = src[0];
+        }
+        return;
+    }
+#endif
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
 }
 
 inline std::uint32_t runLength(std::uint32_t run) {
@@ -318,7 +355,7 @@ template <typename Span>
         const int a = std::max<int>(static_cast<int>(run >> 16), from);
         const int b = std::min<int>(static_cast<int>((run >> 16) + runLength(run)), to);
         if (run & BlitImage::kOpaqueRun) {
-            std::memcpy(dst + a, src + a, static_cast<std::size_t>(b - a) * 4);
+            copyRun(dst + a, src + a, b - a);
         } else {
             for (int x = a; x < b; ++x) dst[x] = blendPixel(src[x], dst[x]);
         }
@@ -348,11 +385,41 @@ template <typename Span>
 }
 
 #if defined(BLIT_AVX2)
+// Parts at most this wide (a cell of the game's grid) are blended whole in every row.
+constexpr int kNarrowPart = 16;
+
+// A narrow part of a picture tinted or faded, each row that has a visible pixel blended across
+// the whole part: a transparent pixel leaves the surface as it is, inside a row's runs or outside
+// them, so these are the pixels of blending from the row's first visible pixel to its last, and
+// one or two steps a row cost less than finding where those are. The mask of the last step is
+// the same in every row.
+[[gnu::target("avx2")]] void blendNarrowTintedRows(const BlitTarget& t, const BlitImage& image,
+                                                   int sx, int sy, int w, int h, int dx, int dy,
+                                                   const ModulatedSpan8& span) {
+    const int whole = w & ~7;
+    const __m256i lastMask = ModulatedSpan8::firstOf(w - whole > 0 ? w - whole : 8);
+    const std::uint32_t* rowStart = image.rowStart.data() + sy;
+    const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
+    std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy) * t.pitch + dx;
+    const std::size_t srcPitch = static_cast<std::size_t>(image.width);
+    const std::size_t dstPitch = static_cast<std::size_t>(t.pitch);
+    for (int row = 0; row < h; ++row, src += srcPitch, dst += dstPitch) {
+        if (rowStart[row] == rowStart[row + 1]) continue;  // nothing visible
+        for (int i = 0; i < whole; i += 8) span.eight(src + i, dst + i);
+        if (whole < w) span.masked(src + whole, dst + whole, lastMask);
+    }
+}
+
 // A tinted or faded draw eight pixels at a time, the draw's constants set up once.
 [[gnu::target("avx2")]] void blendTintedRowsAvx2(const BlitTarget& t, const BlitImage& image,
                                                  int sx, int sy, int w, int h, int dx, int dy,
                                                  BlitMod mod) {
-    blendRows(t, image, sx, sy, w, h, dx, dy, true, ModulatedSpan8(mod));
+    const ModulatedSpan8 span(mod);
+    if (w <= kNarrowPart) {
+        blendNarrowTintedRows(t, image, sx, sy, w, h, dx, dy, span);
+    } else {
+        blendRows(t, image, sx, sy, w, h, dx, dy, true, span);
+    }
 }
 #endif
 
@@ -375,6 +442,14 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
               [mod](const std::uint32_t* src, std::uint32_t* dst, int n) {
                   blendModulatedSpan(src, dst, n, mod);
               });
+}
+
+void copyPixels(const BlitTarget& t, int x, int y, int w, int h, const std::uint32_t* from,
+                std::size_t fromPitch) {
+    const std::size_t pitch = static_cast<std::size_t>(t.pitch);
+    std::uint32_t* to =
+        t.pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x);
+    for (int row = 0; row < h; ++row, to += pitch, from += fromPitch) copyRun(to, from, w);
 }
 
 void fillBlend(const BlitTarget& t, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,

@@ -6,6 +6,7 @@
 // copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,11 @@ BlitImage stretchedImage(const BlitImage& image, int w, int h);
 // Draws the part (sx, sy, w, h) of `image` with its top-left at (dx, dy), alpha-blended.
 void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
                int dx, int dy, BlitMod mod);
+
+// Copies the w x h pixels at `from`, rows `fromPitch` pixels apart, to (x, y) of the target,
+// which holds the rectangle whole.
+void copyPixels(const BlitTarget& target, int x, int y, int w, int h, const std::uint32_t* from,
+                std::size_t fromPitch);
 
 // Fills the rectangle at colour (r, g, b), blended at alpha `a`.
 void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,

@@ -91,15 +91,9 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     if (right <= left || bottom <= top) return;
     const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
     const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
-    for (int row = 0; row < bottom - top; ++row) {
-        std::memcpy(
-            canvas.pixels +
-                static_cast<std::size_t>(top + row) * static_cast<std::size_t>(canvas.pitch) +
-                static_cast<std::size_t>(left),
-            cache_.data() +
-                (y + static_cast<std::size_t>(row)) * static_cast<std::size_t>(cacheW_) + x,
-            static_cast<std::size_t>(right - left) * 4);
-    }
+    copyPixels(canvas, left, top, right - left, bottom - top,
+               cache_.data() + y * static_cast<std::size_t>(cacheW_) + x,
+               static_cast<std::size_t>(cacheW_));
     restored_ += static_cast<long>(right - left) * (bottom - top);
 }
 
@@ -111,16 +105,21 @@ StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect&
     return box;
 }
 
-// Boxes that overlap become one where the one holds no more pixels than the two: the pixels
-// they share are then taken again and drawn once. Not every such pair need be found: boxes
-// that still overlap are each made right in turn.
-void StillBackdrop::mergeOverlapping(std::vector<Box>& boxes) {
+// Boxes that overlap or touch become one where the one holds no more pixels than the two: the
+// pixels overlapping boxes share are then taken again and drawn once, and boxes side by side
+// along a whole edge (a row of cells that changed together) are taken in one go, their rows
+// copied whole. Boxes that touch and hold no more pixels together than apart are exactly such a
+// pair. Not every such pair need be found: boxes that still overlap are each made right in turn.
+void StillBackdrop::mergeBoxes(std::vector<Box>& boxes) {
     const auto area = [](const Box& b) { return long{b.right - b.left} * (b.bottom - b.top); };
+    const auto touch = [](const Box& a, const Box& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size();) {
             Box& p = boxes[a];
             const Box& q = boxes[b];
-            if (overlap(p, q)) {
+            if (touch(p, q)) {
                 const Box both{std::min(p.left, q.left), std::min(p.top, q.top),
                                std::max(p.right, q.right), std::max(p.bottom, q.bottom)};
                 if (area(both) <= area(p) + area(q)) {
@@ -266,7 +265,7 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     // The damage of the next frame: this frame's draws outside the cache (as many as the last
     // frame's, which were kept).
     damage_.resize(n);
-    mergeOverlapping(retaken_);
+    mergeBoxes(retaken_);
     for (const Box& r : retaken_) {
         restore(canvas, {r.left, r.top, r.right - r.left, r.bottom - r.top});
         for (std::size_t k = 0; k < n; ++k) {

@@ -89,7 +89,7 @@ class StillBackdrop {
     static bool overlap(const Box& a, const Box& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
-    static void mergeOverlapping(std::vector<Box>& boxes);
+    static void mergeBoxes(std::vector<Box>& boxes);
     void redrawChanged(const BlitTarget& canvas);
 
     bool waiting_ = false;
