@@ -27,6 +27,26 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
     return (((255 * a) >> 8) + ((d >> 24) * na >> 8)) << 24 | ch(16) | ch(8) | ch(0);
 }
 
+#if defined(__SSE2__)
+// The same four pixels at a time, each byte in a 16-bit lane: every product of two bytes fits one.
+inline void blendFourPixels(const std::uint32_t* src, std::uint32_t* dst) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    // Two pixels' lanes: the alpha lane blends 255 in place of the picture's alpha.
+    const auto lanes = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        const __m128i own = _mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(s, alphaFull), a), 8);
+        return _mm_add_epi16(own, _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    };
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(dst),
+        _mm_packus_epi16(lanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                         lanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
+}
+#endif
+
 // With colour or alpha modulation the renderer modulates, premultiplies, then blends, each
 // step dividing by 255. (Where SSE2 is, the blends below take these steps four pixels at a time.)
 [[maybe_unused]] inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, BlitMod m) {
@@ -275,6 +295,11 @@ void BlitImage::findRuns() {
         }
         rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    // One opaque run a row, each as wide as the picture.
+    opaque = width > 0 && runs.size() == static_cast<std::size_t>(height) &&
+             std::all_of(runs.begin(), runs.end(), [this](std::uint32_t run) {
+                 return run == (static_cast<std::uint32_t>(width) | kOpaqueRun);
+             });
 }
 
 BlitImage turnedImage(const BlitImage& image, int quarters, bool mirror) {
@@ -357,7 +382,11 @@ template <typename Span>
         if (run & BlitImage::kOpaqueRun) {
             copyRun(dst + a, src + a, b - a);
         } else {
-            for (int x = a; x < b; ++x) dst[x] = blendPixel(src[x], dst[x]);
+            int x = a;
+#if defined(__SSE2__)
+            for (; x + 4 <= b; x += 4) blendFourPixels(src + x, dst + x);
+#endif
+            for (; x < b; ++x) dst[x] = blendPixel(src[x], dst[x]);
         }
     }
 }
@@ -432,6 +461,12 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
     sx += cutX;
     sy += cutY;
     const bool tinted = image.tintedBlend || !mod.none();
+    if (!tinted && image.opaque) {
+        copyPixels(t, dx, dy, w, h,
+                   image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx,
+                   static_cast<std::size_t>(image.width));
+        return;
+    }
 #if defined(BLIT_AVX2)
     if (tinted && avx2Blends) {
         blendTintedRowsAvx2(t, image, sx, sy, w, h, dx, dy, mod);

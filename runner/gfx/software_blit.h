@@ -23,6 +23,8 @@ struct BlitImage {
     // Its see-through pixels blend as a tinted draw's do (the renderer's rounding for pictures
     // it stretches), even when drawn untinted.
     bool tintedBlend = false;
+    // Every pixel fully opaque (found with the runs): drawn untinted, a part of it is copied.
+    bool opaque = false;
 
     static constexpr std::uint32_t kOpaqueRun = 0x8000;
     void findRuns();

@@ -95,6 +95,7 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
                cache_.data() + y * static_cast<std::size_t>(cacheW_) + x,
                static_cast<std::size_t>(cacheW_));
     restored_ += static_cast<long>(right - left) * (bottom - top);
+    ++places_;
 }
 
 StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
@@ -321,6 +322,7 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
         updateCache(canvas);
     }
     restored_ = 0;
+    places_ = 0;
     if (cached_ == 0) {
         clear(canvas);
         copiedTo_ = nullptr;

@@ -64,10 +64,12 @@ class StillBackdrop {
     void drewAnywhere() { damageKnown_ = false; }
 
     // For tests and benchmarks: how many opening draws the cache holds, how often it was
-    // (re)drawn from scratch, and the canvas pixels the last frame took from it.
+    // (re)drawn from scratch, and the canvas pixels the last frame took from it, in how many
+    // rectangles.
     std::size_t cachedDraws() const { return cached_; }
     int cacheStarts() const { return starts_; }
     long pixelsRestored() const { return restored_; }
+    int placesRestored() const { return places_; }
 
   private:
     struct Rect {
@@ -124,6 +126,7 @@ class StillBackdrop {
     std::vector<Box> retaken_;  // redrawChanged's places taken again from the cache
     std::vector<Box> placed_;   // and the places of the draws outside the cache
     long restored_ = 0;
+    int places_ = 0;
 };
 
 }  // namespace runner

@@ -385,17 +385,19 @@ class DummyVideo {
 // rectangles, lines, text and shapes, some at alphas that round to none. The view stands still,
 // shakes by fractions of a pixel, leaps beyond the backdrop's margin and comes back; a tile of the
 // backdrop changes for good, a backdrop draw lands between pixels, and a line cuts the backdrop
-// short for a while.
+// short for a while. A wholly opaque picture moves about the backdrop and the edges (copied, not
+// blended, when untinted), and is drawn again over everything, turned or tinted; a see-through
+// one moves about them plain, and faded with rows clear.
 TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
     std::uint32_t seed = 99;
     auto next = [&seed](int n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
     };
-    auto randomPicture = [&](int w, int h, int xorigin, int yorigin) {
+    auto randomPicture = [&](int w, int h, int xorigin, int yorigin, bool opaque = false) {
         SpriteData picture{w, h, xorigin, yorigin, 2, {}};
         for (int i = 0; i < w * h * 2; ++i) {
-            const int kind = next(4);  // transparent, opaque, or translucent
+            const int kind = opaque ? 1 : next(4);  // transparent, opaque, or translucent
             const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
             picture.rgba.insert(
                 picture.rgba.end(),
@@ -404,8 +406,22 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
         }
         return picture;
     };
+    // A see-through pane: its first frame translucent all over, its second clear in three rows.
+    auto pane = [&] {
+        SpriteData picture{12, 10, 0, 0, 2, {}};
+        for (int i = 0; i < 12 * 10 * 2; ++i) {
+            const bool clear = i >= 12 * 13 && i < 12 * 16;
+            picture.rgba.insert(
+                picture.rgba.end(),
+                {static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
+                 static_cast<std::uint8_t>(next(256)),
+                 static_cast<std::uint8_t>(clear ? 0 : 1 + next(254))});
+        }
+        return picture;
+    };
     const SpriteData pictures[] = {randomPicture(9, 7, 4, 3), randomPicture(5, 8, -2, 10),
-                                   randomPicture(16, 16, 8, 8)};
+                                   randomPicture(16, 16, 8, 8), randomPicture(12, 10, 0, 0, true),
+                                   pane()};
     constexpr int kFrames = 140;
     constexpr double kTurns[] = {0, 90, 180, 270, -90, -180, -270, 360, 450, -720};
     auto draw = [&](bool rendererOnly) {
@@ -436,6 +452,12 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
             if (f >= 120) gfx.draw_sprite(1, 0, 10.5, 12);      // between pixels
             if (f >= 90 && f < 96) gfx.draw_line(0, 0, 30, 9);  // not an own blit
             gfx.draw_sprite(0, 0, 30, 20);
+            // A wholly opaque picture and a see-through one that move, now and then partly off
+            // the surface.
+            gfx.draw_sprite(3, f / 2 % 2, f % 13 * 4 - 10, f % 7 * 5 - 6);
+            gfx.draw_sprite(4, 0, f % 9 * 5 - 7, f % 4 * 9 - 5);
+            gfx.draw_sprite_ext(4, 1, f % 6 * 7 - 6, f % 5 * 8 - 7, 1, 1, 0, c_white,
+                                (f % 4 + 1) / 5.0);
             for (int i = 0; i < 40; ++i) {
                 const double x = next(56) - 8, y = next(46) - 8;
                 const int sprite = next(3), frame = next(2);
@@ -504,6 +526,8 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 }
                 gfx.draw_set_alpha(1);
             }
+            gfx.draw_sprite_ext(3, 0, f % 11 * 4 - 8, f % 5 * 7 - 5, 1, 1, f % 3 * 90,
+                                f % 2 ? c_white : make_color_rgb(90, 200, 40), 1);
             gfx.endFrame();
             frames.push_back(gfx.readPixels());
         }

@@ -361,6 +361,44 @@ TEST(GfxStillBackdrop, DrawsAgainOnlyTheUncachedDrawsThatChangedOrWereDrawnOver)
     }
 }
 
+// Places that changed side by side along a whole edge (a row of conveyor cells, a column) are
+// taken again from the cache as one; places that meet only at a corner or along part of an edge,
+// or stand apart, stay separate, since one rectangle round them would take pixels that did not
+// change. The same pixels as a frame drawn whole either way.
+TEST(GfxStillBackdrop, TakesPlacesSideBySideAsOne) {
+    BlitImage belt{4, 4, std::vector<std::uint32_t>(16, 0xffc08040u), {}, {}};
+    BlitImage glow{4, 4, std::vector<std::uint32_t>(16, 0x80406080u), {}, {}};
+    belt.findRuns();
+    glow.findRuns();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // top-left corners of the cells that change
+        int places;
+    };
+    const Case cases[] = {
+        {"a row", {{2, 2}, {6, 2}, {10, 2}, {14, 2}}, 1},
+        {"a column", {{6, 2}, {6, 6}, {6, 10}}, 1},
+        {"corner to corner", {{2, 2}, {6, 6}}, 2},
+        {"part of an edge", {{2, 2}, {6, 3}}, 2},
+        {"a pixel apart", {{2, 2}, {7, 2}}, 2},
+        {"an L", {{2, 2}, {6, 2}, {2, 6}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BesideScratch canvases(24, 18);
+        for (int frame = 0; frame < StillBackdrop::kSteadyFrames + 6; ++frame) {
+            std::vector<OwnDraw> draws = {{nullptr, 0, 0, 24, 18, 0, 0, BlitMod{20, 40, 60, 255}}};
+            for (const auto& [x, y] : c.cells) {
+                draws.push_back({(frame + x) % 2 ? &belt : &glow, 0, 0, 4, 4, x, y, {}});
+            }
+            canvases.frame(draws);
+            ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
+        }
+        EXPECT_EQ(canvases.backdrop.placesRestored(), c.places);
+        EXPECT_EQ(canvases.backdrop.pixelsRestored(), static_cast<long>(16 * c.cells.size()));
+    }
+}
+
 // Uncached draws that move, pulse and overlap, see-through over each other and over the
 // canvas's edges: a frame that draws again only the places that changed gives the pixels of a
 // frame drawn whole, however those places overlap and whatever part of a picture lands in them.
