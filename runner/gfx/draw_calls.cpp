@@ -191,11 +191,15 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
                        std::max(1, toPixel(s->info.height * sy))};
     if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-    const double turn = angle == 0 || !std::isfinite(angle) ? 0.0 : std::fmod(angle, 360.0);
+    // Within a whole turn either way an angle is its own remainder (the usual case, no division).
+    const double turn = angle == 0 || !std::isfinite(angle) ? 0.0
+                        : std::fabs(angle) < 360            ? angle
+                                                            : std::fmod(angle, 360.0);
     const bool plain = flip == 0 && turn == 0;
+    const double quarter = std::fabs(turn);  // within a whole turn
     // Unscaled and turned by whole quarter turns, if at all: the own blits draw it.
     if (b.ownBlits() && dst.w == s->info.width && dst.h == s->info.height &&
-        (turn == 0 || std::fmod(turn, 90.0) == 0)) {
+        (quarter == 0 || quarter == 90 || quarter == 180 || quarter == 270)) {
         const int w = s->info.width, h = s->info.height;
         const bool anchor = anchoredAt(x, px, y, py);
         if (plain) {

@@ -386,8 +386,8 @@ class DummyVideo {
 // shakes by fractions of a pixel, leaps beyond the backdrop's margin and comes back; a tile of the
 // backdrop changes for good, a backdrop draw lands between pixels, and a line cuts the backdrop
 // short for a while. A wholly opaque picture moves about the backdrop and the edges (copied, not
-// blended, when untinted), and is drawn again over everything, turned or tinted; a see-through
-// one moves about them plain, and faded with rows clear.
+// blended, when untinted), and is drawn again over everything, tinted or not, turned by quarter
+// turns or at a slant; a see-through one moves about them plain, and faded with rows clear.
 TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
     std::uint32_t seed = 99;
     auto next = [&seed](int n) {
@@ -526,7 +526,9 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 }
                 gfx.draw_set_alpha(1);
             }
-            gfx.draw_sprite_ext(3, 0, f % 11 * 4 - 8, f % 5 * 7 - 5, 1, 1, f % 3 * 90,
+            // Unscaled, turned by quarter turns within and beyond a whole turn, or at a slant.
+            constexpr double kLastTurns[] = {0, 90, 37, -270, 450, 89.5, -630};
+            gfx.draw_sprite_ext(3, 0, f % 11 * 4 - 8, f % 5 * 7 - 5, 1, 1, kLastTurns[f % 7],
                                 f % 2 ? c_white : make_color_rgb(90, 200, 40), 1);
             gfx.endFrame();
             frames.push_back(gfx.readPixels());
