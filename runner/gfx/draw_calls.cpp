@@ -184,11 +184,19 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
 
     const double sx = std::fabs(xscale), sy = std::fabs(yscale);
     // The origin inside the destination rectangle; a mirrored sprite mirrors about its origin.
-    const int ox = toPixel((xscale > 0 ? s->info.xorigin : s->info.width - s->info.xorigin) * sx);
-    const int oy = toPixel((yscale > 0 ? s->info.yorigin : s->info.height - s->info.yorigin) * sy);
+    // At its own size (the usual case) the origin and the size are the picture's, whole pixels
+    // that rounding leaves as they are.
+    const bool ownSize = xscale == 1 && yscale == 1;
+    const int ox =
+        ownSize ? s->info.xorigin
+                : toPixel((xscale > 0 ? s->info.xorigin : s->info.width - s->info.xorigin) * sx);
+    const int oy =
+        ownSize ? s->info.yorigin
+                : toPixel((yscale > 0 ? s->info.yorigin : s->info.height - s->info.yorigin) * sy);
     const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
-    const SDL_Rect dst{px - ox, py - oy, std::max(1, toPixel(s->info.width * sx)),
-                       std::max(1, toPixel(s->info.height * sy))};
+    const SDL_Rect dst{px - ox, py - oy,
+                       std::max(1, ownSize ? s->info.width : toPixel(s->info.width * sx)),
+                       std::max(1, ownSize ? s->info.height : toPixel(s->info.height * sy))};
     if (dst.w > kMaxDrawnSide || dst.h > kMaxDrawnSide) return;
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     // Within a whole turn either way an angle is its own remainder (the usual case, no division).

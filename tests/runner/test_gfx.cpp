@@ -116,6 +116,33 @@ TEST_F(Gfx, SpritesPlacedTintedTurnedMirroredAndFogged) {
     }
 }
 
+// At its own size a sprite keeps its origin and its width and height as they are: an origin off
+// the diagonal, and a picture wider than tall; flipped, its origin is counted from the other side.
+TEST_F(Gfx, SpritesAtTheirOwnSizeKeepTheirOriginAndShape) {
+    const int offset = gfx.addSprite(fixtureSprite(3, 1));
+    SpriteData wide = fixtureSprite(1, 0);  // its top two rows
+    wide.height = 2;
+    wide.frames = 1;
+    wide.rgba.resize(4 * 2 * 4);
+    const int flat = gfx.addSprite(wide);
+    gfx.beginFrame(0, 0);
+    gfx.draw_sprite(offset, 0, 10, 10);
+    gfx.draw_sprite(flat, 0, 30, 20);
+    gfx.draw_sprite_ext(offset, 0, 50, 30, 1, -1, 0, c_white, 1);  // flipped: not its own size
+    const Image img = gfx.readPixels();
+
+    expectPlaced(img, [](int u, int v) { return std::pair{10 - 3 + u, 10 - 1 + v}; });
+    // Flipped about its origin, three rows above the bottom one.
+    expectPlaced(img, [](int u, int v) { return std::pair{50 - 3 + u, 30 - v}; });
+    for (int u = 0; u < 4; ++u) {
+        for (int v = 0; v < 2; ++v) {
+            const Colour want = u == 3 && v == 0 ? c_black : fixturePixel(u, v);
+            EXPECT_TRUE(near(img.colourAt(30 - 1 + u, 20 + v), want)) << u << ", " << v;
+        }
+        EXPECT_EQ(img.colourAt(30 - 1 + u, 22), c_black) << u;  // nothing below its two rows
+    }
+}
+
 TEST_F(Gfx, FramesAndAlpha) {
     gfx.beginFrame(0, 0);
     gfx.draw_sprite(corner, -1, 0, 0);   // wraps to frame 2: yellow
