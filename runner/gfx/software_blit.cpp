@@ -219,9 +219,10 @@ void blendModulatedSpan(const std::uint32_t* src, std::uint32_t* dst, int n, Bli
 #endif
 }
 
-// Copies n pixels. A run a cell wide or narrower is copied in at most four steps of four pixels,
-// the last ones overlapping the first where n is not a multiple of four (the same pixels copied
-// twice): a call into the C library would cost more than the copy.
+// Copies n pixels. A run a cell wide or narrower takes at most four moves of four pixels (two of
+// two under four), the last ones reaching back over pixels already copied where n is not a whole
+// number of moves, which copies those again, the same: a call into the C library would cost more
+// than the copy.
 inline void copyRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
 #if defined(__SSE2__)
     if (n <= 16) {
@@ -283,14 +284,14 @@ void BlitImage::findRuns() {
                 ++x;
                 continue;
             }
-            const bool opaque = a == 255;
+            const bool solid = a == 255;
             int end = x + 1;
             while (end < width && end - x < 0x7fff && (row[end] >> 24) != 0 &&
-                   ((row[end] >> 24) == 255) == opaque) {
+                   ((row[end] >> 24) == 255) == solid) {
                 ++end;
             }
             runs.push_back(static_cast<std::uint32_t>(x) << 16 |
-                           static_cast<std::uint32_t>(end - x) | (opaque ? kOpaqueRun : 0));
+                           static_cast<std::uint32_t>(end - x) | (solid ? kOpaqueRun : 0));
             x = end;
         }
         rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
@@ -462,6 +463,7 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
     sy += cutY;
     const bool tinted = image.tintedBlend || !mod.none();
     if (!tinted && image.opaque) {
+        // Every pixel over the surface is the picture's own: the part is copied, row by row.
         copyPixels(t, dx, dy, w, h,
                    image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx,
                    static_cast<std::size_t>(image.width));
