@@ -12,10 +12,13 @@ namespace game {
 
 namespace {
 
-// +1 for a belt running right, -1 for one running left.
+// +1 for a belt running right, -1 for one running left. The type is read as text where it is
+// one, rather than compared with a string value made for the purpose (both steps ask).
 double sideOf(const CInstance* belt) {
-    if (belt->get(var::conveyor_type) == "right") return 1;
-    if (belt->get(var::conveyor_type) == "left") return -1;
+    const RValue& type = belt->get(var::conveyor_type);
+    if (!type.isString()) return 0;
+    if (type.text() == "right") return 1;
+    if (type.text() == "left") return -1;
     return 0;
 }
 
