@@ -67,7 +67,8 @@ void carry(CInstance* self, double side) {
     with(self, oPush_crate, [side, rounded](CInstance* crate, CInstance*) {
         crate->var(var::rnd) = crateFree(crate, rounded) ? 1 : 0;
         crate->var(var::plm) = crateBlocked(crate, side) ? 1 : 0;
-        if (onBelt(crate, side) && is(crate, var::rnd, 1) && is(crate, var::plm, 0) &&
+        // The flags just worked out go first: a crate that may not move needs no belt under it.
+        if (is(crate, var::rnd, 1) && is(crate, var::plm, 0) && onBelt(crate, side) &&
             !aheadTaken(crate, side)) {
             crate->var(var::move_targetx) = crate->x + 16 * side;
         }

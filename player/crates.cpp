@@ -32,18 +32,20 @@ void cloudSupport(CInstance* self) {
     if (RValue(instance(found)->y) >= RValue(self->y + 16)) self->var(var::cloud_stop) = 1;
 }
 
-// The push: only a crate at rest on something, with the player at rest on the grid and free.
-void push(CInstance* self) {
-    if (!atTarget(self) || !(G(var::player_rounded) == 1) || !(get(oPlr, var::canmove) == 1) ||
-        !(get(oPlr, var::turn) == 0) || !standing(self)) {
+// The push: only a crate at rest on something, with the player (`plr`) at rest on the grid
+// and free.
+void push(CInstance* self, const CInstance* plr) {
+    if (!atTarget(self) || !(G(var::player_rounded) == 1) || !(plr->get(var::canmove) == 1) ||
+        !(plr->get(var::turn) == 0) || !standing(self)) {
         return;
     }
     takePush(self, sndPush_crate);
 }
 
-// While a player exists: pushed, moved to its targets, and holding the player while it moves.
-void withPlayer(CInstance* self) {
-    push(self);
+// While a player exists (`plr`, the first): pushed, moved to its targets, and holding the
+// player while it moves.
+void withPlayer(CInstance* self, const CInstance* plr) {
+    push(self, plr);
     settleMagnetMove(self);
     slideDust(self, sandColour());
     travel(self);
@@ -100,7 +102,7 @@ GML_SCRIPT(gml_Script_scrCrate) {
     markRounded(self);
     cloudSupport(self);
     if (is(self, var::mag_move, 0)) self->var(var::move_targety) = self->y;
-    if (instance_exists(oPlr)) withPlayer(self);
+    if (const CInstance* plr = instance(oPlr)) withPlayer(self, plr);
     land(self, fall(self));
     leaveView(self, -16);
     crush(self);
