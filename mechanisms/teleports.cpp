@@ -50,17 +50,19 @@ bool touchesTop(CInstance* pad, int object) {
 
 // The other pad of the same kind and group; with more than two, the last one found. The loop
 // counts in `i` and leaves the last pad it looked at in `tele_check`, as other code may read
-// them; both are written once, at the end.
+// them; both are written once, at the end. The pad itself, whose `unique_id` is its own, is
+// passed over without reading it.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
     if (!kind) return;
     const int object = kind->object;
     const double count = instance_number(object);
-    const RValue group = self->get(var::teleport_id);
-    const RValue mine = self->get(var::unique_id);
+    const RValue& group = self->get(var::teleport_id);
+    const RValue& mine = self->get(var::unique_id);
     double i = 0, last = kNone, found = kNone;
     for (; i < count; ++i) {
         last = instance_find(object, i);
+        if (last == self->id) continue;
         const CInstance* check = instance(last);
         if (check->get(var::teleport_id) == group && !(check->get(var::unique_id) == mine)) {
             found = last;
