@@ -30,7 +30,7 @@ bool playerRestsOn(CInstance* self) {
 }
 
 // A presser over the middle of the cell above. With nothing at all there, there is no presser
-// of any kind either: one question stands for one a kind (the cells over the switches are
+// of any kind either: one question stands for one per kind (the cells over the switches are
 // empty in most frames).
 bool blockAbove(CInstance* self) {
     const double x = self->x + 8, y = self->y - 8;

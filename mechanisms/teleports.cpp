@@ -90,7 +90,7 @@ bool sendsPlayer(CInstance* self, bool rounded, CInstance* to) {
 }
 
 // Anything at all at the point: when nothing is, no block of any family is either, so one
-// question stands for one a family (the cells over the pads are empty in most frames).
+// question stands for one per family (the cells over the pads are empty in most frames).
 bool anythingAt(CInstance* self, double x, double y) {
     return collision_point(self, x, y, all, true, true) != noone;
 }
@@ -221,8 +221,8 @@ GML_EVENT(gml_Object_oTeleport_parent_Step_0) {
     findPartner(self);
     CInstance* to = partner(self);  // sending moves things, never the pads
     if (sendsPlayer(self, G(var::player_rounded) == 1, to)) sendPlayer(self, other, to);
-    // Sending a block moves it off the pad, so each family is asked about the cell after the
-    // one before it has been sent.
+    // Each family is still asked in turn: a block sent moves off the pad before the next
+    // family is asked about the cell.
     if (mayHaveBlockToSend(self, to)) {
         for (int family : kFamilies) {
             if (CInstance* block = blockToSend(self, family, to)) sendBlock(self, other, block, to);
