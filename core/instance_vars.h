@@ -2,6 +2,8 @@
 // Comparisons follow the value model (equal within 1e-10).
 #pragma once
 
+#include <cmath>
+
 #include "core/prelude.h"
 
 namespace game {
@@ -17,6 +19,11 @@ inline void add(CInstance* self, int slot, double delta) {
 }
 inline double num(const CInstance* self, int slot) {
     return self->get(slot).num();
+}
+// A coordinate on the 16-px grid: v / 16 is a whole number. (round(v / 16) == v / 16 says the
+// same, through a call.)
+inline bool onGridLine(double v) {
+    return std::floor(v / 16) == v / 16;
 }
 // Entry `i` of an array variable is 1 (a touch flag, say).
 inline bool flagSet(const CInstance* self, int array, double i) {

@@ -12,10 +12,13 @@ namespace game {
 
 namespace {
 
-// +1 for a belt running right, -1 for one running left.
+// +1 for a belt running right, -1 for one running left. The type is read as text where it is
+// one, rather than compared with a string value made for the purpose (both steps ask).
 double sideOf(const CInstance* belt) {
-    if (belt->get(var::conveyor_type) == "right") return 1;
-    if (belt->get(var::conveyor_type) == "left") return -1;
+    const RValue& type = belt->get(var::conveyor_type);
+    if (!type.isString()) return 0;
+    if (type.text() == "right") return 1;
+    if (type.text() == "left") return -1;
     return 0;
 }
 
@@ -64,7 +67,8 @@ void carry(CInstance* self, double side) {
     with(self, oPush_crate, [side, rounded](CInstance* crate, CInstance*) {
         crate->var(var::rnd) = crateFree(crate, rounded) ? 1 : 0;
         crate->var(var::plm) = crateBlocked(crate, side) ? 1 : 0;
-        if (onBelt(crate, side) && is(crate, var::rnd, 1) && is(crate, var::plm, 0) &&
+        // The flags just worked out go first: a crate that may not move needs no belt under it.
+        if (is(crate, var::rnd, 1) && is(crate, var::plm, 0) && onBelt(crate, side) &&
             !aheadTaken(crate, side)) {
             crate->var(var::move_targetx) = crate->x + 16 * side;
         }

@@ -29,9 +29,14 @@ bool playerRestsOn(CInstance* self) {
            G(var::player_rounded) == 1;
 }
 
+// A presser over the middle of the cell above. With nothing at all there, there is no presser
+// of any kind either: one question stands for one per kind (the cells over the switches are
+// empty in most frames).
 bool blockAbove(CInstance* self) {
+    const double x = self->x + 8, y = self->y - 8;
+    if (collision_point(self, x, y, all, true, true) == noone) return false;
     for (int object : kPressers) {
-        if (collision_point(self, self->x + 8, self->y - 8, object, true, true) != noone) {
+        if (collision_point(self, x, y, object, true, true) != noone) {
             return true;
         }
     }

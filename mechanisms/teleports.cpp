@@ -50,17 +50,19 @@ bool touchesTop(CInstance* pad, int object) {
 
 // The other pad of the same kind and group; with more than two, the last one found. The loop
 // counts in `i` and leaves the last pad it looked at in `tele_check`, as other code may read
-// them; both are written once, at the end.
+// them; both are written once, at the end. The pad itself, whose `unique_id` is its own, is
+// passed over without reading it.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
     if (!kind) return;
     const int object = kind->object;
     const double count = instance_number(object);
-    const RValue group = self->get(var::teleport_id);
-    const RValue mine = self->get(var::unique_id);
+    const RValue& group = self->get(var::teleport_id);
+    const RValue& mine = self->get(var::unique_id);
     double i = 0, last = kNone, found = kNone;
     for (; i < count; ++i) {
         last = instance_find(object, i);
+        if (last == self->id) continue;
         const CInstance* check = instance(last);
         if (check->get(var::teleport_id) == group && !(check->get(var::unique_id) == mine)) {
             found = last;
@@ -87,17 +89,41 @@ bool sendsPlayer(CInstance* self, bool rounded, CInstance* to) {
            touchesTop(self, oPlr) && get(oPlr, var::turn) == 0 && landingClear(instance(oPlr), to);
 }
 
+// Anything at all at the point: when nothing is, no block of any family is either, so one
+// question stands for one per family (the cells over the pads are empty in most frames).
+bool anythingAt(CInstance* self, double x, double y) {
+    return collision_point(self, x, y, all, true, true) != noone;
+}
+
+// The pad can send a block: armed, not blocked and paired.
+bool canSendBlock(const CInstance* self, const CInstance* to) {
+    return to && is(self, var::can_teleport, 1) && is(self, var::blocked, 0);
+}
+
+// What blockToSend asks first of every family, asked once: whether the pad can send at all
+// and anything stands over its centre.
+bool mayHaveBlockToSend(CInstance* self, const CInstance* to) {
+    return canSendBlock(self, to) && anythingAt(self, self->x + 8, self->y - 8);
+}
+
 // The block of a family over the pad's centre that the pad sends, if any: it has stopped
 // sideways in the pad's column (falling onto the pad is fine), the player is not on this pad,
 // and where the block would land is clear and not on the player's way.
 CInstance* blockToSend(CInstance* self, int family, CInstance* to) {
-    if (!to || !is(self, var::can_teleport, 1) || !is(self, var::blocked, 0)) return nullptr;
+    if (!canSendBlock(self, to)) return nullptr;
     const double found = collision_point(self, self->x + 8, self->y - 8, family, true, true);
     if (found == noone || touchesTop(self, oPlr)) return nullptr;
     CInstance* block = instance(found);
     if (!(block->get(var::move_targetx) == block->x) || !onColumn(block)) return nullptr;
     if (!landingClear(block, to) || inPlayersWay(block, to->x, to->y - 16)) return nullptr;
     return block;
+}
+
+// Armed: `can_teleport` holds exactly 1, so arming the pad again would change nothing. (It is
+// only ever written 0 or 1.)
+bool armed(const CInstance* self) {
+    const RValue& v = self->get(var::can_teleport);
+    return v.isReal() && v.num() == 1;
 }
 
 // Armed again once nothing touches the top, or once the player and a block touch it together
@@ -153,7 +179,7 @@ void sendBlock(CInstance* self, CInstance* other, CInstance* block, CInstance* t
 void blockedTest(CInstance* self) {
     self->var(var::blocked) = 0;
     CInstance* to = partner(self);
-    if (!to) return;
+    if (!to || !anythingAt(self, to->x + 8, to->y - 8)) return;
     for (int family : kFamilies) {
         const double found = collision_point(self, to->x + 8, to->y - 8, family, true, true);
         if (found == noone) continue;
@@ -167,8 +193,10 @@ void blockedTest(CInstance* self) {
 bool teleportSettled(CInstance* pad) {
     CInstance* to = partner(pad);
     if (sendsPlayer(pad, playerOnGrid(), to)) return false;
-    for (int family : kFamilies) {
-        if (blockToSend(pad, family, to)) return false;
+    if (mayHaveBlockToSend(pad, to)) {
+        for (int family : kFamilies) {
+            if (blockToSend(pad, family, to)) return false;
+        }
     }
     return !(is(pad, var::can_teleport, 0) && rearms(pad));
 }
@@ -193,10 +221,14 @@ GML_EVENT(gml_Object_oTeleport_parent_Step_0) {
     findPartner(self);
     CInstance* to = partner(self);  // sending moves things, never the pads
     if (sendsPlayer(self, G(var::player_rounded) == 1, to)) sendPlayer(self, other, to);
-    for (int family : kFamilies) {
-        if (CInstance* block = blockToSend(self, family, to)) sendBlock(self, other, block, to);
+    // Each family is still asked in turn: a block sent moves off the pad before the next
+    // family is asked about the cell.
+    if (mayHaveBlockToSend(self, to)) {
+        for (int family : kFamilies) {
+            if (CInstance* block = blockToSend(self, family, to)) sendBlock(self, other, block, to);
+        }
     }
-    if (rearms(self)) self->var(var::can_teleport) = 1;
+    if (!armed(self) && rearms(self)) self->var(var::can_teleport) = 1;
 }
 
 // The pad, then its glow in the cell above: pulsing from 0.3 to 1 and round again, red while

@@ -2,14 +2,16 @@
 // all of them in the room are at rest.
 #include "mechanisms/transport.h"
 
+#include "core/instance_vars.h"
+
 namespace game {
 
 bool onGrid(const CInstance* inst) {
-    return onColumn(inst) && gml::round(inst->y / 16) == inst->y / 16;
+    return onColumn(inst) && onGridLine(inst->y);
 }
 
 bool onColumn(const CInstance* inst) {
-    return gml::round(inst->x / 16) == inst->x / 16;
+    return onGridLine(inst->x);
 }
 
 bool playerOnGrid() {

@@ -18,10 +18,10 @@ bool pausedOrChanging() {
 
 // The player beside the block on the side opposite `side` (1 right, -1 left), holding that way
 // after its pause: the block takes the cell beyond, the player rolls into the freed one.
+// The held key goes first: without it the collision questions need not be asked.
 void pushTo(CInstance* self, double side, int flag, runner::ScriptFn roll, double pushSound) {
-    if (!meets(self, -side, 0, oPlr) || meets(self, side, 0, oSolid) ||
-        meets(self, side, 0, oCloud_platform) || !(G(flag) == 1) ||
-        !(get(oPlr, var::move_delay) == 0)) {
+    if (!(G(flag) == 1) || !meets(self, -side, 0, oPlr) || meets(self, side, 0, oSolid) ||
+        meets(self, side, 0, oCloud_platform) || !(get(oPlr, var::move_delay) == 0)) {
         return;
     }
     if (!pausedOrChanging()) self->var(var::move_targetx) = self->x + 16 * side;
@@ -31,8 +31,9 @@ void pushTo(CInstance* self, double side, int flag, runner::ScriptFn roll, doubl
 
 }  // namespace
 
+// make_color_rgb(255, 220, 91), worked out once: crates ask for it every step.
 double sandColour() {
-    return make_color_rgb(255, 220, 91);
+    return 255 + 220 * 256 + 91 * 65536;
 }
 
 RValue dust() {
@@ -58,8 +59,7 @@ bool atTarget(const CInstance* self) {
 }
 
 void markRounded(CInstance* self) {
-    self->var(var::rounded) =
-        gml::round(self->x / 16) == self->x / 16 && gml::round(self->y / 16) == self->y / 16;
+    self->var(var::rounded) = onGridLine(self->x) && onGridLine(self->y);
 }
 
 void takePush(CInstance* self, double pushSound) {
@@ -99,12 +99,13 @@ void travel(CInstance* self) {
 }
 
 // The vertical limits are fixed numbers; the sideways ones follow the camera, shake and all.
+// The intro is looked for only once the block is out: it is rarely there, and rarely out.
 void leaveView(CInstance* self, double top) {
-    if (instance_exists(oIntro)) return;
     const double camera = view_camera(0);
     const double left = camera_get_view_x(camera);
     const RValue x = self->x, y = self->y;
-    if (y < top || y > 180 || x < left - 16 || x > left + camera_get_view_width(camera)) {
+    if ((y < top || y > 180 || x < left - 16 || x > left + camera_get_view_width(camera)) &&
+        !instance_exists(oIntro)) {
         set(oControl, var::screen_shake, 10);
         blockEffect(self, self->x + 8, self->y + 8, sFlash, 1, runner::c_white);
         blockSound(self, sndPop);

@@ -32,23 +32,25 @@ void cloudSupport(CInstance* self) {
     if (RValue(instance(found)->y) >= RValue(self->y + 16)) self->var(var::cloud_stop) = 1;
 }
 
-// The push: only a crate at rest on something, with the player at rest on the grid and free.
-void push(CInstance* self) {
-    if (!atTarget(self) || !(G(var::player_rounded) == 1) || !(get(oPlr, var::canmove) == 1) ||
-        !standing(self) || !(get(oPlr, var::turn) == 0)) {
+// The push: only a crate at rest on something, with the player (`plr`) at rest on the grid
+// and free.
+void push(CInstance* self, const CInstance* plr) {
+    if (!atTarget(self) || !(G(var::player_rounded) == 1) || !(plr->get(var::canmove) == 1) ||
+        !(plr->get(var::turn) == 0) || !standing(self)) {
         return;
     }
     takePush(self, sndPush_crate);
 }
 
-// While a player exists: pushed, moved to its targets, and holding the player while it moves.
-void withPlayer(CInstance* self) {
-    push(self);
+// While a player exists (`plr`, the first): pushed, moved to its targets, and holding the
+// player while it moves.
+void withPlayer(CInstance* self, const CInstance* plr) {
+    push(self, plr);
     settleMagnetMove(self);
     slideDust(self, sandColour());
     travel(self);
     // A crate that is not settled keeps the player from its next step at rest.
-    if (!heldUp(self) || !atTarget(self) || above(self, var::fall_delay, 0)) {
+    if (!atTarget(self) || above(self, var::fall_delay, 0) || !heldUp(self)) {
         set(oPlr, var::canmove, 0);
     }
 }
@@ -59,21 +61,28 @@ bool freeFall(CInstance* self) {
 }
 
 // Falling: the hover after a magnet move, then 2 px a frame down; ten frames of free fall arm
-// the landing effect.
-void fall(CInstance* self) {
+// the landing effect. Says whether the crate ends the fall held up, for its landing. A crate
+// free to fall that finds a wall or the player under it stays, held up by them: only where it
+// has moved to (or when it may not fall) is the question asked again.
+bool fall(CInstance* self) {
     if (is(self, var::mag_move, 0) && above(self, var::fall_delay, 0)) {
         add(self, var::fall_delay, -1);
     }
-    if (freeFall(self) && !meets(self, 0, 2, oSolid) && !meets(self, 0, 2, oPlr)) self->y += 2;
-    if (freeFall(self) && !heldUp(self)) {
+    if (!freeFall(self)) return heldUp(self);
+    if (meets(self, 0, 2, oSolid) || meets(self, 0, 2, oPlr)) return true;
+    self->y += 2;
+    const bool held = heldUp(self);
+    if (!held) {
         if (above(self, var::landing_effect_alarm, 0)) add(self, var::landing_effect_alarm, -1);
         if (is(self, var::landing_effect_alarm, 0)) self->var(var::landing_effect) = 1;
     }
+    return held;
 }
 
-// Landing: after a long fall, two puffs, a thud and a shake.
-void land(CInstance* self) {
-    if (!heldUp(self)) return;
+// Landing, for a crate held up after its fall: after a long fall, two puffs, a thud and a
+// shake.
+void land(CInstance* self, bool held) {
+    if (!held) return;
     self->var(var::landing_effect_alarm) = 10;
     if (!is(self, var::landing_effect, 1)) return;
     blockEffect(self, self->x + 16, self->y + 15, dust(), 1.5, sandColour());
@@ -93,9 +102,8 @@ GML_SCRIPT(gml_Script_scrCrate) {
     markRounded(self);
     cloudSupport(self);
     if (is(self, var::mag_move, 0)) self->var(var::move_targety) = self->y;
-    if (instance_exists(oPlr)) withPlayer(self);
-    fall(self);
-    land(self);
+    if (const CInstance* plr = instance(oPlr)) withPlayer(self, plr);
+    land(self, fall(self));
     leaveView(self, -16);
     crush(self);
 }

@@ -150,7 +150,7 @@ void arrival(CInstance* self) {
 // is only passing a cell (falling, sliding after a push or a belt) takes no magnet move: its
 // 4-px steps would never land on a cell and it would hold the player for good.
 bool onGridNow(const CInstance* self) {
-    return gml::round(self->x / 16) == self->x / 16 && gml::round(self->y / 16) == self->y / 16;
+    return onGridLine(self->x) && onGridLine(self->y);
 }
 
 // The ground the player stands on, 8 px below the middle of its bottom edge.

@@ -179,6 +179,22 @@ TEST(CrateFall, RestsOnThePlayerAndFallsWhenItLeaves) {
     EXPECT_EQ(plr->x, 82);
 }
 
+// Caught in the air without moving, by a wall made under it (a gate closing, say): held up
+// there, the crate starts its landing count afresh, so a fall after that needs ten frames
+// again before it lands with the effect.
+TEST(CrateFall, CaughtInTheAirCountsItsFallAfresh) {
+    LevelRoom room;
+    room.floor();
+    CInstance* crate = room.place(oPush_crate, 64, 48);
+    room.frames(5);
+    EXPECT_EQ(v(crate, var::landing_effect_alarm), 5);
+    const double y = crate->y;
+    room.place(oSolid, 64, y + 16);
+    room.frames(1);
+    EXPECT_EQ(crate->y, y);
+    EXPECT_EQ(v(crate, var::landing_effect_alarm), 10);
+}
+
 // ---- leaving the view and crushing ----
 
 // Below the design height, above the top, or a full width beside the camera: gone with a flash,
