@@ -12,7 +12,8 @@ namespace {
 using runner::gp_axislh, runner::gp_axislv, runner::gp_face1, runner::gp_face2, runner::gp_face3,
     runner::gp_face4, runner::gp_padd, runner::gp_padl, runner::gp_padr, runner::gp_padu,
     runner::gp_shoulderl, runner::gp_shoulderlb, runner::gp_shoulderr, runner::gp_shoulderrb;
-using runner::mb_left, runner::vk_down, runner::vk_left, runner::vk_right, runner::vk_up;
+using runner::mb_left, runner::vk_anykey, runner::vk_down, runner::vk_left, runner::vk_right,
+    runner::vk_up;
 using runner::numbersLess;
 
 constexpr double kStickDeadzone = 0.4;
@@ -88,9 +89,16 @@ void setFlag(int flag) {
     G(flag) = 1;
 }
 
+// Whether the keyboard does nothing at all this frame: no key held, pressed or released. Then
+// every question about a single key answers no, so asking once spares asking each.
+bool keyboardIdle() {
+    return !keyboard_check(vk_anykey) && !keyboard_check_pressed(vk_anykey) &&
+           !keyboard_check_released(vk_anykey);
+}
+
 // The last device used on a desktop; later tests win, so gamepad beats arrows beats WASD.
-void followInputMethod(CInstance* self) {
-    auto keyPressed = [](int key) { return keyboard_check_pressed(key); };
+void followInputMethod(CInstance* self, bool keysIdle) {
+    auto keyPressed = [keysIdle](int key) { return !keysIdle && keyboard_check_pressed(key); };
     if (any(kWasdKeys, keyPressed)) self->var(var::input_method) = "WASD";
     if (any(kArrowKeys, keyPressed)) self->var(var::input_method) = "arrows";
     if (any(kGamepadButtons, padPressed)) self->var(var::input_method) = "gamepad";
@@ -98,16 +106,17 @@ void followInputMethod(CInstance* self) {
     if (gamepad_axis_value(0, gp_axislv) != 0) self->var(var::input_method) = "gamepad";
 }
 
-void keysAndButtons(bool inPlay) {
+void keysAndButtons(bool inPlay, bool keysIdle) {
     for (const Source& s : kSources) {
-        if (any(s.keys, [](int k) { return keyboard_check_pressed(k); }) || padPressed(s.button)) {
+        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check_pressed(k); })) ||
+            padPressed(s.button)) {
             setFlag(s.press);
         }
-        if (any(s.keys, [](int k) { return keyboard_check(k); }) ||
+        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check(k); })) ||
             gamepad_button_check(0, s.button)) {
             setFlag(s.check);
         }
-        if (any(s.keys, [](int k) { return keyboard_check_released(k); }) ||
+        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check_released(k); })) ||
             gamepad_button_check_released(0, s.button)) {
             setFlag(s.released);
         }
@@ -203,8 +212,9 @@ void controlInputFlags(CInstance* control) {
     const bool mobile = G(var::on_mobile) == 1;
     const bool inPlay = !instance_exists(oPause) && room() != kMenuRoom;
     if (!mobile) {
-        followInputMethod(control);
-        keysAndButtons(inPlay);
+        const bool keysIdle = keyboardIdle();
+        followInputMethod(control, keysIdle);
+        keysAndButtons(inPlay, keysIdle);
         leftStick(control);
     }
     control->var(var::last_step_axis) = gamepad_axis_value(0, gp_axislh);

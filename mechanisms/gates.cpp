@@ -49,16 +49,19 @@ void gateCreate(CInstance* self, double wallScale) {
 }
 
 void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
-    self->var(var::active) = 1;
-    // The counter and the last switch are left as the loop leaves them, each written once.
-    const double count = instance_number(group);
+    // The counter and the last switch are left as a count-and-find loop leaves them, each
+    // written once. One walk over the group in creation order visits the same switches in the
+    // same order: nothing is made or destroyed on the way.
+    bool shutBySome = false;
     double i = 0, sw = noone;
-    for (; i < count; ++i) {
-        sw = instance_find(group, i);
-        if (get(sw, slot) == shut) self->var(var::active) = 0;
-    }
+    with(self, group, [&](CInstance* s, CInstance*) {
+        ++i;
+        sw = s->id;
+        if (s->get(slot) == shut) shutBySome = true;
+    });
+    self->var(var::active) = shutBySome ? 0 : 1;
     self->var(var::i) = i;
-    if (count > 0) self->var(var::sw) = sw;
+    if (i > 0) self->var(var::sw) = sw;
 }
 
 void gateFollow(CInstance* self, CInstance* other) {

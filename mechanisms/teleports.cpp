@@ -48,28 +48,28 @@ bool touchesTop(CInstance* pad, int object) {
     return place_meeting(pad, pad->x, pad->y - 1, object);
 }
 
-// The other pad of the same kind and group; with more than two, the last one found. The loop
-// counts in `i` and leaves the last pad it looked at in `tele_check`, as other code may read
-// them; both are written once, at the end. The pad itself, whose `unique_id` is its own, is
-// passed over without reading it.
+// The other pad of the same kind and group; with more than two, the last one found. The pads
+// are counted in `i` and the last one looked at is left in `tele_check`, as other code may read
+// them; both are written once, at the end. One walk over the kind's pads in creation order
+// visits them just as counting them and finding each by its index would, since nothing is
+// made or destroyed on the way. The pad itself, whose `unique_id` is its own, is passed over
+// without reading it.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
     if (!kind) return;
-    const int object = kind->object;
-    const double count = instance_number(object);
     const RValue& group = self->get(var::teleport_id);
     const RValue& mine = self->get(var::unique_id);
     double i = 0, last = kNone, found = kNone;
-    for (; i < count; ++i) {
-        last = instance_find(object, i);
-        if (last == self->id) continue;
-        const CInstance* check = instance(last);
+    with(self, kind->object, [&](CInstance* check, CInstance*) {
+        ++i;
+        last = check->id;
+        if (check == self) return;
         if (check->get(var::teleport_id) == group && !(check->get(var::unique_id) == mine)) {
             found = last;
         }
-    }
+    });
     self->var(var::i) = i;
-    if (count > 0) self->var(var::tele_check) = last;
+    if (i > 0) self->var(var::tele_check) = last;
     if (found != kNone) self->var(var::my_tele) = found;
 }
 

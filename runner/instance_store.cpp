@@ -124,6 +124,13 @@ int InstanceStore::count(int object) const {
 std::vector<CInstance*> InstanceStore::targets(int target, CInstance* self,
                                                CInstance* other) const {
     std::vector<CInstance*> list;
+    targetsInto(target, self, other, list);
+    return list;
+}
+
+void InstanceStore::targetsInto(int target, CInstance* self, CInstance* other,
+                                std::vector<CInstance*>& list) const {
+    list.clear();
     if (target == ::all) {
         forEachLive([&](CInstance& inst) { list.push_back(&inst); });
     } else if (objects_.valid(target)) {
@@ -135,7 +142,6 @@ std::vector<CInstance*> InstanceStore::targets(int target, CInstance* self,
     } else if (CInstance* one = resolve(target, self, other); one && !one->destroyed_) {
         list.push_back(one);
     }
-    return list;
 }
 
 // ---------------------------------------------------------------- between two frames

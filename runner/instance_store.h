@@ -97,6 +97,11 @@ class InstanceStore {
     CInstance* resolve(int target, CInstance* self, CInstance* other) const;
     int count(int object) const;
     std::vector<CInstance*> targets(int target, CInstance* self, CInstance* other) const;
+    // The same list, written into `list` (cleared first), so a caller can reuse its buffer.
+    void targetsInto(int target, CInstance* self, CInstance* other,
+                     std::vector<CInstance*>& list) const;
+    // `all` or an object: the target may name many instances, not one at most.
+    bool namesGroup(int target) const { return target == ::all || objects_.valid(target); }
     template <typename F>
     void forEachLive(F&& fn) const {
         for (const auto& p : instances_)

@@ -147,7 +147,18 @@ class Runtime {
     // caller as other. Instances created or destroyed inside are not visited.
     template <typename F>
     void with(int target, CInstance* self, CInstance* other, F&& body) {
-        for (CInstance* inst : targets(target, self, other)) {
+        if (!store_.namesGroup(target)) {
+            // An id, self or other: one live instance at most, so there is no list to take.
+            CInstance* one = store_.resolve(target, self, other);
+            if (one && !one->destroyed()) body(one, self);
+            return;
+        }
+        // The list is taken before the body runs, into a buffer kept for this depth of
+        // nesting: a `with` inside the body takes the next one, so this list stays as it was
+        // whatever the body creates, destroys or visits.
+        WithList list(*this);
+        store_.targetsInto(target, self, other, list.items());
+        for (CInstance* inst : list.items()) {
             if (!inst->destroyed()) body(inst, self);
         }
     }
@@ -220,6 +231,25 @@ class Runtime {
     DrawSink* drawSink() const { return draw_; }
 
   private:
+    // The buffer of the `with` running at the current depth, handed back when it ends (also
+    // when its body throws).
+    class WithList {
+      public:
+        explicit WithList(Runtime& rt) : rt_(rt) {
+            if (rt.withDepth_ == rt.withLists_.size())
+                rt.withLists_.push_back(std::make_unique<std::vector<CInstance*>>());
+            items_ = rt.withLists_[rt.withDepth_++].get();
+        }
+        ~WithList() { --rt_.withDepth_; }
+        WithList(const WithList&) = delete;
+        WithList& operator=(const WithList&) = delete;
+        std::vector<CInstance*>& items() { return *items_; }
+
+      private:
+        Runtime& rt_;
+        std::vector<CInstance*>* items_;
+    };
+
     // One thing to draw, back to front. Among equal depths layers (order -1) go first.
     struct DrawItem {
         double depth;
@@ -274,6 +304,10 @@ class Runtime {
     std::uint64_t pass_ = 0;  // the pass running now, 0 between passes
     RunningCode running_;
     std::vector<DrawItem> drawItems_;  // kept between frames: no allocation per frame
+    // One list per depth of nested `with`, kept between calls (each by pointer, so a deeper
+    // `with` growing the set moves no list in use).
+    std::vector<std::unique_ptr<std::vector<CInstance*>>> withLists_;
+    std::size_t withDepth_ = 0;
     // Each sprite's frame count and speed side by side, for the animation pass that reads them
     // for every instance every frame.
     struct SpriteAnimation {

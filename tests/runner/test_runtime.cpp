@@ -354,6 +354,52 @@ TEST_F(RuntimeTest, ObjectReadsTakeTheFirstAndWritesReachAll) {
     EXPECT_EQ(runtime.resolve(base)->x, 16);
 }
 
+// `with` visits the instances live when it starts, in creation order: one made or destroyed
+// by its body is not visited, and a `with` nested in the body keeps a list of its own. A single
+// target (an id, self, other) is visited only while it lives.
+TEST_F(RuntimeTest, WithVisitsTheInstancesLiveWhenItStarts) {
+    GameBuilder b;
+    const int thing = b.object("Thing");
+    const int r = b.room("r");
+    for (int x : {1, 2, 3}) b.place(r, thing, x, 0);
+    Runtime runtime(b.build());
+    runtime.start();
+
+    auto visits = [&](int target, CInstance* self, CInstance* other) {
+        std::string xs;
+        runtime.with(target, self, other, [&](CInstance* inst, CInstance* caller) {
+            EXPECT_EQ(caller, self);
+            xs += runner::numberText(inst->x);
+        });
+        return xs;
+    };
+    std::vector<std::string> seen;
+    CInstance* gone = runtime.nth(thing, 2);
+    runtime.with(thing, nullptr, nullptr, [&](CInstance* outer, CInstance*) {
+        seen.push_back(runner::numberText(outer->x) + ":" + visits(thing, outer, outer));
+        if (outer->x == 1) {
+            runtime.destroyInstance(gone);
+            runtime.createInstance(4, 0, thing, 0);
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:123", "2:124"}));
+
+    CInstance* first = runtime.nth(thing, 0);
+    const struct {
+        int target;
+        CInstance* self;
+        CInstance* other;
+        const char* xs;
+    } cases[] = {
+        {first->id, nullptr, nullptr, "1"}, {self_, first, gone, "1"}, {other_, first, gone, ""},
+        {self_, gone, first, ""},           {gone->id, first, first, ""}, {noone, first, first, ""},
+        {all, first, first, "124"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(visits(c.target, c.self, c.other), c.xs) << c.target;
+    }
+}
+
 TEST_F(RuntimeTest, EventInheritanceAndEventInherited) {
     GameBuilder b;
     const int grand = b.object("Grand");
