@@ -1,6 +1,7 @@
 // Built-ins over the runtime: values, randomness, instances, collisions, rooms, files, input,
 // cameras and views.
 #include <cmath>
+#include <string>
 
 #include "runner/array.h"
 #include "runner/builtins/gml.h"
@@ -35,6 +36,14 @@ int viewIndex(double v) {
 // ---------------------------------------------------------------- values
 
 std::string string(const RValue& v) {
+    // A whole real within the 64-bit range prints as plain digits, as toText prints it;
+    // std::to_string writes the very digits of "%lld" without a trip through a format string
+    // (the HUD asks for its counters' texts every frame).
+    if (v.isReal()) {
+        const double d = v.num();
+        if (std::isfinite(d) && std::fabs(d) < 9.2e18 && d == std::trunc(d))
+            return std::to_string(static_cast<long long>(d));
+    }
     return runner::toText(v);
 }
 double real(const RValue& v) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/array.h"
+#include "runner/builtins/gml.h"
 #include "runner/fatal.h"
 #include "runner/value.h"
 
@@ -201,13 +202,19 @@ TEST(Value, StringOfValue) {
         {2.0 / 3.0, "0.67"},
         {-1.25, "-1.25"},
         {1e15, "1000000000000000"},
+        {-9.1e18, "-9100000000000000000"},
+        {9.3e18, "9300000000000000000.00"},
         {"text", "text"},
         {"", ""},
         {RValue::undefined(), "undefined"},
         {RValue::int32(12), "12"},
         {RValue::boolean(true), "1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(runner::toText(c.value), c.text);
+    // The game's string() gives the same texts.
+    for (const Case& c : cases) {
+        EXPECT_EQ(runner::toText(c.value), c.text);
+        EXPECT_EQ(gml::string(c.value), c.text);
+    }
     EXPECT_THROW(runner::toText(RValue()), runner::FatalError);
 }
 
