@@ -89,39 +89,47 @@ void setFlag(int flag) {
     G(flag) = 1;
 }
 
-// Whether the keyboard does nothing at all this frame: no key held, pressed or released. Then
-// every question about a single key answers no, so asking once spares asking each.
-bool keyboardIdle() {
-    return !keyboard_check(vk_anykey) && !keyboard_check_pressed(vk_anykey) &&
-           !keyboard_check_released(vk_anykey);
+// What the devices do this frame, asked once to spare questions whose answer is known.
+struct Devices {
+    // No key held, pressed or released: every question about a single key answers no.
+    bool keysIdle;
+    // Gamepad 0 is connected. A pad that is not holds and presses nothing all frame (it may
+    // still release what it held before it went), so only its releases need asking.
+    bool padLive;
+};
+
+Devices devicesNow() {
+    return {!keyboard_check(vk_anykey) && !keyboard_check_pressed(vk_anykey) &&
+                !keyboard_check_released(vk_anykey),
+            gamepad_is_connected(0)};
 }
 
 // The last device used on a desktop; later tests win, so gamepad beats arrows beats WASD.
-void followInputMethod(CInstance* self, bool keysIdle) {
-    auto keyPressed = [keysIdle](int key) { return !keysIdle && keyboard_check_pressed(key); };
+void followInputMethod(CInstance* self, const Devices& d) {
+    auto keyPressed = [&d](int key) { return !d.keysIdle && keyboard_check_pressed(key); };
     if (any(kWasdKeys, keyPressed)) self->var(var::input_method) = "WASD";
     if (any(kArrowKeys, keyPressed)) self->var(var::input_method) = "arrows";
-    if (any(kGamepadButtons, padPressed)) self->var(var::input_method) = "gamepad";
+    if (d.padLive && any(kGamepadButtons, padPressed)) self->var(var::input_method) = "gamepad";
     if (gamepad_axis_value(0, gp_axislh) != 0) self->var(var::input_method) = "gamepad";
     if (gamepad_axis_value(0, gp_axislv) != 0) self->var(var::input_method) = "gamepad";
 }
 
-void keysAndButtons(bool inPlay, bool keysIdle) {
+void keysAndButtons(bool inPlay, const Devices& d) {
     for (const Source& s : kSources) {
-        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check_pressed(k); })) ||
-            padPressed(s.button)) {
+        if ((!d.keysIdle && any(s.keys, [](int k) { return keyboard_check_pressed(k); })) ||
+            (d.padLive && padPressed(s.button))) {
             setFlag(s.press);
         }
-        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check(k); })) ||
-            gamepad_button_check(0, s.button)) {
+        if ((!d.keysIdle && any(s.keys, [](int k) { return keyboard_check(k); })) ||
+            (d.padLive && gamepad_button_check(0, s.button))) {
             setFlag(s.check);
         }
-        if ((!keysIdle && any(s.keys, [](int k) { return keyboard_check_released(k); })) ||
+        if ((!d.keysIdle && any(s.keys, [](int k) { return keyboard_check_released(k); })) ||
             gamepad_button_check_released(0, s.button)) {
             setFlag(s.released);
         }
     }
-    if (inPlay && any(kExtraMagnetButtons, padPressed)) setFlag(var::button2_input_press);
+    if (inPlay && d.padLive && any(kExtraMagnetButtons, padPressed)) setFlag(var::button2_input_press);
 }
 
 // The stick presses once when it leaves the dead zone and holds while it stays out.
@@ -212,9 +220,9 @@ void controlInputFlags(CInstance* control) {
     const bool mobile = G(var::on_mobile) == 1;
     const bool inPlay = !instance_exists(oPause) && room() != kMenuRoom;
     if (!mobile) {
-        const bool keysIdle = keyboardIdle();
-        followInputMethod(control, keysIdle);
-        keysAndButtons(inPlay, keysIdle);
+        const Devices d = devicesNow();
+        followInputMethod(control, d);
+        keysAndButtons(inPlay, d);
         leftStick(control);
     }
     control->var(var::last_step_axis) = gamepad_axis_value(0, gp_axislh);
