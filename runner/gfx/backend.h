@@ -68,12 +68,26 @@ struct Graphics::Backend {
     FontTextures& font(int index);
     SpriteTextures* sprite(double index);
     const SpriteTextures* sprite(double index) const;
+    // The same for an index already whole.
+    SpriteTextures* spriteAt(int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < sprites.size()
+                   ? &sprites[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
 
     // The image's pixels, made on first use.
     const BlitImage& pixelsOf(DrawImage& image, int w, int h);
     // Its pixels mirrored left to right when `mirror`, then turned `quarters` quarter turns
     // clockwise; made on first use.
-    const BlitImage& turnedOf(DrawImage& image, int w, int h, int quarters, bool mirror);
+    const BlitImage& turnedOf(DrawImage& image, int w, int h, int quarters, bool mirror) {
+        if (image.turned) {
+            const BlitImage& t =
+                (*image.turned)[static_cast<std::size_t>(quarters + (mirror ? 4 : 0))];
+            if (!t.argb.empty()) return t;
+        }
+        return makeTurned(image, w, h, quarters, mirror);
+    }
+    const BlitImage& makeTurned(DrawImage& image, int w, int h, int quarters, bool mirror);
     // Its pixels stretched to w x h, made on first use; null once it has been stretched to as
     // many sizes as it keeps.
     const BlitImage* stretchedOf(DrawImage& image, int w, int h, int toW, int toH);

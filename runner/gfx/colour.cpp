@@ -18,9 +18,8 @@ double clamp255(double v) {
 
 }  // namespace
 
-Colour toColour(double value) {
-    // Most colours are whole numbers of 24 bits and need no wrapping (every draw call asks).
-    if (value >= 0 && value < 4294967296.0) return static_cast<std::uint32_t>(value) & 0xFFFFFF;
+// A colour outside 0 .. 2^32, or not a number.
+Colour wrappedColour(double value) {
     if (!std::isfinite(value)) return c_black;
     const auto whole = static_cast<std::int64_t>(std::fmod(std::trunc(value), 4294967296.0));
     return static_cast<Colour>(whole) & 0xFFFFFF;

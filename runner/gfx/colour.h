@@ -16,7 +16,12 @@ inline constexpr Colour c_lime = 0x00FF00;
 inline constexpr Colour c_blue = 0xFF0000;
 
 // A game value as a colour: truncated to a whole number, low 24 bits kept (NaN gives black).
-Colour toColour(double value);
+// Every sprite draw asks, nearly always with a whole number of 24 bits, which needs no call.
+Colour wrappedColour(double value);
+inline Colour toColour(double value) {
+    if (value >= 0 && value < 4294967296.0) return static_cast<std::uint32_t>(value) & 0xFFFFFF;
+    return wrappedColour(value);
+}
 
 inline constexpr int colourRed(Colour c) {
     return static_cast<int>(c & 0xFF);

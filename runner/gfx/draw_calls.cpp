@@ -27,6 +27,22 @@ int spriteIndex(double v) {
     return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
 }
 
+// The frame shown for a frame argument (see wrapFrame), the usual in-range one without a call.
+int frameIndex(double frame, int frames) {
+    return frame >= 0 && frame < frames ? static_cast<int>(frame) : wrapFrame(frame, frames);
+}
+
+// The quarter turns clockwise (0-3) by which the renderer would turn a picture the game turns
+// by `angle`, when that is exactly 0, 90, 180 or 270 degrees either way; -1 otherwise (the
+// general path works those out, and whole turns beyond them).
+int quarterTurnsOf(double angle) {
+    if (angle == 0) return 0;
+    if (angle == 90 || angle == -270) return 3;
+    if (angle == 180 || angle == -180) return 2;
+    if (angle == -90 || angle == 270) return 1;
+    return -1;
+}
+
 // Whether the four corners of a band, in order, make a rectangle along the axes with whole
 // pixel corners, well inside the range where floats count whole pixels exactly.
 bool wholePixelBox(const SDL_Vertex (&v)[4]) {
@@ -89,13 +105,26 @@ void Graphics::gpu_set_fog(bool enable, double colour) {
     state_.fogColour = toColour(colour);
 }
 
+// The three sprite calls record through one out-of-line step, so that an unrecorded call
+// (every frame of a game) passes its arguments straight on to the drawing.
+void Graphics::recordSprite(DrawKind kind, int sprite, double frame, double x, double y,
+                            double xscale, double yscale, double angle, Colour colour,
+                            double alpha) {
+    DrawCall call = newCall(kind, x, y);
+    call.sprite = sprite;
+    call.frame = frame;
+    call.xscale = xscale;
+    call.yscale = yscale;
+    call.angle = angle;
+    call.colour = colour;
+    call.alpha = alpha;
+    recorder_.record(std::move(call));
+}
+
 void Graphics::draw_sprite(double sprite, double frame, double x, double y) {
     if (recorder_.enabled()) {
-        DrawCall call = newCall(DrawKind::Sprite, x, y);
-        call.sprite = spriteIndex(sprite);
-        call.frame = frame;
-        call.colour = c_white;
-        recorder_.record(std::move(call));
+        recordSprite(DrawKind::Sprite, spriteIndex(sprite), frame, x, y, 1, 1, 0, c_white,
+                     state_.alpha);
     }
     drawSpriteFrame(spriteIndex(sprite), frame, x, y, 1, 1, 0, c_white, state_.alpha);
 }
@@ -104,15 +133,8 @@ void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, 
                                double yscale, double angle, double colour, double alpha) {
     const Colour tint = toColour(colour);
     if (recorder_.enabled()) {
-        DrawCall call = newCall(DrawKind::SpriteExt, x, y);
-        call.sprite = spriteIndex(sprite);
-        call.frame = frame;
-        call.xscale = xscale;
-        call.yscale = yscale;
-        call.angle = angle;
-        call.colour = tint;
-        call.alpha = clampAlpha(alpha);
-        recorder_.record(std::move(call));
+        recordSprite(DrawKind::SpriteExt, spriteIndex(sprite), frame, x, y, xscale, yscale, angle,
+                     tint, clampAlpha(alpha));
     }
     drawSpriteFrame(spriteIndex(sprite), frame, x, y, xscale, yscale, angle, tint, alpha);
 }
@@ -120,15 +142,9 @@ void Graphics::draw_sprite_ext(double sprite, double frame, double x, double y, 
 void Graphics::draw_self(const InstanceLook& look) {
     const int sprite = spriteIndex(look.sprite_index);
     if (recorder_.enabled()) {
-        DrawCall call = newCall(DrawKind::Self, look.x, look.y);
-        call.sprite = sprite;
-        call.frame = look.image_index;
-        call.xscale = look.image_xscale;
-        call.yscale = look.image_yscale;
-        call.angle = look.image_angle;
-        call.colour = look.image_blend;
-        call.alpha = clampAlpha(look.image_alpha);
-        recorder_.record(std::move(call));
+        recordSprite(DrawKind::Self, sprite, look.image_index, look.x, look.y, look.image_xscale,
+                     look.image_yscale, look.image_angle, look.image_blend,
+                     clampAlpha(look.image_alpha));
     }
     drawSpriteFrame(sprite, look.image_index, look.x, look.y, look.image_xscale, look.image_yscale,
                     look.image_angle, look.image_blend, look.image_alpha);
@@ -163,17 +179,63 @@ DrawCall Graphics::newCall(DrawKind kind, double x, double y) const {
     return call;
 }
 
+// A picture at its own size by the own blits, its origin (ox, oy) at canvas pixel (px, py): as
+// the renderer draws it, flipped in place, then turned `quarters` quarter turns clockwise about
+// the origin. A vertical flip is a horizontal one and a half turn.
+inline void Graphics::drawOwnSize(DrawImage& image, const SpriteShape& info, int ox, int oy, int px,
+                                  int py, int quarters, bool flipX, bool flipY, BlitMod mod,
+                                  bool anchor) {
+    Backend& b = *backend_;
+    const int w = info.width, h = info.height;
+    int left = px - ox, top = py - oy;
+    if (quarters == 0 && !flipX && !flipY) {
+        b.ownDraw({&b.pixelsOf(image, w, h), 0, 0, w, h, left, top, mod}, anchor);
+        return;
+    }
+    const BlitImage& turned =
+        b.turnedOf(image, w, h, (quarters + (flipY ? 2 : 0)) % 4, flipX != flipY);
+    // Where the turned rectangle's top-left corner comes to.
+    if (quarters == 1) {
+        left += ox + oy - h;
+        top += oy - ox;
+    } else if (quarters == 2) {
+        left += 2 * ox - w;
+        top += 2 * oy - h;
+    } else if (quarters == 3) {
+        left += ox - oy;
+        top += oy + ox - w;
+    }
+    b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
+}
+
 void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, double xscale,
                                double yscale, double angle, Colour tint, double alpha) {
     if (!rasterise_) return;
     Backend& b = *backend_;
-    SpriteTextures* s = b.sprite(sprite);
+    SpriteTextures* s = b.spriteAt(sprite);
+    if (!s) return;
+    // The usual draw first: an unfogged own blit at the picture's own size, turned by whole
+    // quarter turns if at all. It is what the general path below does with such a draw, with
+    // the origin and size the picture's and no flip.
+    if (xscale == 1 && yscale == 1 && !state_.fog && b.ownBlits()) {
+        if (const int quarters = quarterTurnsOf(angle); quarters >= 0) {
+            const Uint8 a = alphaByte(alpha);
+            if (a == 0) return;
+            const SpriteShape& info = s->info;
+            const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
+            drawOwnSize(s->frames[static_cast<std::size_t>(frameIndex(frame, info.frames))], info,
+                        info.xorigin, info.yorigin, px, py, quarters, false, false,
+                        {static_cast<Uint8>(colourRed(tint)), static_cast<Uint8>(colourGreen(tint)),
+                         static_cast<Uint8>(colourBlue(tint)), a},
+                        anchoredAt(x, px, y, py));
+            return;
+        }
+    }
     const Uint8 a = alphaByte(alpha);
-    if (!s || a == 0 || !std::isfinite(xscale) || !std::isfinite(yscale) || xscale == 0 ||
-        yscale == 0) {
+    if (a == 0 || !std::isfinite(xscale) || !std::isfinite(yscale) || xscale == 0 || yscale == 0) {
         return;
     }
-    const int f = wrapFrame(frame, s->info.frames);
+    const int f = frameIndex(frame, s->info.frames);
     // Fog draws the shape flat in one colour: the white silhouette tinted with it. A sprite
     // without silhouettes (a large one) draws tinted under fog instead of flat.
     const bool flat = state_.fog && !s->silhouettes.empty();
@@ -184,8 +246,8 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
 
     const double sx = std::fabs(xscale), sy = std::fabs(yscale);
     // The origin inside the destination rectangle; a mirrored sprite mirrors about its origin.
-    // At its own size (the usual case) the origin and the size are the picture's, whole pixels
-    // that rounding leaves as they are.
+    // At its own size the origin and the size are the picture's, whole pixels that rounding
+    // leaves as they are.
     const bool ownSize = xscale == 1 && yscale == 1;
     const int ox =
         ownSize ? s->info.xorigin
@@ -208,32 +270,10 @@ void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, dou
     // Unscaled and turned by whole quarter turns, if at all: the own blits draw it.
     if (b.ownBlits() && dst.w == s->info.width && dst.h == s->info.height &&
         (quarter == 0 || quarter == 90 || quarter == 180 || quarter == 270)) {
-        const int w = s->info.width, h = s->info.height;
-        const bool anchor = anchoredAt(x, px, y, py);
-        if (plain) {
-            b.ownDraw({&b.pixelsOf(image, w, h), 0, 0, w, h, dst.x, dst.y, mod}, anchor);
-            return;
-        }
-        // As the renderer turns: the picture flipped in place, then turned clockwise by the
-        // renderer's angle (-turn) about the origin. A vertical flip is a horizontal one and a
-        // half turn.
+        // As the renderer turns: clockwise by its angle (-turn).
         const int quarters = ((static_cast<int>(-turn / 90) % 4) + 4) % 4;
-        const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
-        const BlitImage& turned =
-            b.turnedOf(image, w, h, (quarters + (flipY ? 2 : 0)) % 4, flipX != flipY);
-        // Where the turned rectangle's top-left corner comes to.
-        int left = dst.x, top = dst.y;
-        if (quarters == 1) {
-            left += ox + oy - h;
-            top += oy - ox;
-        } else if (quarters == 2) {
-            left += 2 * ox - w;
-            top += 2 * oy - h;
-        } else if (quarters == 3) {
-            left += ox - oy;
-            top += oy + ox - w;
-        }
-        b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
+        drawOwnSize(image, s->info, ox, oy, px, py, quarters, flip & SDL_FLIP_HORIZONTAL,
+                    flip & SDL_FLIP_VERTICAL, mod, anchoredAt(x, px, y, py));
         return;
     }
     // Stretched, not turned, and wholly on the surface (the renderer clips a stretched picture

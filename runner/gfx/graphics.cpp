@@ -102,8 +102,8 @@ SDL_Texture* Graphics::Backend::textureOf(DrawImage& image, int w, int h) {
     return t;
 }
 
-const BlitImage& Graphics::Backend::turnedOf(DrawImage& image, int w, int h, int quarters,
-                                             bool mirror) {
+const BlitImage& Graphics::Backend::makeTurned(DrawImage& image, int w, int h, int quarters,
+                                               bool mirror) {
     if (!image.turned) image.turned = std::make_unique<std::array<BlitImage, 8>>();
     BlitImage& t = (*image.turned)[static_cast<std::size_t>(quarters + (mirror ? 4 : 0))];
     if (t.argb.empty()) t = turnedImage(pixelsOf(image, w, h), quarters, mirror);

@@ -21,6 +21,9 @@
 
 namespace runner {
 
+struct BlitMod;
+struct DrawImage;
+
 struct GraphicsConfig {
     bool headless = false;
     int surfaceWidth = 320;  // the view port size
@@ -151,6 +154,11 @@ class Graphics {
     struct Backend;
     void drawSpriteFrame(int sprite, double frame, double x, double y, double xscale, double yscale,
                          double angle, Colour tint, double alpha);
+    [[gnu::noinline]] void recordSprite(DrawKind kind, int sprite, double frame, double x, double y,
+                                        double xscale, double yscale, double angle, Colour colour,
+                                        double alpha);
+    void drawOwnSize(DrawImage& image, const SpriteShape& info, int ox, int oy, int px, int py,
+                     int quarters, bool flipX, bool flipY, BlitMod mod, bool anchor);
     void drawText(double x, double y, std::string_view text, double sep, double width);
     DrawCall newCall(DrawKind kind, double x, double y) const;
     void recordShape(DrawKind kind, double x1, double y1, double x2, double y2, bool outline,

@@ -294,8 +294,19 @@ TEST_F(Gfx, RecorderLogsCallsWithoutPixels) {
     gfx.draw_sprite_ext(corner, 2, 20, 30, -1, 2, 90, c_red, 7);
     gfx.draw_rectangle(5, 6, 1, 2, true);
     gfx.draw_text_ext(160, 8, "goal", 10, 1000);
+    InstanceLook look;
+    look.sprite_index = corner;
+    look.image_index = 1.5;
+    look.x = 7;
+    look.y = 9;
+    look.image_xscale = 3;
+    look.image_yscale = -2;
+    look.image_angle = 45;
+    look.image_blend = c_blue;
+    look.image_alpha = -4;
+    gfx.draw_self(look);
     const auto& calls = gfx.recorder().calls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].kind, DrawKind::Sprite);
     EXPECT_EQ(calls[0].x, 12);  // room coordinates, as the game passed them
     EXPECT_EQ(calls[0].alpha, 0.25);
@@ -304,12 +315,29 @@ TEST_F(Gfx, RecorderLogsCallsWithoutPixels) {
     EXPECT_EQ(calls[1].angle, 90);
     EXPECT_EQ(calls[1].colour, c_red);
     EXPECT_EQ(calls[1].alpha, 1);  // clamped
+    EXPECT_EQ(calls[1].sprite, corner);
+    EXPECT_EQ(calls[1].frame, 2);
+    EXPECT_EQ(calls[1].y, 30);
+    EXPECT_EQ(calls[1].yscale, 2);
     EXPECT_EQ(calls[2].kind, DrawKind::Rectangle);
     EXPECT_TRUE(calls[2].outline);
     EXPECT_EQ(calls[3].text, "goal");
     EXPECT_EQ(calls[3].sep, 10);
     EXPECT_EQ(calls[3].size, 1000);
     EXPECT_EQ(calls[3].state.halign, fa_center);
+    // An instance drawn as it looks.
+    const DrawCall& self = calls[4];
+    EXPECT_EQ(self.kind, DrawKind::Self);
+    EXPECT_EQ(self.sprite, corner);
+    EXPECT_EQ(self.frame, 1.5);
+    EXPECT_EQ(self.x, 7);
+    EXPECT_EQ(self.y, 9);
+    EXPECT_EQ(self.xscale, 3);
+    EXPECT_EQ(self.yscale, -2);
+    EXPECT_EQ(self.angle, 45);
+    EXPECT_EQ(self.colour, c_blue);
+    EXPECT_EQ(self.alpha, 0);  // clamped
+    EXPECT_EQ(self.state.halign, fa_center);
     // No pixels were made, so there is nothing to read or save.
     EXPECT_TRUE(gfx.readPixels().rgba.empty());
     std::string error;
