@@ -129,7 +129,8 @@ void keysAndButtons(bool inPlay, const Devices& d) {
             setFlag(s.released);
         }
     }
-    if (inPlay && d.padLive && any(kExtraMagnetButtons, padPressed)) setFlag(var::button2_input_press);
+    if (inPlay && d.padLive && any(kExtraMagnetButtons, padPressed))
+        setFlag(var::button2_input_press);
 }
 
 // The stick presses once when it leaves the dead zone and holds while it stays out.

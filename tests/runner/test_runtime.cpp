@@ -391,7 +391,7 @@ TEST_F(RuntimeTest, WithVisitsTheInstancesLiveWhenItStarts) {
         CInstance* other;
         const char* xs;
     } cases[] = {
-        {first->id, nullptr, nullptr, "1"}, {self_, first, gone, "1"}, {other_, first, gone, ""},
+        {first->id, nullptr, nullptr, "1"}, {self_, first, gone, "1"},    {other_, first, gone, ""},
         {self_, gone, first, ""},           {gone->id, first, first, ""}, {noone, first, first, ""},
         {all, first, first, "124"},
     };
