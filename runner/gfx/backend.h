@@ -68,7 +68,7 @@ struct Graphics::Backend {
     FontTextures& font(int index);
     SpriteTextures* sprite(double index);
     const SpriteTextures* sprite(double index) const;
-    // The same for an index already whole.
+    // The same for an index already whole (sprite and tile draws).
     SpriteTextures* spriteAt(int index) {
         return index >= 0 && static_cast<std::size_t>(index) < sprites.size()
                    ? &sprites[static_cast<std::size_t>(index)]

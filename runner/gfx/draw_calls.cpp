@@ -152,7 +152,7 @@ void Graphics::draw_self(const InstanceLook& look) {
 
 void Graphics::drawTile(int sprite, int tile, double x, double y) {
     Backend& b = *backend_;
-    const SpriteTextures* s = b.sprite(sprite);
+    const SpriteTextures* s = b.spriteAt(sprite);
     // The common case at its shortest: an unrecorded, unfogged own blit of a tile whose origin is
     // its corner. Anything else as draw_sprite_ext draws it.
     if (recorder_.enabled() || !s || state_.fog || !b.ownBlits() || s->info.xorigin != 0 ||
