@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ constexpr int kFirstLevel = 3;  // the first level of the first world
 constexpr int kLevels = 160;
 constexpr int kOpenFloorLevel = 8;  // a level whose floor runs the whole width
 constexpr int kLaserRoom = 210;     // the lasers' test room: two emitters, a switch and a gate
+
+// Where the benchmarks keep the game's save folder: in memory where the system has a memory
+// folder. Every level entered saves the game, and a save on disk waits for the disk; the disk's
+// writing then goes on beside the frames measured next and slows them, by half in a run of every
+// level on a virtual machine. The frames measured do not touch the save.
+std::filesystem::path saveParent() {
+    std::error_code none;
+    if (std::filesystem::is_directory("/dev/shm", none)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 struct Game {
     Game() {
@@ -53,7 +64,7 @@ struct Game {
         }
         return best;
     }
-    runner::TempDir save{"bench_save"};  // declared first: removed after the session
+    runner::TempDir save{"bench_save", saveParent()};  // declared first: removed after the session
     std::unique_ptr<runner::GameSession> session;
 };
 

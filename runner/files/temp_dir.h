@@ -15,11 +15,12 @@ namespace runner {
 
 class TempDir {
   public:
-    // `prefix` names the folder (tarvolin_<prefix>_XXXXXX), for a look after a crash. Throws
-    // std::runtime_error when the folder cannot be made.
-    explicit TempDir(const std::string& prefix = "test") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / ("tarvolin_" + prefix + "_XXXXXX")).string();
+    // `prefix` names the folder (tarvolin_<prefix>_XXXXXX), for a look after a crash; it is made
+    // in `parent`, the system's temporary folder unless named. Throws std::runtime_error when
+    // the folder cannot be made.
+    explicit TempDir(const std::string& prefix = "test",
+                     const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string pattern = (parent / ("tarvolin_" + prefix + "_XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a temporary folder from " + pattern);
         path_ = pattern;
