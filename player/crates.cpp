@@ -3,6 +3,11 @@
 // it slides, lands hard after a long fall, vanishes when it leaves the view and is crushed by a
 // wall made inside it. Charged crates run all of this first; the magnet rule and conveyors,
 // lifts and teleport pads move a crate only through its targets or its position.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 #include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "player/block_moves.h"
@@ -10,6 +15,92 @@
 namespace game {
 
 namespace {
+
+// A crate at rest runs a step that changes nothing: it stays where it is, makes and removes
+// nothing, writes its variables back as they were and holds nobody back. Such a step, run again
+// on everything it reads as it was, changes nothing again, so it need not be run. What it reads:
+// the instances' boxes (the collision epoch: what stands around it, whether a player exists),
+// its own place, the camera's left edge and width (leaving the view), its own variables below,
+// and the player's keys. The keys only ever start a push; a crate is passed over only while
+// neither key that pushes is held, and its step is kept only from a step run so.
+constexpr std::array<int, 11> kStepSlots = {var::rounded,
+                                            var::cloud_stop,
+                                            var::cl,
+                                            var::move_targetx,
+                                            var::move_targety,
+                                            var::mag_move,
+                                            var::xmove_spd,
+                                            var::puff_alarm,
+                                            var::fall_delay,
+                                            var::landing_effect_alarm,
+                                            var::landing_effect};
+
+// What the step of one crate reads, bit for bit.
+struct RestKey {
+    int id = noone;
+    std::uint64_t epoch = 0;  // 0: never kept
+    std::uint64_t x = 0, y = 0, cameraX = 0, cameraWidth = 0;
+    std::array<std::uint64_t, kStepSlots.size()> payloads{};
+    std::array<std::uint32_t, kStepSlots.size()> kinds{};
+    bool operator==(const RestKey&) const = default;
+};
+
+RestKey restKey(const CInstance* self) {
+    const double camera = view_camera(0);
+    RestKey key{self->id,
+                collision_epoch(),
+                std::bit_cast<std::uint64_t>(self->x.get()),
+                std::bit_cast<std::uint64_t>(self->y.get()),
+                std::bit_cast<std::uint64_t>(camera_get_view_x(camera)),
+                std::bit_cast<std::uint64_t>(camera_get_view_width(camera))};
+    for (std::size_t s = 0; s < kStepSlots.size(); ++s) {
+        const RValue& v = self->raw(kStepSlots[s]);
+        key.payloads[s] = static_cast<std::uint64_t>(v.i64);
+        key.kinds[s] = v.kindBits;
+    }
+    return key;
+}
+
+// Numbers and unset slots only: a string or an array is not the same value for having the same
+// bits.
+bool plainValues(const RestKey& key) {
+    for (const std::uint32_t kind : key.kinds) {
+        const auto k = static_cast<ValueKind>(kind & RValue::kKindMask);
+        if (k != ValueKind::Real && k != ValueKind::Unset) return false;
+    }
+    return true;
+}
+
+// The last quiet step of a few crates, by id; with more crates than places, the one kept
+// longest makes way.
+class RestMemo {
+  public:
+    bool holds(const RestKey& key) const {
+        for (const RestKey& k : kept_)
+            if (k.id == key.id) return k == key;
+        return false;
+    }
+    void keep(const RestKey& key) {
+        std::size_t at = 0;
+        while (at < kPlaces && kept_[at].id != key.id) ++at;
+        if (at == kPlaces) {
+            at = next_;
+            next_ = (next_ + 1) % kPlaces;
+        }
+        kept_[at] = key;
+    }
+
+  private:
+    static constexpr std::size_t kPlaces = 16;
+    std::array<RestKey, kPlaces> kept_{};
+    std::size_t next_ = 0;
+};
+
+RestMemo g_rested;
+
+bool pushKeyHeld() {
+    return G(var::right_input_check) == 1 || G(var::left_input_check) == 1;
+}
 
 // A wall or a cloud platform 2 px down: what a crate may be pushed from.
 bool standing(CInstance* self) {
@@ -43,8 +134,8 @@ void push(CInstance* self, const CInstance* plr) {
 }
 
 // While a player exists (`plr`, the first): pushed, moved to its targets, and holding the
-// player while it moves.
-void withPlayer(CInstance* self, const CInstance* plr) {
+// player while it moves. Says whether it held the player back.
+bool withPlayer(CInstance* self, const CInstance* plr) {
     push(self, plr);
     settleMagnetMove(self);
     slideDust(self, sandColour());
@@ -52,7 +143,9 @@ void withPlayer(CInstance* self, const CInstance* plr) {
     // A crate that is not settled keeps the player from its next step at rest.
     if (!atTarget(self) || above(self, var::fall_delay, 0) || !heldUp(self)) {
         set(oPlr, var::canmove, 0);
+        return true;
     }
+    return false;
 }
 
 bool freeFall(CInstance* self) {
@@ -99,13 +192,21 @@ void land(CInstance* self, bool held) {
 using namespace game;
 
 GML_SCRIPT(gml_Script_scrCrate) {
+    const bool keyHeld = pushKeyHeld();
+    const RestKey before = restKey(self);
+    if (!keyHeld && g_rested.holds(before)) return;
     markRounded(self);
     cloudSupport(self);
     if (is(self, var::mag_move, 0)) self->var(var::move_targety) = self->y;
-    if (const CInstance* plr = instance(oPlr)) withPlayer(self, plr);
+    bool heldBack = false;
+    if (const CInstance* plr = instance(oPlr)) heldBack = withPlayer(self, plr);
     land(self, fall(self));
     leaveView(self, -16);
     crush(self);
+    if (!keyHeld && !heldBack && !self->destroyed() && plainValues(before) &&
+        restKey(self) == before) {
+        g_rested.keep(before);
+    }
 }
 
 GML_EVENT(gml_Object_oPush_crate_Create_0) {

@@ -2,6 +2,7 @@
 // view and crushing; and crates played from an input script.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +194,47 @@ TEST(CrateFall, CaughtInTheAirCountsItsFallAfresh) {
     room.frames(1);
     EXPECT_EQ(crate->y, y);
     EXPECT_EQ(v(crate, var::landing_effect_alarm), 10);
+}
+
+// ---- at rest ----
+
+// A crate that has rested for a while answers at once to each change its step reads: its own
+// target set from outside (a belt), the floor taken from under it, the view narrowed until the
+// crate is beyond it, and the player holding a key against it.
+TEST(CrateRest, AnswersEachChangeAfterResting) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelRoom&, CInstance*)> change;
+        std::function<bool(LevelRoom&, CInstance*, int)> answered;
+    };
+    const Case cases[] = {
+        {"its target set", [](LevelRoom&, CInstance* crate) { crate->var(var::move_targetx) = 96; },
+         [](LevelRoom&, CInstance* crate, int) { return crate->x == 82; }},
+        {"the floor gone",
+         [](LevelRoom& room, CInstance*) {
+             runner::Runtime& rt = room.run.runtime();
+             rt.destroyInstance(rt.resolve(rt.collisionPoint(88, 168, oSolid, false, nullptr)));
+         },
+         [](LevelRoom&, CInstance* crate, int) { return crate->y == 146; }},
+        {"the view narrowed", [](LevelRoom&, CInstance*) { gml::camera_set_view_size(0, 96, 180); },
+         [](LevelRoom& room, CInstance*, int id) { return !alive(room, id); }},
+        {"a key held against it", [](LevelRoom& room, CInstance*) { room.hold(vk_right, true); },
+         [](LevelRoom&, CInstance* crate, int) { return v(crate, var::move_targetx) == 96; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRoom room;
+        room.floor();
+        room.spawn(64, 144);
+        CInstance* crate = room.place(oPush_crate, 80, 144);
+        const int id = crate->id;
+        room.frames(5);
+        ASSERT_EQ(crate->x, 80);
+        ASSERT_EQ(crate->y, 144);
+        c.change(room, crate);
+        room.frames(1);
+        EXPECT_TRUE(c.answered(room, crate, id));
+    }
 }
 
 // ---- leaving the view and crushing ----
