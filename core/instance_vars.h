@@ -2,7 +2,9 @@
 // Comparisons follow the value model (equal within 1e-10).
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/prelude.h"
 
@@ -16,6 +18,16 @@ inline bool above(const CInstance* self, int slot, double value) {
 }
 inline void add(CInstance* self, int slot, double delta) {
     self->var(slot) = self->get(slot) + delta;
+}
+// `self.slot = value` for a variable that mostly holds that very number already (bit for bit):
+// then the write would change nothing, and is left out.
+inline void store(CInstance* self, int slot, double value) {
+    const RValue& now = self->raw(slot);
+    if (now.isReal() && now.flags == 0 &&
+        std::bit_cast<std::uint64_t>(now.real) == std::bit_cast<std::uint64_t>(value)) {
+        return;
+    }
+    self->var(slot) = value;
 }
 inline double num(const CInstance* self, int slot) {
     return self->get(slot).num();

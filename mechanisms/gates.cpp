@@ -1,7 +1,10 @@
 // The closed and open gate that switch, zap, laser and key gates share (see gates.h).
 #include "mechanisms/gates.h"
 
+#include <array>
+
 #include "core/instance_vars.h"
+#include "core/quiet_steps.h"
 #include "mechanisms/transport.h"
 #include "player/side_solids.h"
 
@@ -37,6 +40,58 @@ bool somethingBetweenCells(CInstance* self) {
     return between;
 }
 
+// What the rest of a gate's Step reads (core/quiet_steps.h): the instances' boxes (its wall
+// standing, the player or a block in its cell), its place, whether it is open and which wall is
+// its own, its frame and alpha (written back), and whether the player began the frame on the
+// grid.
+struct FollowKey {
+    int id = noone;
+    std::uint64_t epoch = 0, x = 0, y = 0, frame = 0, alpha = 0;
+    SlotBits<2> slots;
+    ValueBits playerRounded;
+    bool operator==(const FollowKey&) const = default;
+};
+
+FollowKey followKey(const CInstance* self) {
+    return FollowKey{self->id,
+                     collision_epoch(),
+                     bitsOf(self->x.get()),
+                     bitsOf(self->y.get()),
+                     bitsOf(self->image_index),
+                     bitsOf(self->image_alpha),
+                     SlotBits<2>(self, {var::active, var::my_solid}),
+                     bitsOf(G(var::player_rounded))};
+}
+
+QuietSteps<FollowKey> g_quietGates;
+
+// The rest of the Step; says whether it killed the player.
+bool follow(CInstance* self, CInstance* other) {
+    // Whether the wall stands is asked once: nothing before the closed gate's test below makes
+    // or destroys an instance, nor writes `my_solid`.
+    const bool wallStands = instance_exists(num(self, var::my_solid));
+    if (is(self, var::active, 0) && !wallStands && somethingBetweenCells(self)) {
+        self->var(var::active) = 1;
+    }
+    bool killed = false;
+    const bool open = is(self, var::active, 1);
+    if (!open) {
+        if (!wallStands) {
+            self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
+        }
+        if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
+            G(var::player_rounded) == 1) {
+            call(gml_Script_scrPlr_die, self, other);
+            killed = true;
+        }
+    } else {
+        gateDropWall(self);
+    }
+    self->image_index = num(self, var::active);
+    self->image_alpha = open ? kOpenAlpha : 1;
+    return killed;
+}
+
 }  // namespace
 
 void gateCreate(CInstance* self, double wallScale) {
@@ -59,30 +114,20 @@ void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
         sw = s->id;
         if (s->get(slot) == shut) shutBySome = true;
     });
-    self->var(var::active) = shutBySome ? 0 : 1;
-    self->var(var::i) = i;
-    if (i > 0) self->var(var::sw) = sw;
+    store(self, var::active, shutBySome ? 0 : 1);
+    store(self, var::i, i);
+    if (i > 0) store(self, var::sw, sw);
 }
 
+// A gate that stands as it stood, closed or open, with nothing about it changed, is passed over.
 void gateFollow(CInstance* self, CInstance* other) {
-    if (is(self, var::active, 0) && !instance_exists(num(self, var::my_solid)) &&
-        somethingBetweenCells(self)) {
-        self->var(var::active) = 1;
+    const FollowKey before = followKey(self);
+    if (g_quietGates.holds(before)) return;
+    const bool killed = follow(self, other);
+    if (!killed && before.slots.plain() && before.playerRounded.plain() &&
+        followKey(self) == before) {
+        g_quietGates.keep(before);
     }
-    const bool open = is(self, var::active, 1);
-    if (!open) {
-        if (!instance_exists(num(self, var::my_solid))) {
-            self->var(var::my_solid) = makeSideSolid(self, self->x, self->y);
-        }
-        if (collision_point(self, self->x + 8, self->y + 8, oPlr, true, true) != noone &&
-            G(var::player_rounded) == 1) {
-            call(gml_Script_scrPlr_die, self, other);
-        }
-    } else {
-        gateDropWall(self);
-    }
-    self->image_index = num(self, var::active);
-    self->image_alpha = open ? kOpenAlpha : 1;
 }
 
 void gateDropWall(CInstance* self) {

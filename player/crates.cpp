@@ -4,25 +4,22 @@
 // wall made inside it. Charged crates run all of this first; the magnet rule and conveyors,
 // lifts and teleport pads move a crate only through its targets or its position.
 #include <array>
-#include <bit>
-#include <cstddef>
-#include <cstdint>
 
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/quiet_steps.h"
 #include "player/block_moves.h"
 
 namespace game {
 
 namespace {
 
-// A crate at rest runs a step that changes nothing: it stays where it is, makes and removes
-// nothing, writes its variables back as they were and holds nobody back. Such a step, run again
-// on everything it reads as it was, changes nothing again, so it need not be run. What it reads:
-// the instances' boxes (the collision epoch: what stands around it, whether a player exists),
-// its own place, the camera's left edge and width (leaving the view), its own variables below,
-// and the player's keys. The keys only ever start a push; a crate is passed over only while
-// neither key that pushes is held, and its step is kept only from a step run so.
+// A crate at rest runs a step that changes nothing, and so is passed over while nothing that
+// step reads has changed (core/quiet_steps.h): the instances' boxes (what stands around it,
+// whether a player exists), its own place, the camera's left edge and width (leaving the view),
+// its own variables below, and the player's keys. The keys only ever start a push; a crate is
+// passed over only while neither key that pushes is held, and its step is kept only from a step
+// run so.
 constexpr std::array<int, 11> kStepSlots = {var::rounded,
                                             var::cloud_stop,
                                             var::cl,
@@ -35,68 +32,25 @@ constexpr std::array<int, 11> kStepSlots = {var::rounded,
                                             var::landing_effect_alarm,
                                             var::landing_effect};
 
-// What the step of one crate reads, bit for bit.
 struct RestKey {
     int id = noone;
-    std::uint64_t epoch = 0;  // 0: never kept
-    std::uint64_t x = 0, y = 0, cameraX = 0, cameraWidth = 0;
-    std::array<std::uint64_t, kStepSlots.size()> payloads{};
-    std::array<std::uint32_t, kStepSlots.size()> kinds{};
+    std::uint64_t epoch = 0, x = 0, y = 0, cameraX = 0, cameraWidth = 0;
+    SlotBits<kStepSlots.size()> slots;
     bool operator==(const RestKey&) const = default;
 };
 
 RestKey restKey(const CInstance* self) {
     const double camera = view_camera(0);
-    RestKey key{self->id,
-                collision_epoch(),
-                std::bit_cast<std::uint64_t>(self->x.get()),
-                std::bit_cast<std::uint64_t>(self->y.get()),
-                std::bit_cast<std::uint64_t>(camera_get_view_x(camera)),
-                std::bit_cast<std::uint64_t>(camera_get_view_width(camera))};
-    for (std::size_t s = 0; s < kStepSlots.size(); ++s) {
-        const RValue& v = self->raw(kStepSlots[s]);
-        key.payloads[s] = static_cast<std::uint64_t>(v.i64);
-        key.kinds[s] = v.kindBits;
-    }
-    return key;
+    return RestKey{self->id,
+                   collision_epoch(),
+                   bitsOf(self->x.get()),
+                   bitsOf(self->y.get()),
+                   bitsOf(camera_get_view_x(camera)),
+                   bitsOf(camera_get_view_width(camera)),
+                   SlotBits<kStepSlots.size()>(self, kStepSlots)};
 }
 
-// Numbers and unset slots only: a string or an array is not the same value for having the same
-// bits.
-bool plainValues(const RestKey& key) {
-    for (const std::uint32_t kind : key.kinds) {
-        const auto k = static_cast<ValueKind>(kind & RValue::kKindMask);
-        if (k != ValueKind::Real && k != ValueKind::Unset) return false;
-    }
-    return true;
-}
-
-// The last quiet step of a few crates, by id; with more crates than places, the one kept
-// longest makes way.
-class RestMemo {
-  public:
-    bool holds(const RestKey& key) const {
-        for (const RestKey& k : kept_)
-            if (k.id == key.id) return k == key;
-        return false;
-    }
-    void keep(const RestKey& key) {
-        std::size_t at = 0;
-        while (at < kPlaces && kept_[at].id != key.id) ++at;
-        if (at == kPlaces) {
-            at = next_;
-            next_ = (next_ + 1) % kPlaces;
-        }
-        kept_[at] = key;
-    }
-
-  private:
-    static constexpr std::size_t kPlaces = 16;
-    std::array<RestKey, kPlaces> kept_{};
-    std::size_t next_ = 0;
-};
-
-RestMemo g_rested;
+QuietSteps<RestKey> g_rested;
 
 bool pushKeyHeld() {
     return G(var::right_input_check) == 1 || G(var::left_input_check) == 1;
@@ -203,7 +157,7 @@ GML_SCRIPT(gml_Script_scrCrate) {
     land(self, fall(self));
     leaveView(self, -16);
     crush(self);
-    if (!keyHeld && !heldBack && !self->destroyed() && plainValues(before) &&
+    if (!keyHeld && !heldBack && !self->destroyed() && before.slots.plain() &&
         restKey(self) == before) {
         g_rested.keep(before);
     }

@@ -50,6 +50,7 @@ Runtime::Runtime(GameDef def)
       collisions_(objects_, def_.sprites, store_) {
     for (const SpriteInfo& s : def_.sprites)
         spriteAnimations_.push_back({double(s.frames), s.speed});
+    for (int k = 0; k < kEventKindCount; ++k) eventNames_[at(k)] = eventName(EventKind(k));
     const auto codeCount = static_cast<int>(def_.code.size());
     auto validCode = [&](int code) { return code == kNoCode || (code >= 0 && code < codeCount); };
     for (const ObjectDef& o : def_.objects) {
@@ -181,12 +182,15 @@ void Runtime::stepPass() {
     const auto& byObject = store_.byObject();
     for (std::size_t o = 0; o < byObject.size(); ++o) {
         int definer = kNoObject;
-        if (objects_.resolve(static_cast<int>(o), EventKind::Step, definer) == kNoCode) continue;
+        const int code = objects_.resolve(static_cast<int>(o), EventKind::Step, definer);
+        if (code == kNoCode) continue;
         const auto& list = byObject[o];
         for (std::size_t i = 0; i < list.size(); ++i) {
             CInstance* inst = list[i];
             if (inst->destroyed_ || inst->bornInPass_ == pass_) continue;
-            runEvent(inst, EventKind::Step, inst);
+            // What runEvent would test holds here: a live instance of an object, no change of
+            // room asked for, and the object's Step handler found above.
+            runHandler(inst, EventKind::Step, inst, code, definer);
             if (rooms_.pending >= 0) {
                 endPass();
                 return;
@@ -232,8 +236,10 @@ void Runtime::drawPass() {
         CInstance* inst = item.inst;
         if (inst->destroyed_ || !inst->visible) continue;
         int definer = kNoObject;
-        if (objects_.resolve(inst->object_index, EventKind::Draw, definer) != kNoCode) {
-            runEvent(inst, EventKind::Draw, inst);
+        if (const int code = objects_.resolve(inst->object_index, EventKind::Draw, definer);
+            code != kNoCode) {
+            // A live instance and no change of room asked for: as runEvent would find it.
+            runHandler(inst, EventKind::Draw, inst, code, definer);
         } else if (sink) {
             sink->drawInstance(*inst);
         }
@@ -323,8 +329,13 @@ void Runtime::runEvent(CInstance* inst, EventKind kind, CInstance* other) {
     int definer = kNoObject;
     const int code = objects_.resolve(inst->object_index, kind, definer);
     if (code == kNoCode) return;
+    runHandler(inst, kind, other, code, definer);
+}
+
+void Runtime::runHandler(CInstance* inst, EventKind kind, CInstance* other, int code, int definer) {
     Restore<RunningCode> running(running_, RunningCode{kind, definer});
-    runCode(code, inst, other, eventName(kind), objects_.get(inst->object_index).name);
+    runCode(code, inst, other, eventNames_[at(static_cast<int>(kind))],
+            objects_.get(inst->object_index).name);
 }
 
 void Runtime::eventInherited(CInstance* self, CInstance* other) {
@@ -338,7 +349,7 @@ void Runtime::eventInherited(CInstance* self, CInstance* other) {
     const std::string_view object = self->object_index == kNoObject
                                         ? std::string_view()
                                         : std::string_view(objects_.get(self->object_index).name);
-    runCode(code, self, other, eventName(running_.kind), object);
+    runCode(code, self, other, eventNames_[at(static_cast<int>(running_.kind))], object);
 }
 
 RValue Runtime::callScript(int code, CInstance* self, CInstance* other, std::vector<RValue> args) {

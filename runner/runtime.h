@@ -153,6 +153,20 @@ class Runtime {
             if (one && !one->destroyed()) body(one, self);
             return;
         }
+        if (target != ::all && objects_.family(target).size() == 1) {
+            // One object without children: its own list is in creation order, and while the
+            // body runs it only grows (instances made go on its end; destroyed ones stay on it,
+            // marked, until the pass is over). Its first places, as many as it holds now, are
+            // the list a snapshot would take, so it is walked in place.
+            const std::vector<CInstance*>& own =
+                store_.byObject()[static_cast<std::size_t>(target)];
+            const std::size_t count = own.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                CInstance* inst = own[i];
+                if (!inst->destroyed()) body(inst, self);
+            }
+            return;
+        }
         // The list is taken before the body runs, into a buffer kept for this depth of
         // nesting: a `with` inside the body takes the next one, so this list stays as it was
         // whatever the body creates, destroys or visits.
@@ -289,6 +303,9 @@ class Runtime {
     }
     void runCode(int code, CInstance* self, CInstance* other, std::string_view what,
                  std::string_view object);
+    // Runs the handler `code` (found for the instance's object, defined by `definer`) of the
+    // event, for an instance that may run it now: runEvent's own tests passed.
+    void runHandler(CInstance* inst, EventKind kind, CInstance* other, int code, int definer);
 
     GameDef def_;
     ObjectTable objects_;
@@ -315,6 +332,8 @@ class Runtime {
         double speed = 0;
     };
     std::vector<SpriteAnimation> spriteAnimations_;
+    // Each event's name, for the scope a handler runs in.
+    std::array<std::string_view, kEventKindCount> eventNames_{};
 
     InputState input_;
     DrawSink* draw_ = nullptr;

@@ -3,6 +3,7 @@
 // test rooms played from input scripts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,52 @@ TEST(SwitchGate, ClosesWhenEitherSwitchComesUpAndKillsThePlayerResting) {
     EXPECT_EQ(died, arrived + 1);
     EXPECT_EQ(room.wallsAt(112, 144), 1);
     EXPECT_EQ(v(room.control(), var::player_die), 1);
+}
+
+// A closed gate that has stood still for a while answers at once to each change its step reads:
+// its wall removed (made anew), its frame and alpha changed (put back), and the player put square
+// in its cell (killed).
+TEST(SwitchGate, AnswersEachChangeAfterStandingStill) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelRoom&, CInstance* gate)> change;
+        std::function<bool(LevelRoom&, const CInstance* gate)> answered;
+    };
+    const Case cases[] = {
+        {"its wall removed",
+         [](LevelRoom& room, CInstance*) {
+             runner::Runtime& rt = room.run.runtime();
+             rt.destroyInstance(rt.resolve(rt.collisionPoint(168, 152, oSolid, false, nullptr)));
+         },
+         [](LevelRoom& room, const CInstance*) { return room.wallsAt(160, 144) == 1; }},
+        {"its frame and alpha changed",
+         [](LevelRoom&, CInstance* gate) {
+             gate->image_index = 1;
+             gate->image_alpha = 0.5;
+         },
+         [](LevelRoom&, const CInstance* gate) {
+             return gate->image_index == 0 && gate->image_alpha == 1;
+         }},
+        {"the player put square in it",
+         [](LevelRoom& room, CInstance*) {
+             room.player()->x = 160;
+             room.player()->y = 144;
+         },
+         [](LevelRoom& room, const CInstance*) { return room.player() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRoom room;
+        floorWith(room, {{64, oSwitch1}});
+        CInstance* gate = room.place(oSwitch_block1, 160, 144);
+        room.spawn(240, 144);
+        room.frames(5);
+        ASSERT_EQ(v(gate, var::active), 0);
+        ASSERT_EQ(room.wallsAt(160, 144), 1);
+        c.change(room, gate);
+        room.frames(1);
+        EXPECT_TRUE(c.answered(room, gate));
+    }
 }
 
 // The test room: two crates pushed into pits hold down both switches of one colour, and the

@@ -415,6 +415,17 @@ TEST_F(RuntimeTest, EventInheritanceAndEventInherited) {
         log(s, "child Create");
         rt().eventInherited(s, o);
     });
+    // The frame's own passes run the handlers they find the same way.
+    b.on(grand, EventKind::Step, [](CInstance* s, CInstance*) { log(s, "grand Step"); });
+    b.on(child, EventKind::Step, [](CInstance* s, CInstance* o) {
+        log(s, "child Step");
+        rt().eventInherited(s, o);
+    });
+    b.on(parent, EventKind::Draw, [](CInstance* s, CInstance* o) {
+        log(s, "parent Draw");
+        rt().eventInherited(s, o);
+    });
+    b.on(grand, EventKind::Draw, [](CInstance* s, CInstance*) { log(s, "grand Draw"); });
     const int r = b.room("r");
     b.place(r, child, 0, 0);
     b.place(r, plain, 0, 0);  // no handler of its own: runs the parent's
@@ -423,6 +434,12 @@ TEST_F(RuntimeTest, EventInheritanceAndEventInherited) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"Child child Create", "Child parent Create",
                                                "Child grand Create", "Plain parent Create",
                                                "Plain grand Create"}));
+    g_log.clear();
+    runtime.frame();
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"Child child Step", "Child grand Step", "Plain grand Step",
+                                        "Child parent Draw", "Child grand Draw",
+                                        "Plain parent Draw", "Plain grand Draw"}));
 }
 
 TEST_F(RuntimeTest, BrokenDefinitionsAreRejectedClearly) {
