@@ -3,8 +3,12 @@
 // the last free cell before a wall. The block's movement script carries it there; the rule only
 // sets its targets. Also the highlight of magnet targets that never move.
 #include "player/magnet_rule.h"
+
+#include <array>
+
 #include "core/instance_vars.h"
 #include "core/prelude.h"
+#include "core/quiet_steps.h"
 #include "core/scan_memo.h"
 
 namespace game {
@@ -135,15 +139,17 @@ void push(CInstance* self) {
 }
 
 // Arrival: a shake and a landing sound in the step whose movement brings the block onto its
-// target.
-void arrival(CInstance* self) {
+// target. Says whether it came.
+bool arrival(CInstance* self) {
     if (self->get(var::move_targetx) == self->x && self->get(var::move_targety) == self->y &&
         is(self, var::mag_move, 1)) {
         set(oControl, var::screen_shake, 5);
         if (!audio_is_playing(sndMagnet_land)) {
             call(gml_Script_scrSound, self, self, {sndMagnet_land, 1});
         }
+        return true;
     }
+    return false;
 }
 
 // Where the block stands now, after its movement script has moved it this step. A block that
@@ -159,6 +165,59 @@ bool playerOnGround(CInstance* self) {
     const double px = plr->x + 8, py = plr->y + 24;
     return collision_point(self, px, py, oSolid, true, false) != noone ||
            collision_point(self, px, py, oCloud_platform, true, true) != noone;
+}
+
+// A block the magnet leaves alone runs a rule that changes nothing, and so is passed over while
+// nothing the rule reads has changed (core/quiet_steps.h): the instances' boxes (the player's
+// place, the walls between them and beyond), the block's place and sprite, its own variables
+// below and the player's shot, facing and charge. A move starts only with an effect made, which
+// begins a new epoch; an arrival is never kept.
+constexpr std::array<int, 19> kRuleSlots = {
+    var::plrx,           var::plry,       var::plrmag,     var::plrdir,       var::plr_cline,
+    var::polarity,       var::mag_effect, var::im_a_cloud, var::move_targetx, var::move_targety,
+    var::mag_move,       var::fall_delay, var::backx,      var::backy,        var::plr_insight,
+    var::back_check_dir, var::i,          var::xcheck,     var::ycheck};
+constexpr std::array<int, 3> kPlayerSlots = {var::magnet_alarm, var::dir, var::polarity};
+
+struct RuleKey {
+    int id = noone;
+    std::uint64_t epoch = 0, x = 0, y = 0, sprite = 0;
+    SlotBits<kRuleSlots.size()> own;
+    std::array<ValueBits, kPlayerSlots.size()> player{};
+    bool operator==(const RuleKey&) const = default;
+    bool plain() const {
+        if (!own.plain()) return false;
+        for (const ValueBits& v : player)
+            if (!v.plain()) return false;
+        return true;
+    }
+};
+
+RuleKey ruleKey(const CInstance* self) {
+    RuleKey key{self->id,
+                collision_epoch(),
+                bitsOf(self->x.get()),
+                bitsOf(self->y.get()),
+                bitsOf(self->sprite_index.get()),
+                SlotBits<kRuleSlots.size()>(self, kRuleSlots)};
+    for (std::size_t s = 0; s < kPlayerSlots.size(); ++s) {
+        key.player[s] = bitsOf(get(oPlr, kPlayerSlots[s]));
+    }
+    return key;
+}
+
+QuietSteps<RuleKey> g_quietRules;
+
+// The rule itself; says whether the block arrived.
+bool magnetRule(CInstance* self) {
+    const bool player = instance_exists(oPlr);
+    if (player) copyPlayer(self);
+    if (positiveKind(self)) self->var(var::mag_effect) = sMagnet_pos;
+    if (negativeKind(self)) self->var(var::mag_effect) = sMagnet_neg;
+    const bool canStart = player && onGridNow(self);
+    if (is(self, var::polarity, 0) && is(self, var::plrmag, kFired) && canStart) pull(self);
+    if (is(self, var::polarity, 1) && canStart) push(self);
+    return arrival(self);
 }
 
 }  // namespace
@@ -185,14 +244,12 @@ using namespace game;
 // Last in a charged block's Step, after its movement script. Without a player no move starts:
 // the copies of a player removed in the frame it fired would read that shot for good.
 GML_SCRIPT(gml_Script_scrMagCrate) {
-    const bool player = instance_exists(oPlr);
-    if (player) copyPlayer(self);
-    if (positiveKind(self)) self->var(var::mag_effect) = sMagnet_pos;
-    if (negativeKind(self)) self->var(var::mag_effect) = sMagnet_neg;
-    const bool canStart = player && onGridNow(self);
-    if (is(self, var::polarity, 0) && is(self, var::plrmag, kFired) && canStart) pull(self);
-    if (is(self, var::polarity, 1) && canStart) push(self);
-    arrival(self);
+    const RuleKey before = ruleKey(self);
+    if (g_quietRules.holds(before)) return;
+    const bool arrived = magnetRule(self);
+    if (!arrived && !self->destroyed() && before.plain() && ruleKey(self) == before) {
+        g_quietRules.keep(before);
+    }
 }
 
 // The highlight frame of a target that never moves: it climbs while the beam rests on it and

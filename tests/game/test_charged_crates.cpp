@@ -2,6 +2,7 @@
 // frames of a pull, which blocks react, when no move starts, and their highlight.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,41 @@ TEST(ChargedCrate, FramesOfAPull) {
     room.frames(9);
     EXPECT_EQ(v(crate, var::fall_delay), 0);
     EXPECT_EQ(room.player()->x, 48);  // held throughout
+}
+
+// A charged crate the player has faced for a while answers at once to each change the magnet
+// rule reads: the shot, the player's charge and facing, a wall put between them, and its own
+// copy of the player overwritten.
+TEST(ChargedCrate, AnswersEachChangeAfterResting) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelRoom&, CInstance* crate)> change;
+        int slot;
+        double expected;  // the crate's variable after the next step
+    };
+    const Case cases[] = {
+        {"the shot", [](LevelRoom& room, CInstance*) { quietShot(room, room.player()); },
+         var::move_targetx, 64},
+        {"the player's charge",
+         [](LevelRoom& room, CInstance*) { room.player()->var(var::polarity) = 1; }, var::polarity,
+         1},
+        {"the player's facing",
+         [](LevelRoom& room, CInstance*) { room.player()->var(var::dir) = 180; }, var::plrdir, 180},
+        {"a wall between", [](LevelRoom& room, CInstance*) { room.place(oSolid, 96, 144); },
+         var::plr_cline, 1},
+        {"its copy overwritten", [](LevelRoom&, CInstance* crate) { crate->var(var::plrx) = 0; },
+         var::plrx, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRoom room;
+        CInstance* crate = lineUp(room, 128);
+        room.frames(5);
+        ASSERT_EQ(v(crate, var::plr_cline), 0);
+        c.change(room, crate);
+        if (std::string(c.name) != "the shot") room.frames(1);
+        EXPECT_EQ(v(crate, c.slot), c.expected);
+    }
 }
 
 // Nearer and farther, a block already beside the player, a wall in the way, and a wall right
