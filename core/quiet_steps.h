@@ -38,6 +38,23 @@ inline std::uint64_t bitsOf(double v) {
     return std::bit_cast<std::uint64_t>(v);
 }
 
+// A variable of the first player as raw reads it, bit for bit; with no player, an unset one
+// (whether a player exists is the collision epoch's to say).
+inline ValueBits playerBits(const CInstance* plr, int slot) {
+    return plr ? bitsOf(plr->raw(slot)) : bitsOf(RValue());
+}
+
+// View 0's camera: its left edge and width, as camera_get_view_x and camera_get_view_width of
+// view_camera(0) give them.
+struct CameraBits {
+    std::uint64_t left = 0, width = 0;
+    bool operator==(const CameraBits&) const = default;
+};
+inline CameraBits cameraBits() {
+    const runner::ViewDef& view = runner::Host::current().runtime().view(0);
+    return CameraBits{bitsOf(view.cameraX), bitsOf(view.cameraW)};
+}
+
 // Some variables of an instance, bit for bit.
 template <std::size_t N>
 struct SlotBits {
@@ -46,11 +63,29 @@ struct SlotBits {
 
     SlotBits() = default;
     SlotBits(const CInstance* self, const std::array<int, N>& slots) {
-        for (std::size_t s = 0; s < N; ++s) values[s] = bitsOf(self->raw(slots[s]));
+        const RValue* all = self->slots();
+        if (!all) {
+            values.fill(bitsOf(RValue()));
+            return;
+        }
+        for (std::size_t s = 0; s < N; ++s) {
+            values[s] = bitsOf(all[static_cast<std::size_t>(slots[s])]);
+        }
     }
     bool plain() const {
         for (const ValueBits& v : values)
             if (!v.plain()) return false;
+        return true;
+    }
+    // The variables hold these values still: the same as `SlotBits(self, slots) == *this`,
+    // read only up to the first that differs.
+    bool same(const CInstance* self, const std::array<int, N>& slots) const {
+        const RValue* all = self->slots();
+        for (std::size_t s = 0; s < N; ++s) {
+            const ValueBits now =
+                all ? bitsOf(all[static_cast<std::size_t>(slots[s])]) : bitsOf(RValue());
+            if (!(now == values[s])) return false;
+        }
         return true;
     }
 };
@@ -61,8 +96,12 @@ struct SlotBits {
 template <typename Key, std::size_t kPlaces = 32>
 class QuietSteps {
   public:
-    // The instance's last quiet step ran on exactly this.
-    bool holds(const Key& key) const { return placeOf(key.id) == key; }
+    // The key of the instance's last quiet step, or null: its step may be passed over when the
+    // key of the step about to run would equal it.
+    const Key* kept(int id) const {
+        const Key& k = placeOf(id);
+        return k.id == id ? &k : nullptr;
+    }
     void keep(const Key& key) { placeOf(key.id) = key; }
 
   private:

@@ -44,12 +44,16 @@ bool somethingBetweenCells(CInstance* self) {
 // standing, the player or a block in its cell), its place, whether it is open and which wall is
 // its own, its frame and alpha (written back), and whether the player began the frame on the
 // grid.
+constexpr std::array<int, 2> kFollowSlots = {var::active, var::my_solid};
+
 struct FollowKey {
     int id = noone;
     std::uint64_t epoch = 0, x = 0, y = 0, frame = 0, alpha = 0;
     SlotBits<2> slots;
     ValueBits playerRounded;
     bool operator==(const FollowKey&) const = default;
+    // The key of the gate's follow now would be this one (the cheap parts asked first).
+    bool standsFor(const CInstance* self) const;
 };
 
 FollowKey followKey(const CInstance* self) {
@@ -59,8 +63,14 @@ FollowKey followKey(const CInstance* self) {
                      bitsOf(self->y.get()),
                      bitsOf(self->image_index),
                      bitsOf(self->image_alpha),
-                     SlotBits<2>(self, {var::active, var::my_solid}),
+                     SlotBits<2>(self, kFollowSlots),
                      bitsOf(G(var::player_rounded))};
+}
+
+bool FollowKey::standsFor(const CInstance* self) const {
+    return epoch == collision_epoch() && x == bitsOf(self->x.get()) && y == bitsOf(self->y.get()) &&
+           frame == bitsOf(self->image_index) && alpha == bitsOf(self->image_alpha) &&
+           slots.same(self, kFollowSlots) && playerRounded == bitsOf(G(var::player_rounded));
 }
 
 QuietSteps<FollowKey> g_quietGates;
@@ -121,8 +131,8 @@ void gateOpenUnless(CInstance* self, int group, int slot, double shut) {
 
 // A gate that stands as it stood, closed or open, with nothing about it changed, is passed over.
 void gateFollow(CInstance* self, CInstance* other) {
+    if (const FollowKey* kept = g_quietGates.kept(self->id); kept && kept->standsFor(self)) return;
     const FollowKey before = followKey(self);
-    if (g_quietGates.holds(before)) return;
     const bool killed = follow(self, other);
     if (!killed && before.slots.plain() && before.playerRounded.plain() &&
         followKey(self) == before) {

@@ -34,19 +34,23 @@ constexpr std::array<int, 11> kStepSlots = {var::rounded,
 
 struct RestKey {
     int id = noone;
-    std::uint64_t epoch = 0, x = 0, y = 0, cameraX = 0, cameraWidth = 0;
+    std::uint64_t epoch = 0, x = 0, y = 0;
+    CameraBits camera;
     SlotBits<kStepSlots.size()> slots;
     bool operator==(const RestKey&) const = default;
+    // The key of the crate's step now would be this one (the cheap parts asked first).
+    bool standsFor(const CInstance* self) const {
+        return epoch == collision_epoch() && x == bitsOf(self->x.get()) &&
+               y == bitsOf(self->y.get()) && camera == cameraBits() && slots.same(self, kStepSlots);
+    }
 };
 
 RestKey restKey(const CInstance* self) {
-    const double camera = view_camera(0);
     return RestKey{self->id,
                    collision_epoch(),
                    bitsOf(self->x.get()),
                    bitsOf(self->y.get()),
-                   bitsOf(camera_get_view_x(camera)),
-                   bitsOf(camera_get_view_width(camera)),
+                   cameraBits(),
                    SlotBits<kStepSlots.size()>(self, kStepSlots)};
 }
 
@@ -147,8 +151,10 @@ using namespace game;
 
 GML_SCRIPT(gml_Script_scrCrate) {
     const bool keyHeld = pushKeyHeld();
+    if (const RestKey* kept = g_rested.kept(self->id); !keyHeld && kept && kept->standsFor(self)) {
+        return;
+    }
     const RestKey before = restKey(self);
-    if (!keyHeld && g_rested.holds(before)) return;
     markRounded(self);
     cloudSupport(self);
     if (is(self, var::mag_move, 0)) self->var(var::move_targety) = self->y;

@@ -191,6 +191,19 @@ struct RuleKey {
             if (!v.plain()) return false;
         return true;
     }
+    // The key of the rule now would be this one (the cheap parts asked first).
+    bool standsFor(const CInstance* self) const {
+        if (epoch != collision_epoch() || x != bitsOf(self->x.get()) ||
+            y != bitsOf(self->y.get()) || sprite != bitsOf(self->sprite_index.get()) ||
+            !own.same(self, kRuleSlots)) {
+            return false;
+        }
+        const CInstance* plr = instance(oPlr);
+        for (std::size_t s = 0; s < kPlayerSlots.size(); ++s) {
+            if (!(playerBits(plr, kPlayerSlots[s]) == player[s])) return false;
+        }
+        return true;
+    }
 };
 
 RuleKey ruleKey(const CInstance* self) {
@@ -200,8 +213,9 @@ RuleKey ruleKey(const CInstance* self) {
                 bitsOf(self->y.get()),
                 bitsOf(self->sprite_index.get()),
                 SlotBits<kRuleSlots.size()>(self, kRuleSlots)};
+    const CInstance* plr = instance(oPlr);
     for (std::size_t s = 0; s < kPlayerSlots.size(); ++s) {
-        key.player[s] = bitsOf(get(oPlr, kPlayerSlots[s]));
+        key.player[s] = playerBits(plr, kPlayerSlots[s]);
     }
     return key;
 }
@@ -244,8 +258,8 @@ using namespace game;
 // Last in a charged block's Step, after its movement script. Without a player no move starts:
 // the copies of a player removed in the frame it fired would read that shot for good.
 GML_SCRIPT(gml_Script_scrMagCrate) {
+    if (const RuleKey* kept = g_quietRules.kept(self->id); kept && kept->standsFor(self)) return;
     const RuleKey before = ruleKey(self);
-    if (g_quietRules.holds(before)) return;
     const bool arrived = magnetRule(self);
     if (!arrived && !self->destroyed() && before.plain() && ruleKey(self) == before) {
         g_quietRules.keep(before);

@@ -113,6 +113,8 @@ class CInstance {
     const RValue& raw(int slot) const {
         return vars_.empty() ? unsetValue() : vars_[static_cast<std::size_t>(slot)];
     }
+    // Every slot by index (as raw reads them), or null while none has been written.
+    const RValue* slots() const { return vars_.empty() ? nullptr : vars_.data(); }
     std::size_t slotCount() const { return slotNames_->size(); }
     // Visits the variables that are set, (slot, value) by ascending slot. Only the slots ever
     // written are looked at, so an instance with few variables costs little.
