@@ -296,6 +296,8 @@ void BlitImage::findRuns() {
         }
         rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    solidOrClear = std::all_of(runs.begin(), runs.end(),
+                               [](std::uint32_t run) { return (run & kOpaqueRun) != 0; });
     // One opaque run a row, each as wide as the picture.
     opaque = width > 0 && runs.size() == static_cast<std::size_t>(height) &&
              std::all_of(runs.begin(), runs.end(), [this](std::uint32_t run) {
@@ -418,14 +420,15 @@ template <typename Span>
 // Parts at most this wide (a cell of the game's grid) are blended whole in every row.
 constexpr int kNarrowPart = 16;
 
-// A narrow part of a picture tinted or faded, each row that has a visible pixel blended across
-// the whole part: a transparent pixel leaves the surface as it is, inside a row's runs or outside
-// them, so these are the pixels of blending from the row's first visible pixel to its last, and
-// one or two steps a row cost less than finding where those are. The mask of the last step is
-// the same in every row.
-[[gnu::target("avx2")]] void blendNarrowTintedRows(const BlitTarget& t, const BlitImage& image,
-                                                   int sx, int sy, int w, int h, int dx, int dy,
-                                                   const ModulatedSpan8& span) {
+// A narrow part of a picture, each row that has a visible pixel blended across the whole part
+// by `step` (eight pixels, or the first few under a mask): every step below leaves a transparent
+// pixel of the picture as the surface has it, inside a row's runs or outside them, so these are
+// the pixels of blending the row's runs, and one or two steps a row cost less than finding where
+// those are. The mask of the last step is the same in every row.
+template <typename Step>
+[[gnu::target("avx2")]] void blendNarrowRows(const BlitTarget& t, const BlitImage& image, int sx,
+                                             int sy, int w, int h, int dx, int dy,
+                                             const Step& step) {
     const int whole = w & ~7;
     const __m256i lastMask = ModulatedSpan8::firstOf(w - whole > 0 ? w - whole : 8);
     const std::uint32_t* rowStart = image.rowStart.data() + sy;
@@ -435,20 +438,170 @@ constexpr int kNarrowPart = 16;
     const std::size_t dstPitch = static_cast<std::size_t>(t.pitch);
     for (int row = 0; row < h; ++row, src += srcPitch, dst += dstPitch) {
         if (rowStart[row] == rowStart[row + 1]) continue;  // nothing visible
-        for (int i = 0; i < whole; i += 8) span.eight(src + i, dst + i);
-        if (whole < w) span.masked(src + whole, dst + whole, lastMask);
+        for (int i = 0; i < whole; i += 8) step.eight(src + i, dst + i);
+        if (whole < w) step.masked(src + whole, dst + whole, lastMask);
     }
+}
+
+// Eight pixels through `pixels` (picture, surface), loaded and stored whole or under a mask
+// (the others read as 0 and are left alone).
+template <typename Pixels>
+struct Step8 {
+    Pixels pixels;
+    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, std::uint32_t* dst) const {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), pixels(s, d));
+    }
+    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, std::uint32_t* dst,
+                                        __m256i mask) const {
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, pixels(s, d));
+    }
+};
+
+// The pixels of a picture with see-through ones drawn untinted, as blendRow draws its runs: an
+// opaque pixel copied, a transparent one leaving the surface, the others blended as blendPixel
+// blends them.
+struct PlainPixels8 {
+    // Two pixels' lanes of the picture (`p`) over two of the surface (`q`).
+    [[gnu::target("avx2")]] static __m256i lanes(__m256i p, __m256i q) {
+        const __m256i alphaFull =
+            _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+        const __m256i spread =
+            _mm256_set_epi8(15, 14, 15, 14, 15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6, 15, 14, 15, 14,
+                            15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6);
+        const __m256i a = _mm256_shuffle_epi8(p, spread);
+        const __m256i own =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_or_si256(p, alphaFull), a), 8);
+        const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(own, _mm256_srli_epi16(_mm256_mullo_epi16(q, keep), 8));
+    }
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i blended = _mm256_packus_epi16(
+            lanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+            lanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+        // The alpha as a signed number: -1 where opaque, 0 where transparent.
+        const __m256i alpha = _mm256_srai_epi32(s, 24);
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(-1));
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        return _mm256_blendv_epi8(_mm256_blendv_epi8(blended, s, opaque), d, clear);
+    }
+};
+
+// The same for a picture whose pixels are all opaque or transparent: each pixel the picture's or
+// the surface's.
+struct SolidPixels8 {
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        return _mm256_blendv_epi8(d, s, _mm256_srai_epi32(s, 24));
+    }
+};
+
+// x * m / 255 rounded down, for every byte x and multiplier m below 255, is the high half of
+// x * (m * 257 + 1); at m = 255 it is x itself.
+[[gnu::target("avx2")]] inline __m256i scaleBy(__m256i x, __m256i high, __m256i same) {
+    return _mm256_add_epi16(_mm256_mulhi_epu16(x, high), _mm256_and_si256(x, same));
+}
+
+// A tinted or faded draw of a picture whose pixels are all opaque or transparent. Each opaque
+// pixel modulated, premultiplied and blended as blendModulated does it takes every channel times
+// the tint's / 255, then times the draw's alpha / 255, plus the surface's times (255 - alpha) /
+// 255, the same three multipliers for the whole draw; a transparent one leaves the surface.
+// `Tint` where a colour of the tint is below 255, `Fade` where its alpha is (and above 0: at 0
+// nothing is drawn).
+template <bool Tint, bool Fade>
+struct ModulatedSolidPixels8 {
+    // Lanes blue, green, red, alpha, four times: the multipliers' high halves, and all ones
+    // where the multiplier is 255.
+    __m256i tintHigh, tintSame, fadeHigh, fadeSame, keepHigh;
+
+    static int high(int by) { return by == 255 ? 0 : by * 257 + 1; }
+    static int same(int by) { return by == 255 ? 0xffff : 0; }
+    [[gnu::target("avx2")]] static __m256i lanes(int b, int g, int r, int a) {
+        return _mm256_set1_epi64x(static_cast<long long>(
+            std::uint64_t{static_cast<std::uint16_t>(a)} << 48 |
+            std::uint64_t{static_cast<std::uint16_t>(r)} << 32 |
+            std::uint64_t{static_cast<std::uint16_t>(g)} << 16 | static_cast<std::uint16_t>(b)));
+    }
+
+    [[gnu::target("avx2")]] explicit ModulatedSolidPixels8(BlitMod m)
+        // The tint's alpha takes the picture's 255 to the draw's alpha.
+        : tintHigh(lanes(high(m.b), high(m.g), high(m.r), high(m.a))),
+          tintSame(lanes(same(m.b), same(m.g), same(m.r), same(m.a))),
+          // Premultiplied: the colours times that alpha / 255, the alpha kept. Without a tint,
+          // the colours (times 255 / 255) and the alpha both take one step of the alpha.
+          fadeHigh(Tint ? lanes(high(m.a), high(m.a), high(m.a), 0)
+                        : _mm256_set1_epi16(static_cast<short>(high(m.a)))),
+          fadeSame(lanes(0, 0, 0, 0xffff)),
+          keepHigh(_mm256_set1_epi16(static_cast<short>(high(255 - m.a)))) {}
+
+    // Two pixels' lanes of the picture (`p`) over two of the surface (`q`).
+    [[gnu::target("avx2")]] __m256i twoPixels(__m256i p, __m256i q) const {
+        if constexpr (!Fade) {
+            return scaleBy(p, tintHigh, tintSame);
+        } else if constexpr (!Tint) {
+            return _mm256_add_epi16(_mm256_mulhi_epu16(p, fadeHigh),
+                                    _mm256_mulhi_epu16(q, keepHigh));
+        } else {
+            return _mm256_add_epi16(scaleBy(scaleBy(p, tintHigh, tintSame), fadeHigh, fadeSame),
+                                    _mm256_mulhi_epu16(q, keepHigh));
+        }
+    }
+
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i out = _mm256_packus_epi16(
+            twoPixels(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+            twoPixels(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+        return _mm256_blendv_epi8(d, out, _mm256_srai_epi32(s, 24));
+    }
+};
+
+template <bool Tint, bool Fade>
+[[gnu::target("avx2")]] void blendNarrowSolid(const BlitTarget& t, const BlitImage& image, int sx,
+                                              int sy, int w, int h, int dx, int dy, BlitMod mod) {
+    blendNarrowRows(
+        t, image, sx, sy, w, h, dx, dy,
+        Step8<ModulatedSolidPixels8<Tint, Fade>>{ModulatedSolidPixels8<Tint, Fade>(mod)});
 }
 
 // A tinted or faded draw eight pixels at a time, the draw's constants set up once.
 [[gnu::target("avx2")]] void blendTintedRowsAvx2(const BlitTarget& t, const BlitImage& image,
                                                  int sx, int sy, int w, int h, int dx, int dy,
                                                  BlitMod mod) {
-    const ModulatedSpan8 span(mod);
-    if (w <= kNarrowPart) {
-        blendNarrowTintedRows(t, image, sx, sy, w, h, dx, dy, span);
+    if (w > kNarrowPart) {
+        blendRows(t, image, sx, sy, w, h, dx, dy, true, ModulatedSpan8(mod));
+        return;
+    }
+    if (!image.solidOrClear) {
+        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, ModulatedSpan8(mod));
+        return;
+    }
+    // At alpha 0 every pixel leaves the surface as it is.
+    if (mod.a == 0) return;
+    const bool tint = (mod.r & mod.g & mod.b) != 255, fade = mod.a != 255;
+    if (!fade) {
+        if (tint) {
+            blendNarrowSolid<true, false>(t, image, sx, sy, w, h, dx, dy, mod);
+        } else {
+            blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<SolidPixels8>{});
+        }
+    } else if (tint) {
+        blendNarrowSolid<true, true>(t, image, sx, sy, w, h, dx, dy, mod);
     } else {
-        blendRows(t, image, sx, sy, w, h, dx, dy, true, span);
+        blendNarrowSolid<false, true>(t, image, sx, sy, w, h, dx, dy, mod);
+    }
+}
+
+// An untinted draw of a narrow part with see-through pixels, eight pixels at a time.
+[[gnu::target("avx2")]] void blendPlainNarrowAvx2(const BlitTarget& t, const BlitImage& image,
+                                                  int sx, int sy, int w, int h, int dx, int dy) {
+    if (image.solidOrClear) {
+        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<SolidPixels8>{});
+    } else {
+        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<PlainPixels8>{});
     }
 }
 #endif
@@ -472,6 +625,10 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
 #if defined(BLIT_AVX2)
     if (tinted && avx2Blends) {
         blendTintedRowsAvx2(t, image, sx, sy, w, h, dx, dy, mod);
+        return;
+    }
+    if (w <= kNarrowPart && avx2Blends) {
+        blendPlainNarrowAvx2(t, image, sx, sy, w, h, dx, dy);
         return;
     }
 #endif

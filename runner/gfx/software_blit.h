@@ -25,6 +25,9 @@ struct BlitImage {
     bool tintedBlend = false;
     // Every pixel fully opaque (found with the runs): drawn untinted, a part of it is copied.
     bool opaque = false;
+    // Every pixel fully opaque or fully transparent (found with the runs), as in most pixel art:
+    // each visible pixel of a draw then takes the same alpha, and blends by the draw's constants.
+    bool solidOrClear = false;
 
     static constexpr std::uint32_t kOpaqueRun = 0x8000;
     void findRuns();
@@ -64,8 +67,9 @@ void copyPixels(const BlitTarget& target, int x, int y, int w, int h, const std:
 void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
                std::uint8_t b, std::uint8_t a);
 
-// For tests: tinted and faded pictures blend four pixels at a time (SSE2) even where the
-// processor would take eight (AVX2), so that both give the same pixels.
+// For tests: tinted and faded pictures, and small parts of see-through ones, blend four pixels
+// at a time (SSE2) or by their runs even where the processor would take eight (AVX2), so that
+// both give the same pixels.
 void useSse2BlendsForTests(bool on);
 
 }  // namespace runner

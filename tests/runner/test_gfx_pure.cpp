@@ -215,6 +215,72 @@ TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
     }
 }
 
+// Small parts of pictures, the size of a cell or less, are drawn eight pixels at a time with the
+// draw's constants where the processor has the steps for it: the same pixels as the four-pixel
+// steps (held to the renderer elsewhere), for pictures whose pixels are all opaque or clear (each
+// visible pixel then blends alike) and for see-through ones, plain, tinted with and without full
+// channels, faded, both, and at alpha 0, whole and in parts cut by the surface's edges.
+TEST(GfxOwnBlits, SmallPartsBlendAsFourPixelsAtATimeDo) {
+    std::uint32_t seed = 5;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    // Alphas 0 and 255 only, or any.
+    auto picture = [&](int w, int h, bool solidOrClear, bool tintedBlend) {
+        BlitImage p{w, h, {}, {}, {}};
+        for (int i = 0; i < w * h; ++i) {
+            const std::uint32_t alpha = next(3) == 0              ? 0
+                                        : solidOrClear || next(2) ? 255
+                                                                  : 1 + next(254);
+            p.argb.push_back(alpha << 24 | next(1u << 24));
+        }
+        p.tintedBlend = tintedBlend;
+        p.findRuns();
+        return p;
+    };
+    const BlitImage pictures[] = {picture(16, 16, true, false), picture(13, 9, true, false),
+                                  picture(16, 16, false, false), picture(11, 7, true, true)};
+    ASSERT_TRUE(pictures[0].solidOrClear);
+    ASSERT_FALSE(pictures[2].solidOrClear);
+    const BlitMod mods[] = {{},
+                            {31, 5, 5, 255},
+                            {255, 147, 143, 255},
+                            {255, 255, 255, 230},
+                            {255, 255, 255, 1},
+                            {95, 225, 255, 128},
+                            {0, 254, 255, 254},
+                            {200, 100, 50, 0}};
+    constexpr int kW = 24, kH = 20;
+    std::vector<std::uint32_t> under(kW * kH);
+    for (std::uint32_t& px : under) px = next(4) << 30 | next(1u << 30);
+    for (const BlitImage& p : pictures) {
+        for (const BlitMod& mod : mods) {
+            for (int i = 0; i < 12; ++i) {
+                // A part (every width up to the whole), somewhere on or over the edges.
+                const int w = 1 + static_cast<int>(next(static_cast<std::uint32_t>(p.width)));
+                const int h = 1 + static_cast<int>(next(static_cast<std::uint32_t>(p.height)));
+                const int sx = static_cast<int>(next(static_cast<std::uint32_t>(p.width - w + 1)));
+                const int sy = static_cast<int>(next(static_cast<std::uint32_t>(p.height - h + 1)));
+                const int x = static_cast<int>(next(kW + 8)) - 6,
+                          y = static_cast<int>(next(kH + 8)) - 6;
+                std::vector<std::vector<std::uint32_t>> drawn;
+                for (const bool fourAtATime : {false, true}) {
+                    std::vector<std::uint32_t> canvas = under;
+                    useSse2BlendsForTests(fourAtATime);
+                    blitBlend({canvas.data(), kW, kH, kW}, p, sx, sy, w, h, x, y, mod);
+                    drawn.push_back(canvas);
+                }
+                useSse2BlendsForTests(false);
+                ASSERT_EQ(drawn[0], drawn[1])
+                    << p.width << "x" << p.height << " mod " << int{mod.r} << "," << int{mod.g}
+                    << "," << int{mod.b} << "," << int{mod.a} << " part " << sx << "," << sy << " "
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 // A canvas drawn through a still backdrop beside one drawn from scratch, frame by frame.
 struct BesideScratch {
     BesideScratch(int w, int h)
