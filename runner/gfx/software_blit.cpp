@@ -258,7 +258,7 @@ inline std::uint32_t runLength(std::uint32_t run) {
 }
 
 // The rectangle (x, y, w, h) clipped to the target; false when nothing is left.
-bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
+inline bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
     cutX = std::max(0, -x);
     cutY = std::max(0, -y);
     const long right = std::min<long>(static_cast<long>(x) + w, t.width);
@@ -296,6 +296,19 @@ void BlitImage::findRuns() {
         }
         rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    visibleLeft = width;
+    visibleRight = 0;
+    visibleTop = height;
+    visibleBottom = 0;
+    for (int y = 0; y < height; ++y) {
+        if (rowStart[y] == rowStart[y + 1]) continue;
+        const std::uint32_t first = runs[rowStart[y]], last = runs[rowStart[y + 1] - 1];
+        visibleLeft = std::min(visibleLeft, static_cast<int>(first >> 16));
+        visibleRight = std::max(visibleRight, static_cast<int>((last >> 16) + runLength(last)));
+        visibleTop = std::min(visibleTop, y);
+        visibleBottom = y + 1;
+    }
+    if (visibleRight == 0) visibleLeft = visibleTop = 0;
     solidOrClear = std::all_of(runs.begin(), runs.end(),
                                [](std::uint32_t run) { return (run & kOpaqueRun) != 0; });
     // One opaque run a row, each as wide as the picture.
@@ -420,26 +433,44 @@ template <typename Span>
 // Parts at most this wide (a cell of the game's grid) are blended whole in every row.
 constexpr int kNarrowPart = 16;
 
+// Each row of `h` by `step`: eight pixels or the first few under `last`, or eight then eight
+// or the first few of the next eight (`Eights` whole steps, then one under `last` if `Tail`).
+template <int Eights, bool Tail, typename Step>
+[[gnu::target("avx2")]] void stepRows(const std::uint32_t* rowStart, const std::uint32_t* src,
+                                      std::size_t srcPitch, std::uint32_t* dst,
+                                      std::size_t dstPitch, int h, __m256i last, const Step& step) {
+    for (const std::uint32_t* end = rowStart + h; rowStart != end;
+         ++rowStart, src += srcPitch, dst += dstPitch) {
+        if (rowStart[0] == rowStart[1]) continue;  // nothing visible
+        if constexpr (Eights > 0) step.eight(src, dst);
+        if constexpr (Eights > 1) step.eight(src + 8, dst + 8);
+        if constexpr (Tail) step.masked(src + 8 * Eights, dst + 8 * Eights, last);
+    }
+}
+
 // A narrow part of a picture, each row that has a visible pixel blended across the whole part
 // by `step` (eight pixels, or the first few under a mask): every step below leaves a transparent
 // pixel of the picture as the surface has it, inside a row's runs or outside them, so these are
 // the pixels of blending the row's runs, and one or two steps a row cost less than finding where
-// those are. The mask of the last step is the same in every row.
+// those are. The steps of a row, and the mask of its last, are the same in every row.
 template <typename Step>
 [[gnu::target("avx2")]] void blendNarrowRows(const BlitTarget& t, const BlitImage& image, int sx,
                                              int sy, int w, int h, int dx, int dy,
                                              const Step& step) {
-    const int whole = w & ~7;
-    const __m256i lastMask = ModulatedSpan8::firstOf(w - whole > 0 ? w - whole : 8);
+    const __m256i last = ModulatedSpan8::firstOf(w & 7 ? w & 7 : 8);
     const std::uint32_t* rowStart = image.rowStart.data() + sy;
     const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
     std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy) * t.pitch + dx;
     const std::size_t srcPitch = static_cast<std::size_t>(image.width);
     const std::size_t dstPitch = static_cast<std::size_t>(t.pitch);
-    for (int row = 0; row < h; ++row, src += srcPitch, dst += dstPitch) {
-        if (rowStart[row] == rowStart[row + 1]) continue;  // nothing visible
-        for (int i = 0; i < whole; i += 8) step.eight(src + i, dst + i);
-        if (whole < w) step.masked(src + whole, dst + whole, lastMask);
+    if (w == 16) {
+        stepRows<2, false>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+    } else if (w > 8) {
+        stepRows<1, true>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+    } else if (w == 8) {
+        stepRows<1, false>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+    } else {
+        stepRows<0, true>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
     }
 }
 
@@ -610,6 +641,17 @@ template <bool Tint, bool Fade>
 
 void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
                int dy, BlitMod mod) {
+    // Only the part's visible pixels: the rest leave the surface as it is.
+    const int left = std::max(sx, image.visibleLeft), top = std::max(sy, image.visibleTop);
+    const int right = std::min(sx + w, image.visibleRight);
+    const int bottom = std::min(sy + h, image.visibleBottom);
+    if (right <= left || bottom <= top) return;
+    dx += left - sx;
+    dy += top - sy;
+    sx = left;
+    sy = top;
+    w = right - left;
+    h = bottom - top;
     int cutX = 0, cutY = 0;
     if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
     sx += cutX;

@@ -28,6 +28,9 @@ struct BlitImage {
     // Every pixel fully opaque or fully transparent (found with the runs), as in most pixel art:
     // each visible pixel of a draw then takes the same alpha, and blends by the draw's constants.
     bool solidOrClear = false;
+    // The rectangle round its visible pixels (found with the runs; none when it has none):
+    // every pixel outside it is transparent, and no draw changes the surface there.
+    int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
 
     static constexpr std::uint32_t kOpaqueRun = 0x8000;
     void findRuns();

@@ -99,10 +99,12 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
 }
 
 StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
+    // An empty rectangle, or one wholly before the canvas's left or top, ends where it begins or
+    // before: its right or bottom is not past its left or top, which are at least 0.
     const Box box{std::max(r.x, 0), std::max(r.y, 0),
-                  static_cast<int>(std::clamp(long{r.x} + r.w, 0L, long{canvas.width})),
-                  static_cast<int>(std::clamp(long{r.y} + r.h, 0L, long{canvas.height}))};
-    if (r.w <= 0 || r.h <= 0 || box.right <= box.left || box.bottom <= box.top) return kNowhere;
+                  static_cast<int>(std::min(long{r.x} + r.w, long{canvas.width})),
+                  static_cast<int>(std::min(long{r.y} + r.h, long{canvas.height}))};
+    if (box.right <= box.left || box.bottom <= box.top) return kNowhere;
     return box;
 }
 
@@ -116,6 +118,25 @@ void StillBackdrop::mergeBoxes(std::vector<Box>& boxes) {
     const auto touch = [](const Box& a, const Box& b) {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     };
+    // Boxes come in the order of their draws, so a row or column of cells drawn one after
+    // another comes in turn: each joins the one before it first, in one pass.
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const Box q = boxes[b];
+        if (kept > 0) {
+            Box& p = boxes[kept - 1];
+            if (touch(p, q)) {
+                const Box both{std::min(p.left, q.left), std::min(p.top, q.top),
+                               std::max(p.right, q.right), std::max(p.bottom, q.bottom)};
+                if (area(both) <= area(p) + area(q)) {
+                    p = both;
+                    continue;
+                }
+            }
+        }
+        boxes[kept++] = q;
+    }
+    boxes.resize(kept);
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size();) {
             Box& p = boxes[a];
