@@ -269,13 +269,14 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
         if (box.left < box.right) retaken_.push_back(box);
     };
     for (std::size_t k = n; k < damage_.size(); ++k) take(damage_[k]);
-    placed_.resize(n);
+    // placed_ holds the last frame's places of its draws outside the cache, the same draws
+    // on the same canvas with the view where it was: only those that changed move.
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
+        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
         const OwnDraw& d = frame_[i];
         const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
         placed_[k] = onCanvas(canvas, now);
-        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
         Rect& before = damage_[k];
         take(before);
         // Changed in place (an animation step, a pulse): one place.
@@ -373,12 +374,14 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     damage_.clear();
     damageKnown_ = true;
     drawnOutside_ = outside_;
+    placed_.clear();
     for (const std::uint32_t i : outside_) {
         OwnDraw d = frame_[i];
         d.x += shiftX_;
         d.y += shiftY_;
         drawOwn(canvas, d, 0, 0);
         drew(d);
+        placed_.push_back(onCanvas(canvas, {d.x, d.y, d.w, d.h}));
     }
     previous_.swap(frame_);
     frame_.clear();

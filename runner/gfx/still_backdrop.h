@@ -124,7 +124,7 @@ class StillBackdrop {
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
     std::vector<Box> retaken_;  // redrawChanged's places taken again from the cache
-    std::vector<Box> placed_;   // and the places of the draws outside the cache
+    std::vector<Box> placed_;   // and the canvas places of the draws outside the cache
     long restored_ = 0;
     int places_ = 0;
 };
