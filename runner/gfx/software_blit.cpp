@@ -124,38 +124,47 @@ inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
 // Eight ones then eight zeros: from 8 - k on, the mask of the first k of eight pixels.
 constexpr std::int32_t kFirstOfEight[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// A span of a picture modulated by one draw's colour and alpha and blended over `dst`, eight
-// pixels a step.
-struct ModulatedSpan8 {
-    __m256i mod;
+// The mask of the first k (1 to 8) of eight pixels.
+[[gnu::target("avx2")]] inline __m256i firstOf(int k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - k));
+}
 
-    [[gnu::target("avx2")]] explicit ModulatedSpan8(BlitMod m)
-        : mod(_mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.a} << 48 |
-                                                        std::uint64_t{m.r} << 32 |
-                                                        std::uint64_t{m.g} << 16 | m.b))) {}
-
-    // The mask of the first k (1 to 8) of eight pixels.
-    [[gnu::target("avx2")]] static __m256i firstOf(int k) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - k));
-    }
-    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, std::uint32_t* dst) const {
+// Eight pixels of a picture at a time through `pixels` (the picture's, the surface's), over the
+// surface's own or over those at `under`, loaded and stored whole or under a mask (the others
+// read as 0 and are left alone).
+template <typename Pixels>
+struct Step8 {
+    Pixels pixels;
+    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, const std::uint32_t* under,
+                                       std::uint32_t* dst) const {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), modulatedPixels8(s, d, mod));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), pixels(s, d));
     }
-    // The pixels under `mask` loaded and stored; the others read as 0 and are left alone.
-    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, std::uint32_t* dst,
-                                        __m256i mask) const {
+    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, const std::uint32_t* under,
+                                        std::uint32_t* dst, __m256i mask) const {
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
-        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, modulatedPixels8(s, d, mod));
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(under), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, pixels(s, d));
     }
-
+    // A span over the surface's own pixels.
     [[gnu::target("avx2")]] void operator()(const std::uint32_t* src, std::uint32_t* dst,
                                             int n) const {
         int i = 0;
-        for (; i + 8 <= n; i += 8) eight(src + i, dst + i);
-        if (i < n) masked(src + i, dst + i, firstOf(n - i));
+        for (; i + 8 <= n; i += 8) eight(src + i, dst + i, dst + i);
+        if (i < n) masked(src + i, dst + i, dst + i, firstOf(n - i));
+    }
+};
+
+// A picture modulated by one draw's colour and alpha and blended.
+struct ModulatedPixels8 {
+    __m256i mod;
+    [[gnu::target("avx2")]] explicit ModulatedPixels8(BlitMod m)
+        : mod(_mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.a} << 48 |
+                                                        std::uint64_t{m.r} << 32 |
+                                                        std::uint64_t{m.g} << 16 | m.b))) {}
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        return modulatedPixels8(s, d, mod);
     }
 };
 
@@ -434,63 +443,84 @@ template <typename Span>
 constexpr int kNarrowPart = 16;
 
 // Each row of `h` by `step`: eight pixels or the first few under `last`, or eight then eight
-// or the first few of the next eight (`Eights` whole steps, then one under `last` if `Tail`).
-template <int Eights, bool Tail, typename Step>
+// or the first few of the next eight (`Eights` whole steps, then one under `last` if `Tail`),
+// over the surface's own pixels or, `Over`, over those at `under`, a row without a visible
+// pixel then copied from there.
+template <int Eights, bool Tail, bool Over, typename Step>
 [[gnu::target("avx2")]] void stepRows(const std::uint32_t* rowStart, const std::uint32_t* src,
-                                      std::size_t srcPitch, std::uint32_t* dst,
-                                      std::size_t dstPitch, int h, __m256i last, const Step& step) {
+                                      std::size_t srcPitch, const std::uint32_t* under,
+                                      std::size_t underPitch, std::uint32_t* dst,
+                                      std::size_t dstPitch, int w, int h, __m256i last,
+                                      const Step& step) {
     for (const std::uint32_t* end = rowStart + h; rowStart != end;
          ++rowStart, src += srcPitch, dst += dstPitch) {
-        if (rowStart[0] == rowStart[1]) continue;  // nothing visible
-        if constexpr (Eights > 0) step.eight(src, dst);
-        if constexpr (Eights > 1) step.eight(src + 8, dst + 8);
-        if constexpr (Tail) step.masked(src + 8 * Eights, dst + 8 * Eights, last);
+        const std::uint32_t* below = dst;
+        if constexpr (Over) {
+            below = under;
+            under += underPitch;
+        }
+        if (rowStart[0] == rowStart[1]) {  // nothing visible
+            if constexpr (Over) copyRun(dst, below, w);
+            continue;
+        }
+        if constexpr (Eights > 0) step.eight(src, below, dst);
+        if constexpr (Eights > 1) step.eight(src + 8, below + 8, dst + 8);
+        if constexpr (Tail)
+            step.masked(src + 8 * Eights, below + 8 * Eights, dst + 8 * Eights, last);
     }
 }
+
+// A part at most 16 pixels wide of a picture drawn at (dx, dy) of the target, clipped already,
+// over the target's own pixels or, where `under` is set, over the w x h pixels there (rows
+// `underPitch` apart), every pixel of the part's rectangle then written.
+struct NarrowPart {
+    const BlitTarget& t;
+    const BlitImage& image;
+    int sx, sy, w, h, dx, dy;
+    const std::uint32_t* under;
+    std::size_t underPitch;
+};
 
 // A narrow part of a picture, each row that has a visible pixel blended across the whole part
 // by `step` (eight pixels, or the first few under a mask): every step below leaves a transparent
 // pixel of the picture as the surface has it, inside a row's runs or outside them, so these are
 // the pixels of blending the row's runs, and one or two steps a row cost less than finding where
 // those are. The steps of a row, and the mask of its last, are the same in every row.
-template <typename Step>
-[[gnu::target("avx2")]] void blendNarrowRows(const BlitTarget& t, const BlitImage& image, int sx,
-                                             int sy, int w, int h, int dx, int dy,
-                                             const Step& step) {
-    const __m256i last = ModulatedSpan8::firstOf(w & 7 ? w & 7 : 8);
-    const std::uint32_t* rowStart = image.rowStart.data() + sy;
-    const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
-    std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy) * t.pitch + dx;
-    const std::size_t srcPitch = static_cast<std::size_t>(image.width);
-    const std::size_t dstPitch = static_cast<std::size_t>(t.pitch);
+template <bool Over, typename Step>
+[[gnu::target("avx2")]] void blendNarrowRowsOver(const NarrowPart& p, const Step& step) {
+    const int w = p.w;
+    const __m256i last = firstOf(w & 7 ? w & 7 : 8);
+    const std::uint32_t* rowStart = p.image.rowStart.data() + p.sy;
+    const std::uint32_t* src =
+        p.image.argb.data() + static_cast<std::size_t>(p.sy) * p.image.width + p.sx;
+    std::uint32_t* dst = p.t.pixels + static_cast<std::size_t>(p.dy) * p.t.pitch + p.dx;
+    const std::size_t srcPitch = static_cast<std::size_t>(p.image.width);
+    const std::size_t dstPitch = static_cast<std::size_t>(p.t.pitch);
+    const std::uint32_t* under = p.under;
+    const std::size_t underPitch = p.underPitch;
     if (w == 16) {
-        stepRows<2, false>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+        stepRows<2, false, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                 last, step);
     } else if (w > 8) {
-        stepRows<1, true>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+        stepRows<1, true, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                last, step);
     } else if (w == 8) {
-        stepRows<1, false>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+        stepRows<1, false, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                 last, step);
     } else {
-        stepRows<0, true>(rowStart, src, srcPitch, dst, dstPitch, h, last, step);
+        stepRows<0, true, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                last, step);
     }
 }
 
-// Eight pixels through `pixels` (picture, surface), loaded and stored whole or under a mask
-// (the others read as 0 and are left alone).
-template <typename Pixels>
-struct Step8 {
-    Pixels pixels;
-    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, std::uint32_t* dst) const {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), pixels(s, d));
+template <typename Step>
+[[gnu::target("avx2")]] void blendNarrowRows(const NarrowPart& p, const Step& step) {
+    if (p.under) {
+        blendNarrowRowsOver<true>(p, step);
+    } else {
+        blendNarrowRowsOver<false>(p, step);
     }
-    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, std::uint32_t* dst,
-                                        __m256i mask) const {
-        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
-        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, pixels(s, d));
-    }
-};
+}
 
 // The pixels of a picture with see-through ones drawn untinted, as blendRow draws its runs: an
 // opaque pixel copied, a transparent one leaving the surface, the others blended as blendPixel
@@ -591,48 +621,48 @@ struct ModulatedSolidPixels8 {
 };
 
 template <bool Tint, bool Fade>
-[[gnu::target("avx2")]] void blendNarrowSolid(const BlitTarget& t, const BlitImage& image, int sx,
-                                              int sy, int w, int h, int dx, int dy, BlitMod mod) {
+[[gnu::target("avx2")]] void blendNarrowSolid(const NarrowPart& p, BlitMod mod) {
     blendNarrowRows(
-        t, image, sx, sy, w, h, dx, dy,
-        Step8<ModulatedSolidPixels8<Tint, Fade>>{ModulatedSolidPixels8<Tint, Fade>(mod)});
+        p, Step8<ModulatedSolidPixels8<Tint, Fade>>{ModulatedSolidPixels8<Tint, Fade>(mod)});
 }
 
-// A tinted or faded draw eight pixels at a time, the draw's constants set up once.
-[[gnu::target("avx2")]] void blendTintedRowsAvx2(const BlitTarget& t, const BlitImage& image,
-                                                 int sx, int sy, int w, int h, int dx, int dy,
-                                                 BlitMod mod) {
-    if (w > kNarrowPart) {
-        blendRows(t, image, sx, sy, w, h, dx, dy, true, ModulatedSpan8(mod));
+// A tinted or faded draw of a narrow part eight pixels at a time, the draw's constants set up
+// once.
+[[gnu::target("avx2")]] void blendTintedNarrowAvx2(const NarrowPart& p, BlitMod mod) {
+    if (!p.image.solidOrClear) {
+        blendNarrowRows(p, Step8<ModulatedPixels8>{ModulatedPixels8(mod)});
         return;
     }
-    if (!image.solidOrClear) {
-        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, ModulatedSpan8(mod));
-        return;
-    }
-    // At alpha 0 every pixel leaves the surface as it is.
-    if (mod.a == 0) return;
     const bool tint = (mod.r & mod.g & mod.b) != 255, fade = mod.a != 255;
-    if (!fade) {
+    if (mod.a == 0) {
+        // Every pixel leaves the surface as it is.
+        if (p.under) copyPixels(p.t, p.dx, p.dy, p.w, p.h, p.under, p.underPitch);
+    } else if (!fade) {
         if (tint) {
-            blendNarrowSolid<true, false>(t, image, sx, sy, w, h, dx, dy, mod);
+            blendNarrowSolid<true, false>(p, mod);
         } else {
-            blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<SolidPixels8>{});
+            blendNarrowRows(p, Step8<SolidPixels8>{});
         }
     } else if (tint) {
-        blendNarrowSolid<true, true>(t, image, sx, sy, w, h, dx, dy, mod);
+        blendNarrowSolid<true, true>(p, mod);
     } else {
-        blendNarrowSolid<false, true>(t, image, sx, sy, w, h, dx, dy, mod);
+        blendNarrowSolid<false, true>(p, mod);
     }
+}
+
+// A tinted or faded draw wider than that, eight pixels at a time by the row's runs.
+[[gnu::target("avx2")]] void blendTintedWideAvx2(const BlitTarget& t, const BlitImage& image,
+                                                 int sx, int sy, int w, int h, int dx, int dy,
+                                                 BlitMod mod) {
+    blendRows(t, image, sx, sy, w, h, dx, dy, true, Step8<ModulatedPixels8>{ModulatedPixels8(mod)});
 }
 
 // An untinted draw of a narrow part with see-through pixels, eight pixels at a time.
-[[gnu::target("avx2")]] void blendPlainNarrowAvx2(const BlitTarget& t, const BlitImage& image,
-                                                  int sx, int sy, int w, int h, int dx, int dy) {
-    if (image.solidOrClear) {
-        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<SolidPixels8>{});
+[[gnu::target("avx2")]] void blendPlainNarrowAvx2(const NarrowPart& p) {
+    if (p.image.solidOrClear) {
+        blendNarrowRows(p, Step8<SolidPixels8>{});
     } else {
-        blendNarrowRows(t, image, sx, sy, w, h, dx, dy, Step8<PlainPixels8>{});
+        blendNarrowRows(p, Step8<PlainPixels8>{});
     }
 }
 #endif
@@ -665,19 +695,51 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
         return;
     }
 #if defined(BLIT_AVX2)
-    if (tinted && avx2Blends) {
-        blendTintedRowsAvx2(t, image, sx, sy, w, h, dx, dy, mod);
-        return;
-    }
-    if (w <= kNarrowPart && avx2Blends) {
-        blendPlainNarrowAvx2(t, image, sx, sy, w, h, dx, dy);
-        return;
+    if (avx2Blends) {
+        if (w <= kNarrowPart) {
+            const NarrowPart part{t, image, sx, sy, w, h, dx, dy, nullptr, 0};
+            if (tinted) {
+                blendTintedNarrowAvx2(part, mod);
+            } else {
+                blendPlainNarrowAvx2(part);
+            }
+            return;
+        }
+        if (tinted) {
+            blendTintedWideAvx2(t, image, sx, sy, w, h, dx, dy, mod);
+            return;
+        }
     }
 #endif
     blendRows(t, image, sx, sy, w, h, dx, dy, tinted,
               [mod](const std::uint32_t* src, std::uint32_t* dst, int n) {
                   blendModulatedSpan(src, dst, n, mod);
               });
+}
+
+void blitBlendOver(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h,
+                   int dx, int dy, BlitMod mod, const std::uint32_t* under,
+                   std::size_t underPitch) {
+    const bool tinted = image.tintedBlend || !mod.none();
+    const std::uint32_t* own = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
+    if (!tinted && image.opaque) {
+        copyPixels(t, dx, dy, w, h, own, static_cast<std::size_t>(image.width));
+        return;
+    }
+#if defined(BLIT_AVX2)
+    // A narrow part's steps read the pixels under it from `under` and write its every pixel.
+    if (avx2Blends && w <= kNarrowPart && w > 0 && h > 0) {
+        const NarrowPart part{t, image, sx, sy, w, h, dx, dy, under, underPitch};
+        if (tinted) {
+            blendTintedNarrowAvx2(part, mod);
+        } else {
+            blendPlainNarrowAvx2(part);
+        }
+        return;
+    }
+#endif
+    copyPixels(t, dx, dy, w, h, under, underPitch);
+    blitBlend(t, image, sx, sy, w, h, dx, dy, mod);
 }
 
 void copyPixels(const BlitTarget& t, int x, int y, int w, int h, const std::uint32_t* from,

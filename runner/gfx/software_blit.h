@@ -61,6 +61,12 @@ BlitImage stretchedImage(const BlitImage& image, int w, int h);
 void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
                int dx, int dy, BlitMod mod);
 
+// The same part drawn over the w x h pixels at `under` (rows `underPitch` apart) in place of the
+// target's own at (dx, dy): the target then holds, in the whole rectangle, what copying those
+// there and drawing the part over them gives. The rectangle lies wholly on the target.
+void blitBlendOver(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
+                   int dx, int dy, BlitMod mod, const std::uint32_t* under, std::size_t underPitch);
+
 // Copies the w x h pixels at `from`, rows `fromPitch` pixels apart, to (x, y) of the target,
 // which holds the rectangle whole.
 void copyPixels(const BlitTarget& target, int x, int y, int w, int h, const std::uint32_t* from,

@@ -89,13 +89,16 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     const int right = static_cast<int>(std::min<long>(long{r.x} + r.w, canvas.width));
     const int bottom = static_cast<int>(std::min<long>(long{r.y} + r.h, canvas.height));
     if (right <= left || bottom <= top) return;
-    const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
-    const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
-    copyPixels(canvas, left, top, right - left, bottom - top,
-               cache_.data() + y * static_cast<std::size_t>(cacheW_) + x,
+    copyPixels(canvas, left, top, right - left, bottom - top, cacheAt(left, top),
                static_cast<std::size_t>(cacheW_));
     restored_ += static_cast<long>(right - left) * (bottom - top);
     ++places_;
+}
+
+const std::uint32_t* StillBackdrop::cacheAt(int x, int y) const {
+    const std::size_t fromLeft = static_cast<std::size_t>(x - shiftX_ - cacheX_);
+    const std::size_t fromTop = static_cast<std::size_t>(y - shiftY_ - cacheY_);
+    return cache_.data() + fromTop * static_cast<std::size_t>(cacheW_) + fromLeft;
 }
 
 StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
@@ -290,13 +293,30 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     damage_.resize(n);
     mergeBoxes(retaken_);
     for (const Box& r : retaken_) {
-        restore(canvas, {r.left, r.top, r.right - r.left, r.bottom - r.top});
-        for (std::size_t k = 0; k < n; ++k) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        std::size_t k = 0;
+        while (k < n && !overlap(placed_[k], r)) ++k;
+        const Box first = k < n ? placed_[k] : kNowhere;
+        const OwnDraw* d = k < n ? &frame_[outside_[k]] : nullptr;
+        if (d && d->image && first.left <= r.left && first.top <= r.top && r.right <= first.right &&
+            r.bottom <= first.bottom) {
+            // The first draw there covers the whole box: drawn over the cache's pixels, it
+            // takes them and draws itself in one go.
+            const int cutX = r.left - (d->x + shiftX_), cutY = r.top - (d->y + shiftY_);
+            blitBlendOver(canvas, *d->image, d->sx + cutX, d->sy + cutY, w, h, r.left, r.top,
+                          d->mod, cacheAt(r.left, r.top), static_cast<std::size_t>(cacheW_));
+            restored_ += static_cast<long>(w) * h;
+            ++places_;
+            ++k;
+        } else {
+            restore(canvas, {r.left, r.top, w, h});
+        }
+        for (; k < n; ++k) {
             if (!overlap(placed_[k], r)) continue;
-            OwnDraw d = frame_[outside_[k]];
-            d.x += shiftX_;
-            d.y += shiftY_;
-            drawOwnWithin(canvas, d, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            OwnDraw o = frame_[outside_[k]];
+            o.x += shiftX_;
+            o.y += shiftY_;
+            drawOwnWithin(canvas, o, r.left, r.top, w, h);
         }
     }
 }

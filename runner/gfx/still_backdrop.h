@@ -81,6 +81,8 @@ class StillBackdrop {
     void dropCache();
     void startCache(const BlitTarget& canvas);
     void restore(const BlitTarget& canvas, Rect r);
+    // The cache's pixel shown at canvas pixel (x, y), which the cache covers.
+    const std::uint32_t* cacheAt(int x, int y) const;
     // A rectangle cut to the canvas, by its edges (right and bottom outside it); kNowhere,
     // which overlaps nothing, when none of it is on the canvas.
     struct Box {
