@@ -48,15 +48,19 @@ bool touchesTop(CInstance* pad, int object) {
     return place_meeting(pad, pad->x, pad->y - 1, object);
 }
 
-// The other pad of the same kind and group; with more than two, the last one found. The pads
-// are counted in `i` and the last one looked at is left in `tele_check`, as other code may read
-// them; both are written once, at the end. One walk over the kind's pads in creation order
-// visits them just as counting them and finding each by its index would, since nothing is
-// made or destroyed on the way. The pad itself, whose `unique_id` is its own, is passed over
-// without reading it.
+// The other pad of the same kind and group into `my_tele` (kNone when there is none); with more
+// than two, the last one found. The pads are counted in `i` and the last one looked at is left
+// in `tele_check`, as other code may read them; both are written once, at the end, and each of
+// the three only when it changes. One walk over the kind's pads in creation order visits them
+// just as counting them and finding each by its index would, since nothing is made or
+// destroyed on the way. The pad itself, whose `unique_id` is its own, is passed over without
+// reading it.
 void findPartner(CInstance* self) {
     const Kind* kind = kindOf(self);
-    if (!kind) return;
+    if (!kind) {
+        store(self, var::my_tele, kNone);
+        return;
+    }
     const RValue& group = self->get(var::teleport_id);
     const RValue& mine = self->get(var::unique_id);
     double i = 0, last = kNone, found = kNone;
@@ -68,9 +72,9 @@ void findPartner(CInstance* self) {
             found = last;
         }
     });
-    self->var(var::i) = i;
-    if (i > 0) self->var(var::tele_check) = last;
-    if (found != kNone) self->var(var::my_tele) = found;
+    store(self, var::i, i);
+    if (i > 0) store(self, var::tele_check, last);
+    store(self, var::my_tele, found);
 }
 
 // Nothing stands in the cell above the partner, in any part of it, and no block is moving into
@@ -215,8 +219,9 @@ GML_EVENT(gml_Object_oTeleport_parent_Create_0) {
     self->var(var::my_tele) = kNone;  // until the first step finds the partner
 }
 
+// The partner is looked for afresh in every step: `my_tele` ends as the search leaves it (no
+// one reads it between the search and the sound's count).
 GML_EVENT(gml_Object_oTeleport_parent_Step_0) {
-    self->var(var::my_tele) = kNone;
     if (above(self, var::telesound_alarm, 0)) add(self, var::telesound_alarm, -1);
     findPartner(self);
     CInstance* to = partner(self);  // sending moves things, never the pads
