@@ -65,8 +65,8 @@ void carry(CInstance* self, double side) {
         plr->var(var::move_targetx) = plr->x + 16 * side;
     });
     with(self, oPush_crate, [side, rounded](CInstance* crate, CInstance*) {
-        crate->var(var::rnd) = crateFree(crate, rounded) ? 1 : 0;
-        crate->var(var::plm) = crateBlocked(crate, side) ? 1 : 0;
+        store(crate, var::rnd, crateFree(crate, rounded) ? 1 : 0);
+        store(crate, var::plm, crateBlocked(crate, side) ? 1 : 0);
         // The flags just worked out go first: a crate that may not move needs no belt under it.
         if (is(crate, var::rnd, 1) && is(crate, var::plm, 0) && onBelt(crate, side) &&
             !aheadTaken(crate, side)) {

@@ -4,6 +4,7 @@
 // (oSwitch_block1-3, run by oSwitch_block_parent) stands open only while every switch of its
 // colour is down; its colour is its sprite. Switches step before gates, so a gate reads the
 // switches of the same step; both see blocks where their Steps left them the step before.
+#include "core/instance_vars.h"
 #include "core/prelude.h"
 #include "mechanisms/gates.h"
 
@@ -56,10 +57,11 @@ GML_EVENT(gml_Object_oSwitch_parent_Create_0) {
 }
 
 // The click plays in the first pressed step after at least three up steps in all since the last.
+// `pressed` is written once, and only when it changes: neither question reads it.
 GML_EVENT(gml_Object_oSwitch_parent_Step_0) {
-    self->var(var::pressed) = 0;
-    if (playerRestsOn(self)) self->var(var::pressed) = 1;
-    if (blockAbove(self)) self->var(var::pressed) = 1;
+    const bool player = playerRestsOn(self);
+    const bool block = blockAbove(self);
+    store(self, var::pressed, player || block ? 1 : 0);
     self->image_index = self->get(var::pressed).num();
     const bool pressed = self->get(var::pressed) == 1;
     if (!pressed && self->get(var::sound_delay) > 0) {
