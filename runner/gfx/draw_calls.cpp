@@ -1,6 +1,9 @@
 // The draw built-ins: state, sprites, shapes and text.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 
 #include "runner/gfx/backend.h"
@@ -60,6 +63,15 @@ bool wholePixelBox(const SDL_Vertex (&v)[4]) {
                              p1.position.y == p2.position.y && p3.position.y == p0.position.y;
     return (rowFirst || columnFirst) && p0.position.x != p2.position.x &&
            p0.position.y != p2.position.y;
+}
+
+// A tint and alpha as the blits take them. A colour keeps red, green and blue in its three low
+// bytes, in the order the blits' tint keeps them in memory, so it goes over as it is.
+BlitMod blitModOf(Colour c, Uint8 a) {
+    static_assert(std::endian::native == std::endian::little && sizeof(BlitMod) == 4 &&
+                  offsetof(BlitMod, r) == 0 && offsetof(BlitMod, g) == 1 &&
+                  offsetof(BlitMod, b) == 2 && offsetof(BlitMod, a) == 3);
+    return std::bit_cast<BlitMod>((c & 0xFFFFFFu) | std::uint32_t{a} << 24);
 }
 
 // Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
@@ -259,9 +271,7 @@ inline void Graphics::drawOwnSize(DrawImage& image, const SpriteShape& info, int
     const int f = frameIndex(frame, info.frames);
     const bool flat = state_.fog && !s.silhouettes.empty();
     DrawImage& image = flat ? b.silhouetteOf(s, f) : s.frames[static_cast<std::size_t>(f)];
-    const Colour c = state_.fog ? state_.fogColour : tint;
-    const BlitMod mod{static_cast<Uint8>(colourRed(c)), static_cast<Uint8>(colourGreen(c)),
-                      static_cast<Uint8>(colourBlue(c)), a};
+    const BlitMod mod = blitModOf(state_.fog ? state_.fogColour : tint, a);
     const int w = info.width, h = info.height, ox = info.xorigin, oy = info.yorigin;
     if (quarters == 0) {
         // Made on the first draw; the ones after find them without a call.
