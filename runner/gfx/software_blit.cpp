@@ -124,38 +124,47 @@ inline void fourPixels(std::uint32_t* dst, const Lanes& lanes) {
 // Eight ones then eight zeros: from 8 - k on, the mask of the first k of eight pixels.
 constexpr std::int32_t kFirstOfEight[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// A span of a picture modulated by one draw's colour and alpha and blended over `dst`, eight
-// pixels a step.
-struct ModulatedSpan8 {
-    __m256i mod;
+// The mask of the first k (1 to 8) of eight pixels.
+[[gnu::target("avx2")]] inline __m256i firstOf(int k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - k));
+}
 
-    [[gnu::target("avx2")]] explicit ModulatedSpan8(BlitMod m)
-        : mod(_mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.a} << 48 |
-                                                        std::uint64_t{m.r} << 32 |
-                                                        std::uint64_t{m.g} << 16 | m.b))) {}
-
-    // The mask of the first k (1 to 8) of eight pixels.
-    [[gnu::target("avx2")]] static __m256i firstOf(int k) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstOfEight + 8 - k));
-    }
-    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, std::uint32_t* dst) const {
+// Eight pixels of a picture at a time through `pixels` (the picture's, the surface's), over the
+// surface's own or over those at `under`, loaded and stored whole or under a mask (the others
+// read as 0 and are left alone).
+template <typename Pixels>
+struct Step8 {
+    Pixels pixels;
+    [[gnu::target("avx2")]] void eight(const std::uint32_t* src, const std::uint32_t* under,
+                                       std::uint32_t* dst) const {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), modulatedPixels8(s, d, mod));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), pixels(s, d));
     }
-    // The pixels under `mask` loaded and stored; the others read as 0 and are left alone.
-    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, std::uint32_t* dst,
-                                        __m256i mask) const {
+    [[gnu::target("avx2")]] void masked(const std::uint32_t* src, const std::uint32_t* under,
+                                        std::uint32_t* dst, __m256i mask) const {
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask);
-        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, modulatedPixels8(s, d, mod));
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(under), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, pixels(s, d));
     }
-
+    // A span over the surface's own pixels.
     [[gnu::target("avx2")]] void operator()(const std::uint32_t* src, std::uint32_t* dst,
                                             int n) const {
         int i = 0;
-        for (; i + 8 <= n; i += 8) eight(src + i, dst + i);
-        if (i < n) masked(src + i, dst + i, firstOf(n - i));
+        for (; i + 8 <= n; i += 8) eight(src + i, dst + i, dst + i);
+        if (i < n) masked(src + i, dst + i, dst + i, firstOf(n - i));
+    }
+};
+
+// A picture modulated by one draw's colour and alpha and blended.
+struct ModulatedPixels8 {
+    __m256i mod;
+    [[gnu::target("avx2")]] explicit ModulatedPixels8(BlitMod m)
+        : mod(_mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.a} << 48 |
+                                                        std::uint64_t{m.r} << 32 |
+                                                        std::uint64_t{m.g} << 16 | m.b))) {}
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        return modulatedPixels8(s, d, mod);
     }
 };
 
@@ -258,7 +267,7 @@ inline std::uint32_t runLength(std::uint32_t run) {
 }
 
 // The rectangle (x, y, w, h) clipped to the target; false when nothing is left.
-bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
+inline bool clip(const BlitTarget& t, int& x, int& y, int& w, int& h, int& cutX, int& cutY) {
     cutX = std::max(0, -x);
     cutY = std::max(0, -y);
     const long right = std::min<long>(static_cast<long>(x) + w, t.width);
@@ -296,6 +305,21 @@ void BlitImage::findRuns() {
         }
         rowStart.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    visibleLeft = width;
+    visibleRight = 0;
+    visibleTop = height;
+    visibleBottom = 0;
+    for (int y = 0; y < height; ++y) {
+        if (rowStart[y] == rowStart[y + 1]) continue;
+        const std::uint32_t first = runs[rowStart[y]], last = runs[rowStart[y + 1] - 1];
+        visibleLeft = std::min(visibleLeft, static_cast<int>(first >> 16));
+        visibleRight = std::max(visibleRight, static_cast<int>((last >> 16) + runLength(last)));
+        visibleTop = std::min(visibleTop, y);
+        visibleBottom = y + 1;
+    }
+    if (visibleRight == 0) visibleLeft = visibleTop = 0;
+    solidOrClear = std::all_of(runs.begin(), runs.end(),
+                               [](std::uint32_t run) { return (run & kOpaqueRun) != 0; });
     // One opaque run a row, each as wide as the picture.
     opaque = width > 0 && runs.size() == static_cast<std::size_t>(height) &&
              std::all_of(runs.begin(), runs.end(), [this](std::uint32_t run) {
@@ -418,37 +442,227 @@ template <typename Span>
 // Parts at most this wide (a cell of the game's grid) are blended whole in every row.
 constexpr int kNarrowPart = 16;
 
-// A narrow part of a picture tinted or faded, each row that has a visible pixel blended across
-// the whole part: a transparent pixel leaves the surface as it is, inside a row's runs or outside
-// them, so these are the pixels of blending from the row's first visible pixel to its last, and
-// one or two steps a row cost less than finding where those are. The mask of the last step is
-// the same in every row.
-[[gnu::target("avx2")]] void blendNarrowTintedRows(const BlitTarget& t, const BlitImage& image,
-                                                   int sx, int sy, int w, int h, int dx, int dy,
-                                                   const ModulatedSpan8& span) {
-    const int whole = w & ~7;
-    const __m256i lastMask = ModulatedSpan8::firstOf(w - whole > 0 ? w - whole : 8);
-    const std::uint32_t* rowStart = image.rowStart.data() + sy;
-    const std::uint32_t* src = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
-    std::uint32_t* dst = t.pixels + static_cast<std::size_t>(dy) * t.pitch + dx;
-    const std::size_t srcPitch = static_cast<std::size_t>(image.width);
-    const std::size_t dstPitch = static_cast<std::size_t>(t.pitch);
-    for (int row = 0; row < h; ++row, src += srcPitch, dst += dstPitch) {
-        if (rowStart[row] == rowStart[row + 1]) continue;  // nothing visible
-        for (int i = 0; i < whole; i += 8) span.eight(src + i, dst + i);
-        if (whole < w) span.masked(src + whole, dst + whole, lastMask);
+// Each row of `h` by `step`: eight pixels or the first few under `last`, or eight then eight
+// or the first few of the next eight (`Eights` whole steps, then one under `last` if `Tail`),
+// over the surface's own pixels or, `Over`, over those at `under`, a row without a visible
+// pixel then copied from there.
+template <int Eights, bool Tail, bool Over, typename Step>
+[[gnu::target("avx2")]] void stepRows(const std::uint32_t* rowStart, const std::uint32_t* src,
+                                      std::size_t srcPitch, const std::uint32_t* under,
+                                      std::size_t underPitch, std::uint32_t* dst,
+                                      std::size_t dstPitch, int w, int h, __m256i last,
+                                      const Step& step) {
+    for (const std::uint32_t* end = rowStart + h; rowStart != end;
+         ++rowStart, src += srcPitch, dst += dstPitch) {
+        const std::uint32_t* below = dst;
+        if constexpr (Over) {
+            below = under;
+            under += underPitch;
+        }
+        if (rowStart[0] == rowStart[1]) {  // nothing visible
+            if constexpr (Over) copyRun(dst, below, w);
+            continue;
+        }
+        if constexpr (Eights > 0) step.eight(src, below, dst);
+        if constexpr (Eights > 1) step.eight(src + 8, below + 8, dst + 8);
+        if constexpr (Tail)
+            step.masked(src + 8 * Eights, below + 8 * Eights, dst + 8 * Eights, last);
     }
 }
 
-// A tinted or faded draw eight pixels at a time, the draw's constants set up once.
-[[gnu::target("avx2")]] void blendTintedRowsAvx2(const BlitTarget& t, const BlitImage& image,
+// A part at most 16 pixels wide of a picture drawn at (dx, dy) of the target, clipped already,
+// over the target's own pixels or, where `under` is set, over the w x h pixels there (rows
+// `underPitch` apart), every pixel of the part's rectangle then written.
+struct NarrowPart {
+    const BlitTarget& t;
+    const BlitImage& image;
+    int sx, sy, w, h, dx, dy;
+    const std::uint32_t* under;
+    std::size_t underPitch;
+};
+
+// A narrow part of a picture, each row that has a visible pixel blended across the whole part
+// by `step` (eight pixels, or the first few under a mask): every step below leaves a transparent
+// pixel of the picture as the surface has it, inside a row's runs or outside them, so these are
+// the pixels of blending the row's runs, and one or two steps a row cost less than finding where
+// those are. The steps of a row, and the mask of its last, are the same in every row.
+template <bool Over, typename Step>
+[[gnu::target("avx2")]] void blendNarrowRowsOver(const NarrowPart& p, const Step& step) {
+    const int w = p.w;
+    const __m256i last = firstOf(w & 7 ? w & 7 : 8);
+    const std::uint32_t* rowStart = p.image.rowStart.data() + p.sy;
+    const std::uint32_t* src =
+        p.image.argb.data() + static_cast<std::size_t>(p.sy) * p.image.width + p.sx;
+    std::uint32_t* dst = p.t.pixels + static_cast<std::size_t>(p.dy) * p.t.pitch + p.dx;
+    const std::size_t srcPitch = static_cast<std::size_t>(p.image.width);
+    const std::size_t dstPitch = static_cast<std::size_t>(p.t.pitch);
+    const std::uint32_t* under = p.under;
+    const std::size_t underPitch = p.underPitch;
+    if (w == 16) {
+        stepRows<2, false, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                 last, step);
+    } else if (w > 8) {
+        stepRows<1, true, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                last, step);
+    } else if (w == 8) {
+        stepRows<1, false, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                 last, step);
+    } else {
+        stepRows<0, true, Over>(rowStart, src, srcPitch, under, underPitch, dst, dstPitch, w, p.h,
+                                last, step);
+    }
+}
+
+template <typename Step>
+[[gnu::target("avx2")]] void blendNarrowRows(const NarrowPart& p, const Step& step) {
+    if (p.under) {
+        blendNarrowRowsOver<true>(p, step);
+    } else {
+        blendNarrowRowsOver<false>(p, step);
+    }
+}
+
+// The pixels of a picture with see-through ones drawn untinted, as blendRow draws its runs: an
+// opaque pixel copied, a transparent one leaving the surface, the others blended as blendPixel
+// blends them.
+struct PlainPixels8 {
+    // Two pixels' lanes of the picture (`p`) over two of the surface (`q`).
+    [[gnu::target("avx2")]] static __m256i lanes(__m256i p, __m256i q) {
+        const __m256i alphaFull =
+            _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+        const __m256i spread =
+            _mm256_set_epi8(15, 14, 15, 14, 15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6, 15, 14, 15, 14,
+                            15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6);
+        const __m256i a = _mm256_shuffle_epi8(p, spread);
+        const __m256i own =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_or_si256(p, alphaFull), a), 8);
+        const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(own, _mm256_srli_epi16(_mm256_mullo_epi16(q, keep), 8));
+    }
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i blended = _mm256_packus_epi16(
+            lanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+            lanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+        // The alpha as a signed number: -1 where opaque, 0 where transparent.
+        const __m256i alpha = _mm256_srai_epi32(s, 24);
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(-1));
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        return _mm256_blendv_epi8(_mm256_blendv_epi8(blended, s, opaque), d, clear);
+    }
+};
+
+// The same for a picture whose pixels are all opaque or transparent: each pixel the picture's or
+// the surface's.
+struct SolidPixels8 {
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        return _mm256_blendv_epi8(d, s, _mm256_srai_epi32(s, 24));
+    }
+};
+
+// x * m / 255 rounded down, for every byte x and multiplier m below 255, is the high half of
+// x * (m * 257 + 1); at m = 255 it is x itself.
+[[gnu::target("avx2")]] inline __m256i scaleBy(__m256i x, __m256i high, __m256i same) {
+    return _mm256_add_epi16(_mm256_mulhi_epu16(x, high), _mm256_and_si256(x, same));
+}
+
+// A tinted or faded draw of a picture whose pixels are all opaque or transparent. Each opaque
+// pixel modulated, premultiplied and blended as blendModulated does it takes every channel times
+// the tint's / 255, then times the draw's alpha / 255, plus the surface's times (255 - alpha) /
+// 255, the same three multipliers for the whole draw; a transparent one leaves the surface.
+// `Tint` where a colour of the tint is below 255, `Fade` where its alpha is (and above 0: at 0
+// nothing is drawn).
+template <bool Tint, bool Fade>
+struct ModulatedSolidPixels8 {
+    // Lanes blue, green, red, alpha, four times: the multipliers' high halves, and all ones
+    // where the multiplier is 255.
+    __m256i tintHigh, tintSame, fadeHigh, fadeSame, keepHigh;
+
+    static int high(int by) { return by == 255 ? 0 : by * 257 + 1; }
+    static int same(int by) { return by == 255 ? 0xffff : 0; }
+    [[gnu::target("avx2")]] static __m256i lanes(int b, int g, int r, int a) {
+        return _mm256_set1_epi64x(static_cast<long long>(
+            std::uint64_t{static_cast<std::uint16_t>(a)} << 48 |
+            std::uint64_t{static_cast<std::uint16_t>(r)} << 32 |
+            std::uint64_t{static_cast<std::uint16_t>(g)} << 16 | static_cast<std::uint16_t>(b)));
+    }
+
+    [[gnu::target("avx2")]] explicit ModulatedSolidPixels8(BlitMod m)
+        // The tint's alpha takes the picture's 255 to the draw's alpha.
+        : tintHigh(lanes(high(m.b), high(m.g), high(m.r), high(m.a))),
+          tintSame(lanes(same(m.b), same(m.g), same(m.r), same(m.a))),
+          // Premultiplied: the colours times that alpha / 255, the alpha kept. Without a tint,
+          // the colours (times 255 / 255) and the alpha both take one step of the alpha.
+          fadeHigh(Tint ? lanes(high(m.a), high(m.a), high(m.a), 0)
+                        : _mm256_set1_epi16(static_cast<short>(high(m.a)))),
+          fadeSame(lanes(0, 0, 0, 0xffff)),
+          keepHigh(_mm256_set1_epi16(static_cast<short>(high(255 - m.a)))) {}
+
+    // Two pixels' lanes of the picture (`p`) over two of the surface (`q`).
+    [[gnu::target("avx2")]] __m256i twoPixels(__m256i p, __m256i q) const {
+        if constexpr (!Fade) {
+            return scaleBy(p, tintHigh, tintSame);
+        } else if constexpr (!Tint) {
+            return _mm256_add_epi16(_mm256_mulhi_epu16(p, fadeHigh),
+                                    _mm256_mulhi_epu16(q, keepHigh));
+        } else {
+            return _mm256_add_epi16(scaleBy(scaleBy(p, tintHigh, tintSame), fadeHigh, fadeSame),
+                                    _mm256_mulhi_epu16(q, keepHigh));
+        }
+    }
+
+    [[gnu::target("avx2")]] __m256i operator()(__m256i s, __m256i d) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i out = _mm256_packus_epi16(
+            twoPixels(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+            twoPixels(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+        return _mm256_blendv_epi8(d, out, _mm256_srai_epi32(s, 24));
+    }
+};
+
+template <bool Tint, bool Fade>
+[[gnu::target("avx2")]] void blendNarrowSolid(const NarrowPart& p, BlitMod mod) {
+    blendNarrowRows(
+        p, Step8<ModulatedSolidPixels8<Tint, Fade>>{ModulatedSolidPixels8<Tint, Fade>(mod)});
+}
+
+// A tinted or faded draw of a narrow part eight pixels at a time, the draw's constants set up
+// once.
+[[gnu::target("avx2")]] void blendTintedNarrowAvx2(const NarrowPart& p, BlitMod mod) {
+    if (!p.image.solidOrClear) {
+        blendNarrowRows(p, Step8<ModulatedPixels8>{ModulatedPixels8(mod)});
+        return;
+    }
+    const bool tint = (mod.r & mod.g & mod.b) != 255, fade = mod.a != 255;
+    if (mod.a == 0) {
+        // Every pixel leaves the surface as it is.
+        if (p.under) copyPixels(p.t, p.dx, p.dy, p.w, p.h, p.under, p.underPitch);
+    } else if (!fade) {
+        if (tint) {
+            blendNarrowSolid<true, false>(p, mod);
+        } else {
+            blendNarrowRows(p, Step8<SolidPixels8>{});
+        }
+    } else if (tint) {
+        blendNarrowSolid<true, true>(p, mod);
+    } else {
+        blendNarrowSolid<false, true>(p, mod);
+    }
+}
+
+// A tinted or faded draw wider than that, eight pixels at a time by the row's runs.
+[[gnu::target("avx2")]] void blendTintedWideAvx2(const BlitTarget& t, const BlitImage& image,
                                                  int sx, int sy, int w, int h, int dx, int dy,
                                                  BlitMod mod) {
-    const ModulatedSpan8 span(mod);
-    if (w <= kNarrowPart) {
-        blendNarrowTintedRows(t, image, sx, sy, w, h, dx, dy, span);
+    blendRows(t, image, sx, sy, w, h, dx, dy, true, Step8<ModulatedPixels8>{ModulatedPixels8(mod)});
+}
+
+// An untinted draw of a narrow part with see-through pixels, eight pixels at a time.
+[[gnu::target("avx2")]] void blendPlainNarrowAvx2(const NarrowPart& p) {
+    if (p.image.solidOrClear) {
+        blendNarrowRows(p, Step8<SolidPixels8>{});
     } else {
-        blendRows(t, image, sx, sy, w, h, dx, dy, true, span);
+        blendNarrowRows(p, Step8<PlainPixels8>{});
     }
 }
 #endif
@@ -457,6 +671,17 @@ constexpr int kNarrowPart = 16;
 
 void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h, int dx,
                int dy, BlitMod mod) {
+    // Only the part's visible pixels: the rest leave the surface as it is.
+    const int left = std::max(sx, image.visibleLeft), top = std::max(sy, image.visibleTop);
+    const int right = std::min(sx + w, image.visibleRight);
+    const int bottom = std::min(sy + h, image.visibleBottom);
+    if (right <= left || bottom <= top) return;
+    dx += left - sx;
+    dy += top - sy;
+    sx = left;
+    sy = top;
+    w = right - left;
+    h = bottom - top;
     int cutX = 0, cutY = 0;
     if (!clip(t, dx, dy, w, h, cutX, cutY)) return;
     sx += cutX;
@@ -470,15 +695,51 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
         return;
     }
 #if defined(BLIT_AVX2)
-    if (tinted && avx2Blends) {
-        blendTintedRowsAvx2(t, image, sx, sy, w, h, dx, dy, mod);
-        return;
+    if (avx2Blends) {
+        if (w <= kNarrowPart) {
+            const NarrowPart part{t, image, sx, sy, w, h, dx, dy, nullptr, 0};
+            if (tinted) {
+                blendTintedNarrowAvx2(part, mod);
+            } else {
+                blendPlainNarrowAvx2(part);
+            }
+            return;
+        }
+        if (tinted) {
+            blendTintedWideAvx2(t, image, sx, sy, w, h, dx, dy, mod);
+            return;
+        }
     }
 #endif
     blendRows(t, image, sx, sy, w, h, dx, dy, tinted,
               [mod](const std::uint32_t* src, std::uint32_t* dst, int n) {
                   blendModulatedSpan(src, dst, n, mod);
               });
+}
+
+void blitBlendOver(const BlitTarget& t, const BlitImage& image, int sx, int sy, int w, int h,
+                   int dx, int dy, BlitMod mod, const std::uint32_t* under,
+                   std::size_t underPitch) {
+    const bool tinted = image.tintedBlend || !mod.none();
+    const std::uint32_t* own = image.argb.data() + static_cast<std::size_t>(sy) * image.width + sx;
+    if (!tinted && image.opaque) {
+        copyPixels(t, dx, dy, w, h, own, static_cast<std::size_t>(image.width));
+        return;
+    }
+#if defined(BLIT_AVX2)
+    // A narrow part's steps read the pixels under it from `under` and write its every pixel.
+    if (avx2Blends && w <= kNarrowPart && w > 0 && h > 0) {
+        const NarrowPart part{t, image, sx, sy, w, h, dx, dy, under, underPitch};
+        if (tinted) {
+            blendTintedNarrowAvx2(part, mod);
+        } else {
+            blendPlainNarrowAvx2(part);
+        }
+        return;
+    }
+#endif
+    copyPixels(t, dx, dy, w, h, under, underPitch);
+    blitBlend(t, image, sx, sy, w, h, dx, dy, mod);
 }
 
 void copyPixels(const BlitTarget& t, int x, int y, int w, int h, const std::uint32_t* from,

@@ -25,6 +25,12 @@ struct BlitImage {
     bool tintedBlend = false;
     // Every pixel fully opaque (found with the runs): drawn untinted, a part of it is copied.
     bool opaque = false;
+    // Every pixel fully opaque or fully transparent (found with the runs), as in most pixel art:
+    // each visible pixel of a draw then takes the same alpha, and blends by the draw's constants.
+    bool solidOrClear = false;
+    // The rectangle round its visible pixels (found with the runs; none when it has none):
+    // every pixel outside it is transparent, and no draw changes the surface there.
+    int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
 
     static constexpr std::uint32_t kOpaqueRun = 0x8000;
     void findRuns();
@@ -55,6 +61,12 @@ BlitImage stretchedImage(const BlitImage& image, int w, int h);
 void blitBlend(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
                int dx, int dy, BlitMod mod);
 
+// The same part drawn over the w x h pixels at `under` (rows `underPitch` apart) in place of the
+// target's own at (dx, dy): the target then holds, in the whole rectangle, what copying those
+// there and drawing the part over them gives. The rectangle lies wholly on the target.
+void blitBlendOver(const BlitTarget& target, const BlitImage& image, int sx, int sy, int w, int h,
+                   int dx, int dy, BlitMod mod, const std::uint32_t* under, std::size_t underPitch);
+
 // Copies the w x h pixels at `from`, rows `fromPitch` pixels apart, to (x, y) of the target,
 // which holds the rectangle whole.
 void copyPixels(const BlitTarget& target, int x, int y, int w, int h, const std::uint32_t* from,
@@ -64,8 +76,9 @@ void copyPixels(const BlitTarget& target, int x, int y, int w, int h, const std:
 void fillBlend(const BlitTarget& target, int x, int y, int w, int h, std::uint8_t r, std::uint8_t g,
                std::uint8_t b, std::uint8_t a);
 
-// For tests: tinted and faded pictures blend four pixels at a time (SSE2) even where the
-// processor would take eight (AVX2), so that both give the same pixels.
+// For tests: tinted and faded pictures, and small parts of see-through ones, blend four pixels
+// at a time (SSE2) or by their runs even where the processor would take eight (AVX2), so that
+// both give the same pixels.
 void useSse2BlendsForTests(bool on);
 
 }  // namespace runner

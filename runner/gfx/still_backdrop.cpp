@@ -89,20 +89,25 @@ void StillBackdrop::restore(const BlitTarget& canvas, Rect r) {
     const int right = static_cast<int>(std::min<long>(long{r.x} + r.w, canvas.width));
     const int bottom = static_cast<int>(std::min<long>(long{r.y} + r.h, canvas.height));
     if (right <= left || bottom <= top) return;
-    const std::size_t x = static_cast<std::size_t>(left - shiftX_ - cacheX_);
-    const std::size_t y = static_cast<std::size_t>(top - shiftY_ - cacheY_);
-    copyPixels(canvas, left, top, right - left, bottom - top,
-               cache_.data() + y * static_cast<std::size_t>(cacheW_) + x,
+    copyPixels(canvas, left, top, right - left, bottom - top, cacheAt(left, top),
                static_cast<std::size_t>(cacheW_));
     restored_ += static_cast<long>(right - left) * (bottom - top);
     ++places_;
 }
 
+const std::uint32_t* StillBackdrop::cacheAt(int x, int y) const {
+    const std::size_t fromLeft = static_cast<std::size_t>(x - shiftX_ - cacheX_);
+    const std::size_t fromTop = static_cast<std::size_t>(y - shiftY_ - cacheY_);
+    return cache_.data() + fromTop * static_cast<std::size_t>(cacheW_) + fromLeft;
+}
+
 StillBackdrop::Box StillBackdrop::onCanvas(const BlitTarget& canvas, const Rect& r) {
+    // An empty rectangle, or one wholly before the canvas's left or top, ends where it begins or
+    // before: its right or bottom is not past its left or top, which are at least 0.
     const Box box{std::max(r.x, 0), std::max(r.y, 0),
-                  static_cast<int>(std::clamp(long{r.x} + r.w, 0L, long{canvas.width})),
-                  static_cast<int>(std::clamp(long{r.y} + r.h, 0L, long{canvas.height}))};
-    if (r.w <= 0 || r.h <= 0 || box.right <= box.left || box.bottom <= box.top) return kNowhere;
+                  static_cast<int>(std::min(long{r.x} + r.w, long{canvas.width})),
+                  static_cast<int>(std::min(long{r.y} + r.h, long{canvas.height}))};
+    if (box.right <= box.left || box.bottom <= box.top) return kNowhere;
     return box;
 }
 
@@ -116,6 +121,25 @@ void StillBackdrop::mergeBoxes(std::vector<Box>& boxes) {
     const auto touch = [](const Box& a, const Box& b) {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     };
+    // Boxes come in the order of their draws, so a row or column of cells drawn one after
+    // another comes in turn: each joins the one before it first, in one pass.
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const Box q = boxes[b];
+        if (kept > 0) {
+            Box& p = boxes[kept - 1];
+            if (touch(p, q)) {
+                const Box both{std::min(p.left, q.left), std::min(p.top, q.top),
+                               std::max(p.right, q.right), std::max(p.bottom, q.bottom)};
+                if (area(both) <= area(p) + area(q)) {
+                    p = both;
+                    continue;
+                }
+            }
+        }
+        boxes[kept++] = q;
+    }
+    boxes.resize(kept);
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size();) {
             Box& p = boxes[a];
@@ -248,13 +272,14 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
         if (box.left < box.right) retaken_.push_back(box);
     };
     for (std::size_t k = n; k < damage_.size(); ++k) take(damage_[k]);
-    placed_.resize(n);
+    // placed_ holds the last frame's places of its draws outside the cache, the same draws
+    // on the same canvas with the view where it was: only those that changed move.
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = outside_[k];
+        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
         const OwnDraw& d = frame_[i];
         const Rect now{d.x + shiftX_, d.y + shiftY_, d.w, d.h};
         placed_[k] = onCanvas(canvas, now);
-        if (changedAt_[i] != clock_) continue;  // drawn as the last frame drew it
         Rect& before = damage_[k];
         take(before);
         // Changed in place (an animation step, a pulse): one place.
@@ -268,13 +293,30 @@ void StillBackdrop::redrawChanged(const BlitTarget& canvas) {
     damage_.resize(n);
     mergeBoxes(retaken_);
     for (const Box& r : retaken_) {
-        restore(canvas, {r.left, r.top, r.right - r.left, r.bottom - r.top});
-        for (std::size_t k = 0; k < n; ++k) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        std::size_t k = 0;
+        while (k < n && !overlap(placed_[k], r)) ++k;
+        const Box first = k < n ? placed_[k] : kNowhere;
+        const OwnDraw* d = k < n ? &frame_[outside_[k]] : nullptr;
+        if (d && d->image && first.left <= r.left && first.top <= r.top && r.right <= first.right &&
+            r.bottom <= first.bottom) {
+            // The first draw there covers the whole box: drawn over the cache's pixels, it
+            // takes them and draws itself in one go.
+            const int cutX = r.left - (d->x + shiftX_), cutY = r.top - (d->y + shiftY_);
+            blitBlendOver(canvas, *d->image, d->sx + cutX, d->sy + cutY, w, h, r.left, r.top,
+                          d->mod, cacheAt(r.left, r.top), static_cast<std::size_t>(cacheW_));
+            restored_ += static_cast<long>(w) * h;
+            ++places_;
+            ++k;
+        } else {
+            restore(canvas, {r.left, r.top, w, h});
+        }
+        for (; k < n; ++k) {
             if (!overlap(placed_[k], r)) continue;
-            OwnDraw d = frame_[outside_[k]];
-            d.x += shiftX_;
-            d.y += shiftY_;
-            drawOwnWithin(canvas, d, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            OwnDraw o = frame_[outside_[k]];
+            o.x += shiftX_;
+            o.y += shiftY_;
+            drawOwnWithin(canvas, o, r.left, r.top, w, h);
         }
     }
 }
@@ -352,12 +394,14 @@ void StillBackdrop::settle(const BlitTarget& canvas) {
     damage_.clear();
     damageKnown_ = true;
     drawnOutside_ = outside_;
+    placed_.clear();
     for (const std::uint32_t i : outside_) {
         OwnDraw d = frame_[i];
         d.x += shiftX_;
         d.y += shiftY_;
         drawOwn(canvas, d, 0, 0);
         drew(d);
+        placed_.push_back(onCanvas(canvas, {d.x, d.y, d.w, d.h}));
     }
     previous_.swap(frame_);
     frame_.clear();

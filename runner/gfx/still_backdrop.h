@@ -81,6 +81,8 @@ class StillBackdrop {
     void dropCache();
     void startCache(const BlitTarget& canvas);
     void restore(const BlitTarget& canvas, Rect r);
+    // The cache's pixel shown at canvas pixel (x, y), which the cache covers.
+    const std::uint32_t* cacheAt(int x, int y) const;
     // A rectangle cut to the canvas, by its edges (right and bottom outside it); kNowhere,
     // which overlaps nothing, when none of it is on the canvas.
     struct Box {
@@ -124,7 +126,7 @@ class StillBackdrop {
     // The draws the last frame drew over the cache's picture; damage_ holds them first.
     std::vector<std::uint32_t> drawnOutside_;
     std::vector<Box> retaken_;  // redrawChanged's places taken again from the cache
-    std::vector<Box> placed_;   // and the places of the draws outside the cache
+    std::vector<Box> placed_;   // and the canvas places of the draws outside the cache
     long restored_ = 0;
     int places_ = 0;
 };

@@ -2,7 +2,10 @@
 // pictures and the still backdrop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "runner/gfx/colour.h"
@@ -215,6 +218,96 @@ TEST(GfxTurnedImage, MirrorsThenTurnsClockwise) {
     }
 }
 
+// Small parts of pictures, the size of a cell or less, are drawn eight pixels at a time with the
+// draw's constants where the processor has the steps for it: the same pixels as the four-pixel
+// steps (held to the renderer elsewhere), for pictures whose pixels are all opaque or clear (each
+// visible pixel then blends alike) and for see-through ones, plain, tinted with and without full
+// channels, faded, both, and at alpha 0, whole and in parts cut by the surface's edges.
+// Drawn over other pixels than the surface's own, a part gives what copying those there and
+// drawing over them gives, with either steps.
+TEST(GfxOwnBlits, SmallPartsBlendAsFourPixelsAtATimeDo) {
+    std::uint32_t seed = 5;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    // Alphas 0 and 255 only, or any; every fourth row clear.
+    auto picture = [&](int w, int h, bool solidOrClear, bool tintedBlend) {
+        BlitImage p{w, h, {}, {}, {}};
+        for (int i = 0; i < w * h; ++i) {
+            const std::uint32_t alpha = next(3) == 0 || i / w % 4 == 2 ? 0
+                                        : solidOrClear || next(2)      ? 255
+                                                                       : 1 + next(254);
+            p.argb.push_back(alpha << 24 | next(1u << 24));
+        }
+        p.tintedBlend = tintedBlend;
+        p.findRuns();
+        return p;
+    };
+    const BlitImage pictures[] = {picture(16, 16, true, false), picture(13, 9, true, false),
+                                  picture(16, 16, false, false), picture(11, 7, true, true)};
+    ASSERT_TRUE(pictures[0].solidOrClear);
+    ASSERT_FALSE(pictures[2].solidOrClear);
+    const BlitMod mods[] = {{},
+                            {31, 5, 5, 255},
+                            {255, 147, 143, 255},
+                            {255, 255, 255, 230},
+                            {255, 255, 255, 1},
+                            {95, 225, 255, 128},
+                            {0, 254, 255, 254},
+                            {200, 100, 50, 0}};
+    constexpr int kW = 24, kH = 20;
+    std::vector<std::uint32_t> under(kW * kH);
+    for (std::uint32_t& px : under) px = next(4) << 30 | next(1u << 30);
+    for (const BlitImage& p : pictures) {
+        for (const BlitMod& mod : mods) {
+            for (int i = 0; i < 12; ++i) {
+                // A part (every width up to the whole), somewhere on or over the edges.
+                const int w = 1 + static_cast<int>(next(static_cast<std::uint32_t>(p.width)));
+                const int h = 1 + static_cast<int>(next(static_cast<std::uint32_t>(p.height)));
+                const int sx = static_cast<int>(next(static_cast<std::uint32_t>(p.width - w + 1)));
+                const int sy = static_cast<int>(next(static_cast<std::uint32_t>(p.height - h + 1)));
+                const int x = static_cast<int>(next(kW + 8)) - 6,
+                          y = static_cast<int>(next(kH + 8)) - 6;
+                std::vector<std::vector<std::uint32_t>> drawn;
+                for (const bool fourAtATime : {false, true}) {
+                    std::vector<std::uint32_t> canvas = under;
+                    useSse2BlendsForTests(fourAtATime);
+                    blitBlend({canvas.data(), kW, kH, kW}, p, sx, sy, w, h, x, y, mod);
+                    drawn.push_back(canvas);
+                }
+                // Over other pixels than the canvas's own, wholly on it: those pixels copied
+                // there and the part drawn over them.
+                const int onX = std::clamp(x, 0, kW - w), onY = std::clamp(y, 0, kH - h);
+                const std::uint32_t* other = under.data() + (kH - h) * kW + (kW - w);
+                std::vector<std::uint32_t> copied = under;
+                const BlitTarget target{copied.data(), kW, kH, kW};
+                copyPixels(target, onX, onY, w, h, other, kW);
+                blitBlend(target, p, sx, sy, w, h, onX, onY, mod);
+                drawn.push_back(copied);
+                for (const bool fourAtATime : {false, true}) {
+                    std::vector<std::uint32_t> canvas = under;
+                    useSse2BlendsForTests(fourAtATime);
+                    blitBlendOver({canvas.data(), kW, kH, kW}, p, sx, sy, w, h, onX, onY, mod,
+                                  other, kW);
+                    drawn.push_back(canvas);
+                }
+                useSse2BlendsForTests(false);
+                const auto where = [&] {
+                    std::ostringstream out;
+                    out << p.width << "x" << p.height << " mod " << int{mod.r} << "," << int{mod.g}
+                        << "," << int{mod.b} << "," << int{mod.a} << " part " << sx << "," << sy
+                        << " " << w << "x" << h << " at " << x << "," << y;
+                    return out.str();
+                };
+                ASSERT_EQ(drawn[0], drawn[1]) << where();
+                ASSERT_EQ(drawn[2], drawn[3]) << "over, " << where();
+                ASSERT_EQ(drawn[2], drawn[4]) << "over, four at a time, " << where();
+            }
+        }
+    }
+}
+
 // A canvas drawn through a still backdrop beside one drawn from scratch, frame by frame.
 struct BesideScratch {
     BesideScratch(int w, int h)
@@ -410,27 +503,31 @@ TEST(GfxStillBackdrop, DrawsChangedPlacesAgainAsAWholeFrameWould) {
     }
     glass.findRuns();
     constexpr int kW = 24, kH = 18;
-    BesideScratch canvases(kW, kH);
-    for (int frame = 0; frame < 90; ++frame) {
-        const int step = frame / 3;  // moves every third frame
-        const BlitMod pulse{255, 255, 255, static_cast<std::uint8_t>(100 + frame % 7 * 20)};
-        const std::vector<OwnDraw> draws = {
-            {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
-            {&glass, 0, 0, 6, 5, 4, 4, {}},                          // steady, under the mover
-            {&glass, 1, 2, 4, 3, 3 + step % 9, 5, {}},               // a part, moving
-            {&glass, 0, 0, 6, 5, 2 + step % 9, 4, pulse},            // moving and pulsing over it
-            {&glass, 0, 0, 6, 5, 3 + step % 9, 3, {}},               // its outline, one above
-            {nullptr, 0, 0, 5, 4, 9, 6, BlitMod{200, 30, 90, 140}},  // steady, see-through
-            {&glass, 2, 0, 4, 5, -2 + frame % 2, 15, pulse},         // over two edges, changing
-            {&glass, 0, 0, 6, 5, 10, 7, {}},                         // steady, over the fill above
-        };
-        canvases.frame(draws);
-        ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
-        // Something drawn after the opening, now and then, over the moving ones.
-        if (frame % 4 == 2) {
-            const OwnDraw after{&glass, 0, 0, 6, 5, 6 + frame % 5, 5, pulse};
-            drawOwn(canvases.withCache, after, 0, 0);
-            canvases.backdrop.drew(after);
+    // With the view at the room's corner, and moved from it.
+    for (const auto& [shiftX, shiftY] : {std::pair{0, 0}, std::pair{1, -1}}) {
+        SCOPED_TRACE(shiftX);
+        BesideScratch canvases(kW, kH);
+        for (int frame = 0; frame < 90; ++frame) {
+            const int step = frame / 3;  // moves every third frame
+            const BlitMod pulse{255, 255, 255, static_cast<std::uint8_t>(100 + frame % 7 * 20)};
+            const std::vector<OwnDraw> draws = {
+                {nullptr, 0, 0, kW, kH, 0, 0, BlitMod{20, 40, 60, 255}},
+                {&glass, 0, 0, 6, 5, 4, 4, {}},                // steady, under the mover
+                {&glass, 1, 2, 4, 3, 3 + step % 9, 5, {}},     // a part, moving
+                {&glass, 0, 0, 6, 5, 2 + step % 9, 4, pulse},  // moving and pulsing over it
+                {&glass, 0, 0, 6, 5, 3 + step % 9, 3, {}},     // its outline, one above
+                {nullptr, 0, 0, 5, 4, 9, 6, BlitMod{200, 30, 90, 140}},  // steady, see-through
+                {&glass, 2, 0, 4, 5, -2 + frame % 2, 15, pulse},         // over two edges, changing
+                {&glass, 0, 0, 6, 5, 10, 7, {}},  // steady, over the fill above
+            };
+            canvases.frame(draws, shiftX, shiftY);
+            ASSERT_EQ(canvases.cached, canvases.fresh) << "frame " << frame;
+            // Something drawn after the opening, now and then, over the moving ones.
+            if (frame % 4 == 2) {
+                const OwnDraw after{&glass, 0, 0, 6, 5, 6 + frame % 5, 5, pulse};
+                drawOwn(canvases.withCache, after, 0, 0);
+                canvases.backdrop.drew(after);
+            }
         }
     }
 }
