@@ -9,6 +9,7 @@
 // same frame. Puzzles stay within x and y below 320: the switches search no further.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "core/instance_vars.h"
@@ -48,13 +49,13 @@ struct Beam {
 // emitter, its place and its direction, nothing else: while they stand, the beam is the same.
 ScanMemo<Beam> g_beams;
 
-// Draws the beam again as the scan that found it drew it, and leaves the variables as it did.
+// Draws the beam again as the scan that found it drew it, and leaves the variables as it did:
+// the scan set the colour to white before each cell, which the cells' draws all see, so once
+// before them all draws the same.
 void replayBeam(CInstance* self, const Beam& beam, double dir) {
-    for (std::size_t c = 0; c < beam.lit; ++c) {
-        draw_set_colour(runner::c_white);
-        drawBeamCell(self, beam.centres[c][0], beam.centres[c][1], dir);
-    }
-    if (beam.stopped) draw_set_colour(runner::c_white);
+    if (beam.lit > 0 || beam.stopped) draw_set_colour(runner::c_white);
+    draw_sprite_ext_points(sLaser_beam, num(self, var::laser_img),
+                           std::span(beam.centres.data(), beam.lit), 1, 1, dir, runner::c_white, 1);
     beam.left.put(self);
 }
 

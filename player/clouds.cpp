@@ -5,6 +5,8 @@
 // same movement script, and the magnet rule moves them through its targets.
 #include "player/clouds.h"
 
+#include <array>
+
 #include "core/instance_vars.h"
 #include "player/block_moves.h"
 #include "player/side_solids.h"
@@ -40,11 +42,10 @@ void drawCloudShadow(const CInstance* cloud) {
 
 void drawCloudRim(const CInstance* cloud, double colour) {
     gpu_set_fog(true, colour, 0, 0);
-    const double sprite = cloud->sprite_index, frame = cloud->image_index;
-    draw_sprite(sprite, frame, cloud->x - 1, cloud->y);
-    draw_sprite(sprite, frame, cloud->x + 1, cloud->y);
-    draw_sprite(sprite, frame, cloud->x, cloud->y - 1);
-    draw_sprite(sprite, frame, cloud->x, cloud->y + 1);
+    const double x = cloud->x, y = cloud->y;
+    const std::array<std::array<double, 2>, 4> sides{
+        {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
+    draw_sprite_points(cloud->sprite_index, cloud->image_index, sides);
     gpu_set_fog(false, colour, 0, 0);
 }
 

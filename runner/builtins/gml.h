@@ -5,7 +5,9 @@
 // take it as their first argument.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -195,6 +197,12 @@ void draw_sprite(double sprite, double frame, double x, double y);
 void draw_sprite_ext(double sprite, double frame, double x, double y, double xscale, double yscale,
                      double angle, double colour, double alpha);
 void draw_self(CInstance* self);
+// Not built-ins of their own: draw_sprite, and draw_sprite_ext, at each of the points in turn,
+// drawn and recorded as those calls would be, with the picture looked up once.
+void draw_sprite_points(double sprite, double frame, std::span<const std::array<double, 2>> points);
+void draw_sprite_ext_points(double sprite, double frame,
+                            std::span<const std::array<double, 2>> points, double xscale,
+                            double yscale, double angle, double colour, double alpha);
 void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
 void draw_line(double x1, double y1, double x2, double y2);
 void draw_line_width(double x1, double y1, double x2, double y2, double width);

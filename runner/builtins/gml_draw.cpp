@@ -41,6 +41,16 @@ void draw_sprite_ext(double sprite, double frame, double x, double y, double xsc
     gfx().draw_sprite_ext(sprite, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
+void draw_sprite_points(double sprite, double frame, runner::Graphics::Points points) {
+    gfx().draw_sprite_points(sprite, frame, points);
+}
+
+void draw_sprite_ext_points(double sprite, double frame, runner::Graphics::Points points,
+                            double xscale, double yscale, double angle, double colour,
+                            double alpha) {
+    gfx().draw_sprite_ext_points(sprite, frame, points, xscale, yscale, angle, colour, alpha);
+}
+
 void draw_self(CInstance* self) {
     runner::InstanceLook look;
     look.sprite_index = self->sprite_index;

@@ -35,6 +35,15 @@ struct SpriteTextures {
     std::vector<DrawImage> silhouettes;
 };
 
+// A sprite frame as an own blit draws it at its own size, turned by whole quarter turns if at
+// all: the picture, where its top-left corner lies from the pixel of the drawing point, and the
+// tint and alpha it is blended with.
+struct OwnSizeLook {
+    const BlitImage* image = nullptr;
+    int left = 0, top = 0;
+    BlitMod mod;
+};
+
 struct FontTextures {
     FontMetrics metrics;
     DrawImage atlas;
@@ -118,6 +127,19 @@ struct Graphics::Backend {
     // An own draw in canvas pixels; `anchored` when its place is a room pixel whatever the view
     // (see Graphics::anchored), so that it may wait for the backdrop.
     void ownDraw(const OwnDraw& canvasDraw, bool anchored);
+    // The same inline, for the sprite draws, which come by the dozen in a frame.
+    void ownDrawInline(const OwnDraw& canvasDraw, bool anchored) {
+        if (anchored && backdrop.waiting()) {
+            OwnDraw room = canvasDraw;
+            room.x -= shiftX;
+            room.y -= shiftY;
+            backdrop.add(room);
+            return;
+        }
+        drawOwnNow(canvasDraw);
+    }
+    // An own draw on the canvas now.
+    void drawOwnNow(const OwnDraw& canvasDraw);
     void settleBackdrop();
     // Settles, then forgets every draw the backdrop keeps (pictures may move).
     void forgetBackdrop();

@@ -1,6 +1,9 @@
 // The draw built-ins: state, sprites, shapes and text.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 
 #include "runner/gfx/backend.h"
@@ -60,6 +63,15 @@ bool wholePixelBox(const SDL_Vertex (&v)[4]) {
                              p1.position.y == p2.position.y && p3.position.y == p0.position.y;
     return (rowFirst || columnFirst) && p0.position.x != p2.position.x &&
            p0.position.y != p2.position.y;
+}
+
+// A tint and alpha as the blits take them. A colour keeps red, green and blue in its three low
+// bytes, in the order the blits' tint keeps them in memory, so it goes over as it is.
+BlitMod blitModOf(Colour c, Uint8 a) {
+    static_assert(std::endian::native == std::endian::little && sizeof(BlitMod) == 4 &&
+                  offsetof(BlitMod, r) == 0 && offsetof(BlitMod, g) == 1 &&
+                  offsetof(BlitMod, b) == 2 && offsetof(BlitMod, a) == 3);
+    return std::bit_cast<BlitMod>((c & 0xFFFFFFu) | std::uint32_t{a} << 24);
 }
 
 // Scaled beyond this a sprite is not drawn: the software renderer would need a surface that size.
@@ -150,6 +162,46 @@ void Graphics::draw_self(const InstanceLook& look) {
                     look.image_angle, look.image_blend, look.image_alpha);
 }
 
+void Graphics::draw_sprite_points(double sprite, double frame, Points points) {
+    if (recorder_.enabled()) {
+        for (const auto& [x, y] : points) draw_sprite(sprite, frame, x, y);
+        return;
+    }
+    drawSpriteAt(spriteIndex(sprite), frame, points, 1, 1, 0, c_white, state_.alpha);
+}
+
+void Graphics::draw_sprite_ext_points(double sprite, double frame, Points points, double xscale,
+                                      double yscale, double angle, double colour, double alpha) {
+    if (recorder_.enabled()) {
+        for (const auto& [x, y] : points) {
+            draw_sprite_ext(sprite, frame, x, y, xscale, yscale, angle, colour, alpha);
+        }
+        return;
+    }
+    drawSpriteAt(spriteIndex(sprite), frame, points, xscale, yscale, angle, toColour(colour),
+                 alpha);
+}
+
+// drawSpriteFrame at each point. Nothing between the draws changes what the usual draw's picture
+// is, so it is looked up once.
+void Graphics::drawSpriteAt(int sprite, double frame, Points points, double xscale, double yscale,
+                            double angle, Colour tint, double alpha) {
+    SpriteTextures* s = rasterise_ ? backend_->spriteAt(sprite) : nullptr;
+    if (!s) return;
+    if (xscale == 1 && yscale == 1 && backend_->ownBlits()) {
+        if (const int quarters = quarterTurnsOf(angle); quarters >= 0) {
+            const Uint8 a = alphaByte(alpha);
+            if (a == 0) return;
+            const OwnSizeLook look = ownSizeLook(*s, frame, quarters, tint, a);
+            for (const auto& [x, y] : points) drawOwnLook(look, x, y);
+            return;
+        }
+    }
+    for (const auto& [x, y] : points) {
+        drawSpriteScaled(*s, frame, x, y, xscale, yscale, angle, tint, alpha);
+    }
+}
+
 void Graphics::drawTile(int sprite, int tile, double x, double y) {
     Backend& b = *backend_;
     const SpriteTextures* s = b.spriteAt(sprite);
@@ -208,29 +260,68 @@ inline void Graphics::drawOwnSize(DrawImage& image, const SpriteShape& info, int
     b.ownDraw({&turned, 0, 0, turned.width, turned.height, left, top, mod}, anchor);
 }
 
-void Graphics::drawSpriteFrame(int sprite, double frame, double x, double y, double xscale,
-                               double yscale, double angle, Colour tint, double alpha) {
-    if (!rasterise_) return;
+// The usual draw's picture: the frame at its own size by the own blits, turned `quarters`
+// quarter turns clockwise (as quarterTurnsOf gives them) about its origin, tinted and with alpha
+// `a`. Fog draws it flat, as the general path does. drawOwnSize places it the same way.
+[[gnu::always_inline]] inline OwnSizeLook Graphics::ownSizeLook(SpriteTextures& s, double frame,
+                                                                int quarters, Colour tint,
+                                                                Uint8 a) {
     Backend& b = *backend_;
-    SpriteTextures* s = b.spriteAt(sprite);
+    const SpriteShape& info = s.info;
+    const int f = frameIndex(frame, info.frames);
+    const bool flat = state_.fog && !s.silhouettes.empty();
+    DrawImage& image = flat ? b.silhouetteOf(s, f) : s.frames[static_cast<std::size_t>(f)];
+    const BlitMod mod = blitModOf(state_.fog ? state_.fogColour : tint, a);
+    const int w = info.width, h = info.height, ox = info.xorigin, oy = info.yorigin;
+    if (quarters == 0) {
+        // Made on the first draw; the ones after find them without a call.
+        return {image.pixels.argb.empty() ? &b.pixelsOf(image, w, h) : &image.pixels, -ox, -oy,
+                mod};
+    }
+    const BlitImage* turned = &b.turnedOf(image, w, h, quarters, false);
+    if (quarters == 1) return {turned, oy - h, -ox, mod};
+    if (quarters == 2) return {turned, ox - w, oy - h, mod};
+    return {turned, -oy, ox - w, mod};
+}
+
+[[gnu::always_inline]] inline void Graphics::drawOwnLook(const OwnSizeLook& look, double x,
+                                                         double y) {
+    const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
+    const BlitImage& image = *look.image;
+    backend_->ownDrawInline(
+        {&image, 0, 0, image.width, image.height, px + look.left, py + look.top, look.mod},
+        anchoredSprite(x, px, y, py));
+}
+
+// Inline in each sprite call, so that what a call fixes (the scale and angle of draw_sprite)
+// leaves no test behind.
+[[gnu::always_inline]] inline void Graphics::drawSpriteFrame(int sprite, double frame, double x,
+                                                             double y, double xscale, double yscale,
+                                                             double angle, Colour tint,
+                                                             double alpha) {
+    if (!rasterise_) return;
+    SpriteTextures* s = backend_->spriteAt(sprite);
     if (!s) return;
-    // The usual draw first: an unfogged own blit at the picture's own size, turned by whole
-    // quarter turns if at all. It is what the general path below does with such a draw, with
-    // the origin and size the picture's and no flip.
-    if (xscale == 1 && yscale == 1 && !state_.fog && b.ownBlits()) {
+    // The usual draw first: an own blit at the picture's own size, turned by whole quarter turns
+    // if at all. It is what drawSpriteScaled does with such a draw, with the origin and size the
+    // picture's and no flip.
+    if (xscale == 1 && yscale == 1 && backend_->ownBlits()) {
         if (const int quarters = quarterTurnsOf(angle); quarters >= 0) {
             const Uint8 a = alphaByte(alpha);
             if (a == 0) return;
-            const SpriteShape& info = s->info;
-            const int px = toPixel(x - viewX_), py = toPixel(y - viewY_);
-            drawOwnSize(s->frames[static_cast<std::size_t>(frameIndex(frame, info.frames))], info,
-                        info.xorigin, info.yorigin, px, py, quarters, false, false,
-                        {static_cast<Uint8>(colourRed(tint)), static_cast<Uint8>(colourGreen(tint)),
-                         static_cast<Uint8>(colourBlue(tint)), a},
-                        anchoredAt(x, px, y, py));
+            drawOwnLook(ownSizeLook(*s, frame, quarters, tint, a), x, y);
             return;
         }
     }
+    drawSpriteScaled(*s, frame, x, y, xscale, yscale, angle, tint, alpha);
+}
+
+// Any sprite draw: scaled, mirrored, turned by any angle, by the own blits or the renderer.
+void Graphics::drawSpriteScaled(SpriteTextures& sprite, double frame, double x, double y,
+                                double xscale, double yscale, double angle, Colour tint,
+                                double alpha) {
+    Backend& b = *backend_;
+    SpriteTextures* s = &sprite;
     const Uint8 a = alphaByte(alpha);
     if (a == 0 || !std::isfinite(xscale) || !std::isfinite(yscale) || xscale == 0 || yscale == 0) {
         return;
@@ -328,6 +419,13 @@ bool Graphics::anchoredAt(double x, int px, double y, int py) const {
         return v >= -1e5 && v <= 1e5 && pixel == toPixel(v) + shift;
     };
     return at(x, px, backend_->shiftX) && at(y, py, backend_->shiftY);
+}
+
+// anchoredAt for the sprite draws, inline. With the view at the room's origin and the canvas
+// unshifted a point's pixel is its room pixel (x - 0 is x), so only the range is left to ask.
+inline bool Graphics::anchoredSprite(double x, int px, double y, int py) const {
+    if (viewAtOrigin_) return x >= -1e5 && x <= 1e5 && y >= -1e5 && y <= 1e5;
+    return anchoredAt(x, px, y, py);
 }
 
 // Sets the renderer's colour for a shape; false when nothing is to be drawn (an alpha that

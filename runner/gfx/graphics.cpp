@@ -170,13 +170,10 @@ void Graphics::Backend::settleBackdrop() {
 }
 
 void Graphics::Backend::ownDraw(const OwnDraw& d, bool anchored) {
-    if (anchored && backdrop.waiting()) {
-        OwnDraw room = d;
-        room.x -= shiftX;
-        room.y -= shiftY;
-        backdrop.add(room);
-        return;
-    }
+    ownDrawInline(d, anchored);
+}
+
+void Graphics::Backend::drawOwnNow(const OwnDraw& d) {
     if (const BlitTarget* t = blitTarget()) {
         drawOwn(*t, d, 0, 0);
         backdrop.drew(d);
@@ -353,16 +350,16 @@ void Graphics::beginFrame(double viewX, double viewY) {
     Backend& b = *backend_;
     b.settleBackdrop();  // a frame left unfinished
     b.pixelsValid = rasterise_;
-    if (!rasterise_) return;
-    if (b.ownBlits()) {
+    if (rasterise_ && b.ownBlits()) {
         // The clear waits with the frame's opening draws, which may come from the cache.
         b.shiftX = toPixel(-viewX);
         b.shiftY = toPixel(-viewY);
         b.backdrop.begin(b.shiftX, b.shiftY);
-    } else {
+    } else if (rasterise_) {
         SDL_SetRenderDrawColor(b.render(), 0, 0, 0, 255);
         SDL_RenderClear(b.renderer);
     }
+    viewAtOrigin_ = viewX == 0 && viewY == 0 && b.shiftX == 0 && b.shiftY == 0;
 }
 
 void Graphics::endFrame() {

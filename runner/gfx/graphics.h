@@ -4,9 +4,11 @@
 // pixels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ namespace runner {
 
 struct BlitMod;
 struct DrawImage;
+struct OwnSizeLook;
+struct SpriteTextures;
 
 struct GraphicsConfig {
     bool headless = false;
@@ -112,6 +116,12 @@ class Graphics {
     void draw_sprite_ext(double sprite, double frame, double x, double y, double xscale,
                          double yscale, double angle, double colour, double alpha);
     void draw_self(const InstanceLook& look);
+    // draw_sprite, and draw_sprite_ext, at each of the points in turn: the same draws, drawn and
+    // recorded the same, with the picture worked out once for them all.
+    using Points = std::span<const std::array<double, 2>>;
+    void draw_sprite_points(double sprite, double frame, Points points);
+    void draw_sprite_ext_points(double sprite, double frame, Points points, double xscale,
+                                double yscale, double angle, double colour, double alpha);
     // A tile of a tile map: draw_sprite_ext(sprite, tile, x, y, 1, 1, 0, c_white, 1) with a tile
     // index inside the sprite, drawn (and recorded) the same, with less to work out per tile.
     void drawTile(int sprite, int tile, double x, double y);
@@ -154,6 +164,14 @@ class Graphics {
     struct Backend;
     void drawSpriteFrame(int sprite, double frame, double x, double y, double xscale, double yscale,
                          double angle, Colour tint, double alpha);
+    void drawSpriteScaled(SpriteTextures& sprite, double frame, double x, double y, double xscale,
+                          double yscale, double angle, Colour tint, double alpha);
+    void drawSpriteAt(int sprite, double frame, Points points, double xscale, double yscale,
+                      double angle, Colour tint, double alpha);
+    OwnSizeLook ownSizeLook(SpriteTextures& s, double frame, int quarters, Colour tint,
+                            std::uint8_t a);
+    void drawOwnLook(const OwnSizeLook& look, double x, double y);
+    bool anchoredSprite(double x, int px, double y, int py) const;
     [[gnu::noinline]] void recordSprite(DrawKind kind, int sprite, double frame, double x, double y,
                                         double xscale, double yscale, double angle, Colour colour,
                                         double alpha);
@@ -175,6 +193,7 @@ class Graphics {
     DrawRecorder recorder_;
     bool rasterise_ = true;
     double viewX_ = 0, viewY_ = 0;
+    bool viewAtOrigin_ = true;  // viewX_ and viewY_ are 0 and the canvas is not shifted
     std::optional<std::pair<int, int>> display_;
     WindowChanges windowChanges_;
     std::string title_;

@@ -4,9 +4,11 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -347,6 +349,40 @@ TEST_F(Gfx, RecorderLogsCallsWithoutPixels) {
     EXPECT_TRUE(gfx.recorder().calls().empty());
 }
 
+// A run of points records, in both kinds, exactly the calls it stands for, one a point.
+TEST_F(Gfx, PointsRecordTheCallsTheyStandFor) {
+    gfx.recorder().setEnabled(true);
+    gfx.beginFrame(3, -2);
+    gfx.draw_set_alpha(0.5);
+    gfx.gpu_set_fog(true, c_red);
+    const std::array<std::array<double, 2>, 3> points{{{1, 2}, {3.5, -4}, {7, 8}}};
+    auto drawRuns = [&] {
+        gfx.draw_sprite_points(corner, 1, points);
+        gfx.draw_sprite_ext_points(centred, 2.5, points, 1, -1, 270, c_blue, 3);
+    };
+    auto drawEach = [&] {
+        for (const auto& [x, y] : points) gfx.draw_sprite(corner, 1, x, y);
+        for (const auto& [x, y] : points) {
+            gfx.draw_sprite_ext(centred, 2.5, x, y, 1, -1, 270, c_blue, 3);
+        }
+    };
+    auto recorded = [&](auto draw) {
+        gfx.recorder().clear();
+        draw();
+        std::vector<std::tuple<DrawKind, int, double, double, double, double, double, double,
+                               Colour, double, bool, Colour>>
+            calls;
+        for (const DrawCall& c : gfx.recorder().calls()) {
+            calls.emplace_back(c.kind, c.sprite, c.frame, c.x, c.y, c.xscale, c.yscale, c.angle,
+                               c.colour, c.alpha, c.state.fog, c.state.fogColour);
+        }
+        return calls;
+    };
+    const auto each = recorded(drawEach);
+    ASSERT_EQ(each.size(), 6u);
+    EXPECT_EQ(recorded(drawRuns), each);
+}
+
 TEST_F(Gfx, ScreenshotIsThePngOfTheSurface) {
     gfx.beginFrame(0, 0);
     gfx.draw_sprite(corner, 0, 10, 20);
@@ -581,6 +617,20 @@ TEST(GfxOwnBlits, DrawExactlyWhatTheRendererDraws) {
                 }
                 gfx.draw_set_alpha(1);
             }
+            // Runs of points, as a beam's cells and a rim are drawn: plain, fogged or faded at
+            // their own size, turned by quarter turns, or scaled and turned at a slant.
+            std::array<std::array<double, 2>, 3> points;
+            for (auto& p : points) p = {next(56) - 8.0, next(46) - 8.0 + (f % 8 == 0 ? 0.5 : 0)};
+            const int runSprite = next(3);
+            gfx.gpu_set_fog(f % 3 == 0, make_color_rgb(200, 40, next(256)));
+            gfx.draw_set_alpha(f % 4 == 0 ? next(256) / 255.0 : 1.0);
+            gfx.draw_sprite_points(runSprite, f % 2, points);
+            gfx.gpu_set_fog(false, c_black);
+            gfx.draw_set_alpha(1);
+            gfx.draw_sprite_ext_points(runSprite, next(2), points, f % 5 == 0 ? 2 : 1, 1,
+                                       f % 7 == 0 ? 37 : kTurns[next(10)],
+                                       next(2) ? c_white : make_color_rgb(next(256), 90, 200),
+                                       f % 6 == 0 ? next(256) / 255.0 : 1.0);
             // Unscaled, turned by quarter turns within and beyond a whole turn, or at a slant.
             constexpr double kLastTurns[] = {0, 90, 37, -270, 450, 89.5, -630};
             gfx.draw_sprite_ext(3, 0, f % 11 * 4 - 8, f % 5 * 7 - 5, 1, 1, kLastTurns[f % 7],
