@@ -182,12 +182,18 @@ void Graphics::draw_sprite_ext_points(double sprite, double frame, Points points
                  alpha);
 }
 
-// drawSpriteFrame at each point. Nothing between the draws changes what the usual draw's picture
-// is, so it is looked up once.
-void Graphics::drawSpriteAt(int sprite, double frame, Points points, double xscale, double yscale,
-                            double angle, Colour tint, double alpha) {
-    SpriteTextures* s = rasterise_ ? backend_->spriteAt(sprite) : nullptr;
+// The sprite's frame drawn at each point. Nothing between the draws changes what the usual
+// draw's picture is, so it is looked up once. Inline in each sprite call, so that what a call
+// fixes (the scale and angle of draw_sprite, a single point) leaves no test behind.
+[[gnu::always_inline]] inline void Graphics::drawSpriteAt(int sprite, double frame, Points points,
+                                                          double xscale, double yscale,
+                                                          double angle, Colour tint, double alpha) {
+    if (!rasterise_) return;
+    SpriteTextures* s = backend_->spriteAt(sprite);
     if (!s) return;
+    // The usual draw first: an own blit at the picture's own size, turned by whole quarter turns
+    // if at all. It is what drawSpriteScaled does with such a draw, with the origin and size the
+    // picture's and no flip.
     if (xscale == 1 && yscale == 1 && backend_->ownBlits()) {
         if (const int quarters = quarterTurnsOf(angle); quarters >= 0) {
             const Uint8 a = alphaByte(alpha);
@@ -293,27 +299,12 @@ inline void Graphics::drawOwnSize(DrawImage& image, const SpriteShape& info, int
         anchoredSprite(x, px, y, py));
 }
 
-// Inline in each sprite call, so that what a call fixes (the scale and angle of draw_sprite)
-// leaves no test behind.
 [[gnu::always_inline]] inline void Graphics::drawSpriteFrame(int sprite, double frame, double x,
                                                              double y, double xscale, double yscale,
                                                              double angle, Colour tint,
                                                              double alpha) {
-    if (!rasterise_) return;
-    SpriteTextures* s = backend_->spriteAt(sprite);
-    if (!s) return;
-    // The usual draw first: an own blit at the picture's own size, turned by whole quarter turns
-    // if at all. It is what drawSpriteScaled does with such a draw, with the origin and size the
-    // picture's and no flip.
-    if (xscale == 1 && yscale == 1 && backend_->ownBlits()) {
-        if (const int quarters = quarterTurnsOf(angle); quarters >= 0) {
-            const Uint8 a = alphaByte(alpha);
-            if (a == 0) return;
-            drawOwnLook(ownSizeLook(*s, frame, quarters, tint, a), x, y);
-            return;
-        }
-    }
-    drawSpriteScaled(*s, frame, x, y, xscale, yscale, angle, tint, alpha);
+    const std::array<double, 2> point{x, y};
+    drawSpriteAt(sprite, frame, Points(&point, 1), xscale, yscale, angle, tint, alpha);
 }
 
 // Any sprite draw: scaled, mirrored, turned by any angle, by the own blits or the renderer.

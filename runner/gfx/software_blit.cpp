@@ -665,6 +665,15 @@ template <bool Tint, bool Fade>
         blendNarrowRows(p, Step8<PlainPixels8>{});
     }
 }
+
+// Any draw of a narrow part, eight pixels at a time.
+[[gnu::target("avx2")]] void blendNarrowAvx2(const NarrowPart& p, bool tinted, BlitMod mod) {
+    if (tinted) {
+        blendTintedNarrowAvx2(p, mod);
+    } else {
+        blendPlainNarrowAvx2(p);
+    }
+}
 #endif
 
 }  // namespace
@@ -697,12 +706,7 @@ void blitBlend(const BlitTarget& t, const BlitImage& image, int sx, int sy, int 
 #if defined(BLIT_AVX2)
     if (avx2Blends) {
         if (w <= kNarrowPart) {
-            const NarrowPart part{t, image, sx, sy, w, h, dx, dy, nullptr, 0};
-            if (tinted) {
-                blendTintedNarrowAvx2(part, mod);
-            } else {
-                blendPlainNarrowAvx2(part);
-            }
+            blendNarrowAvx2({t, image, sx, sy, w, h, dx, dy, nullptr, 0}, tinted, mod);
             return;
         }
         if (tinted) {
@@ -729,12 +733,7 @@ void blitBlendOver(const BlitTarget& t, const BlitImage& image, int sx, int sy, 
 #if defined(BLIT_AVX2)
     // A narrow part's steps read the pixels under it from `under` and write its every pixel.
     if (avx2Blends && w <= kNarrowPart && w > 0 && h > 0) {
-        const NarrowPart part{t, image, sx, sy, w, h, dx, dy, under, underPitch};
-        if (tinted) {
-            blendTintedNarrowAvx2(part, mod);
-        } else {
-            blendPlainNarrowAvx2(part);
-        }
+        blendNarrowAvx2({t, image, sx, sy, w, h, dx, dy, under, underPitch}, tinted, mod);
         return;
     }
 #endif
